@@ -1,0 +1,6 @@
+#!/usr/bin/env bash
+# Set-up, build, then start the program.
+set -euo pipefail
+root=$(cd "$(dirname "$0")/.." && pwd)
+"$root/scripts/setup.sh" "$root/build"
+exec "$root/build/src/app/esp-experiment"

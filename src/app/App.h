@@ -1,0 +1,42 @@
+#pragma once
+
+#include "shared/SharedState.h"
+#include "trials/Form1.h"
+
+#include <QObject>
+#include <QPointer>
+
+class Form2;
+class Form3;
+struct Services;
+
+// Owns the two shared values and the three windows, and opens each window
+// when another asks for it. The trial window lives as long as the program;
+// the experimenter window and the viewer are created at their first showing
+// and created anew (their load step running again) after the user closed
+// them.
+class App : public QObject
+{
+    Q_OBJECT
+
+public:
+    explicit App(Services& services);
+    ~App() override;
+
+    void start();
+
+    SharedState& shared() { return m_shared; }
+    Form1& form1() { return m_form1; }
+    Form2* form2() const;
+    Form3* form3() const;
+
+    void showExperimenterWindow();
+    void showViewer();
+
+private:
+    Services& m_services;
+    SharedState m_shared;
+    Form1 m_form1;
+    QPointer<Form2> m_form2;
+    QPointer<Form3> m_form3;
+};

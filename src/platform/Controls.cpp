@@ -1,0 +1,43 @@
+#include "Controls.h"
+
+#include "UiFont.h"
+
+#include <QLabel>
+#include <QPushButton>
+
+namespace Controls {
+
+QLabel* label(QWidget* parent, const QString& caption, const Twips::Rect& rect, qreal pointSize,
+              Qt::Alignment alignment)
+{
+    auto* label = new QLabel(caption, parent);
+    label->setFont(UiFont::japanese(pointSize));
+    // Classic labels wrap inside their box and start at its top.
+    label->setWordWrap(true);
+    label->setAlignment(alignment | Qt::AlignTop);
+    Twips::place(label, rect);
+    return label;
+}
+
+QPushButton* button(QWidget* parent, const QString& caption, const Twips::Rect& rect,
+                    qreal pointSize)
+{
+    auto* button = new QPushButton(caption, parent);
+    button->setFont(UiFont::japanese(pointSize));
+    button->setAutoDefault(false);
+    Twips::place(button, rect);
+    return button;
+}
+
+TextBox* textBox(QWidget* parent, const TextBox::Style& style, const Twips::Rect& rect,
+                 std::optional<qreal> pointSize)
+{
+    auto* box = new TextBox(style, parent);
+    if (pointSize) {
+        box->setFont(UiFont::japanese(*pointSize));
+    }
+    Twips::place(box, rect);
+    return box;
+}
+
+} // namespace Controls

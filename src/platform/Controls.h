@@ -1,0 +1,28 @@
+#pragma once
+
+#include "TextBox.h"
+#include "Twips.h"
+
+#include <QString>
+
+#include <optional>
+
+class QLabel;
+class QPushButton;
+class QWidget;
+
+// Builders for the classic controls of the windows, placed in twips and set
+// in the Japanese UI font at the given point size.
+namespace Controls {
+
+QLabel* label(QWidget* parent, const QString& caption, const Twips::Rect& rect, qreal pointSize,
+              Qt::Alignment alignment = Qt::AlignLeft);
+
+QPushButton* button(QWidget* parent, const QString& caption, const Twips::Rect& rect,
+                    qreal pointSize);
+
+// Without a point size the box keeps the default font.
+TextBox* textBox(QWidget* parent, const TextBox::Style& style, const Twips::Rect& rect,
+                 std::optional<qreal> pointSize);
+
+} // namespace Controls

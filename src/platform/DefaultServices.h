@@ -1,0 +1,60 @@
+#pragma once
+
+#include "Services.h"
+
+#include <memory>
+#include <random>
+
+class SystemRandom : public RandomSource
+{
+public:
+    SystemRandom();
+    void reseedFromClock() override;
+    double next() override;
+
+private:
+    std::mt19937_64 m_engine;
+};
+
+// A nested event loop that ends on a monotonic deadline; it sleeps in the
+// event dispatcher, never spins.
+class EventLoopPause : public Pause
+{
+public:
+    void wait(std::chrono::milliseconds duration) override;
+};
+
+class SystemClock : public Clock
+{
+public:
+    QDate today() const override;
+    QTime timeOfDay() const override;
+};
+
+class MessageBoxNotifier : public Notifier
+{
+public:
+    void warn(QWidget* parent, const QString& message) override;
+};
+
+class DialogFileChooser : public FileChooser
+{
+public:
+    QString chooseFileToOpen(QWidget* parent) override;
+};
+
+// The real services, owned together so that they outlive every window.
+class DefaultServices
+{
+public:
+    DefaultServices();
+    Services& services() { return m_services; }
+
+private:
+    SystemRandom m_random;
+    EventLoopPause m_pause;
+    SystemClock m_clock;
+    MessageBoxNotifier m_notifier;
+    DialogFileChooser m_fileChooser;
+    Services m_services;
+};

@@ -1,0 +1,28 @@
+#pragma once
+
+#include <QObject>
+#include <QTimer>
+
+// A periodic timer driven by its interval alone: a positive interval in
+// milliseconds keeps it ticking, 0 stops it. (A QTimer with interval 0 would
+// fire continuously instead.)
+class IntervalTimer : public QObject
+{
+    Q_OBJECT
+
+public:
+    explicit IntervalTimer(QObject* parent = nullptr);
+
+    int interval() const { return m_interval; }
+    bool isStopped() const { return m_interval == 0; }
+
+    // Setting the interval it already runs at keeps the current period going.
+    void setInterval(int milliseconds);
+
+Q_SIGNALS:
+    void tick();
+
+private:
+    QTimer m_timer;
+    int m_interval = 0;
+};

@@ -1,0 +1,64 @@
+#pragma once
+
+#include <QDate>
+#include <QString>
+#include <QTime>
+
+#include <chrono>
+
+class QWidget;
+
+// The seams through which the windows reach the clock, chance, time and the
+// user outside their own controls. The program uses the real ones
+// (DefaultServices); tests substitute their own.
+
+// Uniform values in [0, 1).
+class RandomSource
+{
+public:
+    virtual ~RandomSource() = default;
+    virtual void reseedFromClock() = 0;
+    virtual double next() = 0;
+};
+
+// Waits while the windows stay live: pending events are handled throughout.
+class Pause
+{
+public:
+    virtual ~Pause() = default;
+    virtual void wait(std::chrono::milliseconds duration) = 0;
+};
+
+class Clock
+{
+public:
+    virtual ~Clock() = default;
+    virtual QDate today() const = 0;
+    virtual QTime timeOfDay() const = 0;
+};
+
+// Tells the user about a failure the windows cannot show in a box.
+class Notifier
+{
+public:
+    virtual ~Notifier() = default;
+    virtual void warn(QWidget* parent, const QString& message) = 0;
+};
+
+// The standard open-file dialog; returns the full path, or empty text when
+// the user cancels.
+class FileChooser
+{
+public:
+    virtual ~FileChooser() = default;
+    virtual QString chooseFileToOpen(QWidget* parent) = 0;
+};
+
+struct Services
+{
+    RandomSource& random;
+    Pause& pause;
+    Clock& clock;
+    Notifier& notifier;
+    FileChooser& fileChooser;
+};

@@ -1,0 +1,35 @@
+#pragma once
+
+#include <QRect>
+
+class QWidget;
+
+// Layouts are given in twips, 1/1440 inch, and converted to device-
+// independent pixels through the screen's logical DPI.
+namespace Twips {
+
+struct Rect
+{
+    int left;
+    int top;
+    int width;
+    int height;
+};
+
+qreal logicalDpi();
+int toPixels(int twips, qreal dpi);
+int toPixels(int twips);
+QRect toPixels(const Rect& rect, qreal dpi);
+
+// Places a control inside its window.
+void place(QWidget* control, const Rect& rect);
+
+// Positions and sizes a top-level window from its outer rectangle. The frame
+// of a classic desktop window (a 4-pixel border on every side and a 23-pixel
+// caption at 96 DPI) is taken off to give the client area; where a control
+// reaches past that area, the client area grows to hold it plus a margin
+// of two borders, so that no control is cut off. Call after placing the
+// controls.
+void placeWindow(QWidget* window, const Rect& outer);
+
+} // namespace Twips

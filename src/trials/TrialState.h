@@ -1,0 +1,48 @@
+#pragma once
+
+#include <QString>
+
+#include <cstdint>
+#include <optional>
+
+// The counters and letters of the trial window. Optional values that have no
+// value yet count as 0, show as empty text and equal the empty text.
+struct TrialState
+{
+    static constexpr std::int16_t flashCountMax = 32765;
+
+    std::int16_t flashCount = 0;
+    bool answerArmed = false;
+    std::optional<int> trialCount;
+    std::optional<int> circleHits;
+    double crossHits = 0;
+    std::optional<QString> lastGuess;
+    QString lastTarget;
+    std::optional<double> chanceProbability;
+
+    // A new run: the starting count is the whole part of 100 × r, r in [0, 1).
+    void startRun(double r);
+
+    // One flash: advances the count, wrapping to 0 past flashCountMax, so
+    // that the alternation of even and odd goes on.
+    void advanceFlash();
+    // Odd counts show ×, even counts ○.
+    bool showsCross() const;
+
+    // The target of an answer taken now: the symbol the next flash would
+    // show. Odd counts target "o", even counts "x".
+    QString target() const;
+
+    // Guess and target of an answer with the × or ○ button, scoring a hit
+    // into crossHits or circleHits.
+    void takeCrossAnswer();
+    void takeCircleAnswer();
+
+    void countTrial();
+    double totalHits() const;
+
+    // "○" when the last guess equals the last target, "×" otherwise.
+    QString lastMark() const;
+    // Guess letter, target letter and mark of the last answer.
+    QString lastTriplet() const;
+};

@@ -1,0 +1,28 @@
+#include "FakeServices.h"
+
+double FakeRandom::next()
+{
+    if (!values.empty()) {
+        last = values.front();
+        values.pop_front();
+    }
+    return last;
+}
+
+void FakePause::wait(std::chrono::milliseconds duration)
+{
+    calls.push_back(duration);
+    ++depth;
+    maxDepth = std::max(maxDepth, depth);
+    if (during) {
+        // Run once per pause; a nested pause must not repeat it.
+        auto action = std::move(during);
+        during = nullptr;
+        action();
+    }
+    if (real) {
+        EventLoopPause().wait(std::chrono::milliseconds(
+            static_cast<long long>(static_cast<double>(duration.count()) * scale)));
+    }
+    --depth;
+}

@@ -1,0 +1,90 @@
+#pragma once
+
+#include "platform/DefaultServices.h"
+#include "platform/Services.h"
+
+#include <QStringList>
+
+#include <chrono>
+#include <deque>
+#include <functional>
+
+// Deterministic stand-ins for the real services, owned together like
+// DefaultServices. Each starts out doing what a test most often wants and can
+// be steered per test.
+
+// Returns the queued values in turn, then repeats the last one.
+class FakeRandom : public RandomSource
+{
+public:
+    void reseedFromClock() override { ++reseeds; }
+    double next() override;
+
+    // Queues a value r so that the next start draws it (start = ⌊100 r⌋).
+    void queue(double r) { values.push_back(r); }
+    void queueStart(int start) { queue((start + 0.5) / 100.0); }
+
+    std::deque<double> values;
+    double last = 0;
+    int reseeds = 0;
+};
+
+// Records each pause; by default does not wait at all. `during` runs inside
+// the pause (as the events a real pause handles would); `real` makes it a
+// real event-loop pause of the requested length scaled by `scale`.
+class FakePause : public Pause
+{
+public:
+    void wait(std::chrono::milliseconds duration) override;
+
+    std::vector<std::chrono::milliseconds> calls;
+    std::function<void()> during;
+    bool real = false;
+    double scale = 1.0;
+    int depth = 0;
+    int maxDepth = 0;
+};
+
+class FakeClock : public Clock
+{
+public:
+    QDate today() const override { return date; }
+    QTime timeOfDay() const override { return time; }
+
+    QDate date{2026, 12, 20};
+    QTime time{9, 5, 7};
+};
+
+class RecordingNotifier : public Notifier
+{
+public:
+    void warn(QWidget*, const QString& message) override { messages << message; }
+    QStringList messages;
+};
+
+class FakeFileChooser : public FileChooser
+{
+public:
+    QString chooseFileToOpen(QWidget*) override
+    {
+        ++calls;
+        return answer;
+    }
+    QString answer;
+    int calls = 0;
+};
+
+class FakeServices
+{
+public:
+    FakeServices() : services{random, pause, clock, notifier, fileChooser} {}
+    FakeServices(const FakeServices&) = delete;
+    FakeServices& operator=(const FakeServices&) = delete;
+
+    FakeRandom random;
+    FakePause pause;
+    FakeClock clock;
+    RecordingNotifier notifier;
+    FakeFileChooser fileChooser;
+    Services services;
+};
