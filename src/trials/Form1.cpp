@@ -48,8 +48,8 @@ void Form1::buildControls()
     using Controls::textBox;
     setWindowTitle(QStringLiteral("試行数"));
 
-    m_text8 = textBox(this, {TextBox::Kind::LongText, Qt::AlignLeft, true}, {240, 0, 6615, 1215},
-                      12);
+    m_text8 =
+        textBox(this, {TextBox::Kind::LongText, Qt::AlignLeft, true}, {240, 0, 6615, 1215}, 12);
     label(this, QStringLiteral("コメント"), {360, 1200, 975, 255}, 14.25);
     m_text9 = textBox(this, multiLine(), {1440, 1200, 5415, 270}, std::nullopt);
     label(this, QStringLiteral("偶然で出る率"), {120, 1560, 1815, 375}, 12);

@@ -1,9 +1,101 @@
-#include <QTest>
+#include "platform/DefaultServices.h"
+#include "platform/IntervalTimer.h"
 
-class Placeholder : public QObject
+#include <QElapsedTimer>
+#include <QSignalSpy>
+#include <QTest>
+#include <QTimer>
+
+using namespace std::chrono_literals;
+
+class TimingTest : public QObject
 {
     Q_OBJECT
+
+private Q_SLOTS:
+    void intervalZeroNeverTicks();
+    void positiveIntervalTicksUntilStopped();
+    void pauseHandlesEventsAndLastsItsLength();
+    void nestedPausesEachLastTheirLength();
+    void pauseEndsWhenTheApplicationQuits();
+
+private:
+    // Lets a reference timer tick `count` times, so that a timer that should
+    // tick would have had the chance to.
+    static void letTimePass(int count);
 };
 
-QTEST_APPLESS_MAIN(Placeholder)
+void TimingTest::letTimePass(int count)
+{
+    QTimer reference;
+    reference.start(15);
+    QSignalSpy ticks(&reference, &QTimer::timeout);
+    QTRY_VERIFY(ticks.count() >= count);
+}
+
+void TimingTest::intervalZeroNeverTicks()
+{
+    IntervalTimer timer;
+    QSignalSpy spy(&timer, &IntervalTimer::tick);
+    timer.setInterval(0);
+    QVERIFY(timer.isStopped());
+    letTimePass(5);
+    QCOMPARE(spy.count(), 0);
+}
+
+void TimingTest::positiveIntervalTicksUntilStopped()
+{
+    IntervalTimer timer;
+    QSignalSpy spy(&timer, &IntervalTimer::tick);
+    timer.setInterval(15);
+    QCOMPARE(timer.interval(), 15);
+    QTRY_VERIFY(spy.count() >= 3);
+
+    timer.setInterval(0);
+    QVERIFY(timer.isStopped());
+    const int stoppedAt = spy.count();
+    letTimePass(5);
+    QCOMPARE(spy.count(), stoppedAt);
+}
+
+void TimingTest::pauseHandlesEventsAndLastsItsLength()
+{
+    bool handled = false;
+    QTimer::singleShot(10, this, [&] { handled = true; });
+    QElapsedTimer clock;
+    clock.start();
+    EventLoopPause().wait(200ms);
+    QVERIFY(handled);
+    QVERIFY(clock.elapsed() >= 200);
+}
+
+void TimingTest::nestedPausesEachLastTheirLength()
+{
+    // A pause started from inside another (a second answer during the first
+    // answer's pause) ends on its own deadline; the outer one then finishes.
+    EventLoopPause pause;
+    QElapsedTimer inner;
+    qint64 innerElapsed = -1;
+    QTimer::singleShot(20, this, [&] {
+        inner.start();
+        pause.wait(150ms);
+        innerElapsed = inner.elapsed();
+    });
+    QElapsedTimer outer;
+    outer.start();
+    pause.wait(100ms);
+    QVERIFY(innerElapsed >= 150);
+    QVERIFY(outer.elapsed() >= 170);
+}
+
+void TimingTest::pauseEndsWhenTheApplicationQuits()
+{
+    QTimer::singleShot(10, this, [] { QCoreApplication::exit(0); });
+    QElapsedTimer clock;
+    clock.start();
+    EventLoopPause().wait(60s);
+    QVERIFY(clock.elapsed() < 30000);
+}
+
+QTEST_MAIN(TimingTest)
 #include "tst_timing.moc"

@@ -48,8 +48,8 @@ void NumberTextTest::general_data()
     QTest::newRow("1E-4 stays decimal") << 0.0001 << QStringLiteral("0.0001");
     QTest::newRow("three-digit exponent") << 2.5e-120 << QStringLiteral("2.5E-120");
     QTest::newRow("large value") << 1e15 << QStringLiteral("1E+15");
-    QTest::newRow("largest plain integer") << 123456789012345.0
-                                           << QStringLiteral("123456789012345");
+    QTest::newRow("largest plain integer")
+        << 123456789012345.0 << QStringLiteral("123456789012345");
     QTest::newRow("rounded to 15 digits") << 0.1 + 0.2 << QStringLiteral("0.3");
 }
 
@@ -71,7 +71,7 @@ void NumberTextTest::decimals_data()
     QTest::newRow("exact half of an odd digit") << 0.375 << QStringLiteral("0.38");
     QTest::newRow("negative exact half") << -0.125 << QStringLiteral("-0.13");
     QTest::newRow("just under a half rounds down") << 0.124999 << QStringLiteral("0.12");
-    QTest::newRow("binary value above the half") << 1.005 << QStringLiteral("1.00");
+    QTest::newRow("binary value just under the half") << 1.005 << QStringLiteral("1.00");
     QTest::newRow("large reciprocal") << 6.66666666666667e9 << QStringLiteral("6666666666.67");
 }
 
