@@ -4,12 +4,17 @@
 
 double tailProbability(double n, float k)
 {
-    // 6.28318 stands for 2π; recorded results were computed with it as written.
-    const double r = std::sqrt(6.28318);
     const double h = 0.5 * n;
     const double q = 0.5 * h;
     // The 0.001 keeps the divisor above zero when there are no trials.
     const double z = (static_cast<double>(k) - h) / (std::sqrt(q) + 0.001);
+    return normalTail(z);
+}
+
+double normalTail(double z)
+{
+    // 6.28318 stands for 2π; recorded results were computed with it as written.
+    const double r = std::sqrt(6.28318);
     const double x = std::fabs(z);
     const double s = z * z;
     const double density = std::exp(-s / 2) / r;
