@@ -5,6 +5,8 @@
 #include <QString>
 #include <QStringView>
 
+#include <optional>
+
 // Conversion between text and code page 932 (Windows' Shift_JIS). One
 // implementation per platform: the C library's iconv here, the system's own
 // conversion on Windows.
@@ -16,13 +18,18 @@ struct Encoded
     // Each character that code page 932 cannot hold, once, in order of first
     // occurrence; such characters are stored as `substitute`.
     QString unmappable;
+    // False only when the system offers no code page 932 conversion at all;
+    // `bytes` is then empty and must not be written as if it were the text.
+    bool ok = false;
 };
 
 inline constexpr char substitute = '?';
 
 Encoded encode(QStringView text);
 
-// Never fails: a byte sequence that is not code page 932 becomes U+FFFD.
-QString decode(QByteArrayView bytes);
+// A byte sequence that is not code page 932 becomes U+FFFD, one per byte
+// that cannot start a character. Empty only when the system offers no code
+// page 932 conversion at all.
+std::optional<QString> decode(QByteArrayView bytes);
 
 } // namespace Cp932

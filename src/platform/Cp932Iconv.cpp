@@ -57,6 +57,7 @@ Encoded encode(QStringView text)
     if (!converter.valid()) {
         return result;
     }
+    result.ok = true;
     result.bytes.reserve(text.size() * 2);
     QSet<char32_t> seen;
     const QByteArray utf16(reinterpret_cast<const char*>(text.utf16()), text.size() * 2);
@@ -84,11 +85,11 @@ Encoded encode(QStringView text)
     return result;
 }
 
-QString decode(QByteArrayView bytes)
+std::optional<QString> decode(QByteArrayView bytes)
 {
     Converter converter("UTF-16LE", "CP932");
     if (!converter.valid()) {
-        return QString();
+        return std::nullopt;
     }
     QByteArray utf16;
     utf16.reserve(bytes.size() * 2);
