@@ -1,6 +1,6 @@
 #include "IntervalTimer.h"
 
-IntervalTimer::IntervalTimer(QObject* parent) : QObject(parent)
+IntervalTimer::IntervalTimer(Driving driving, QObject* parent) : QObject(parent), m_driving(driving)
 {
     m_timer.setTimerType(Qt::PreciseTimer);
     connect(&m_timer, &QTimer::timeout, this, &IntervalTimer::tick);
@@ -17,5 +17,14 @@ void IntervalTimer::setInterval(int milliseconds)
         return;
     }
     m_interval = milliseconds;
-    m_timer.start(milliseconds);
+    if (m_driving == Driving::ByTime) {
+        m_timer.start(milliseconds);
+    }
+}
+
+void IntervalTimer::advance()
+{
+    if (!isStopped()) {
+        Q_EMIT tick();
+    }
 }

@@ -11,7 +11,11 @@ class IntervalTimer : public QObject
     Q_OBJECT
 
 public:
-    explicit IntervalTimer(QObject* parent = nullptr);
+    // Driven by time, or only by advance() where a test needs every tick
+    // under its control.
+    enum class Driving { ByTime, Manually };
+
+    explicit IntervalTimer(Driving driving = Driving::ByTime, QObject* parent = nullptr);
 
     int interval() const { return m_interval; }
     bool isStopped() const { return m_interval == 0; }
@@ -19,10 +23,14 @@ public:
     // Setting the interval it already runs at keeps the current period going.
     void setInterval(int milliseconds);
 
+    // Delivers the next tick at once unless stopped.
+    void advance();
+
 Q_SIGNALS:
     void tick();
 
 private:
     QTimer m_timer;
+    Driving m_driving;
     int m_interval = 0;
 };

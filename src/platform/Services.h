@@ -1,5 +1,7 @@
 #pragma once
 
+#include "IntervalTimer.h"
+
 #include <QDate>
 #include <QString>
 #include <QTime>
@@ -61,4 +63,5 @@ struct Services
     Clock& clock;
     Notifier& notifier;
     FileChooser& fileChooser;
+    IntervalTimer::Driving timers = IntervalTimer::Driving::ByTime;
 };

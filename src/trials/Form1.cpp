@@ -5,6 +5,8 @@
 #include "platform/IntervalTimer.h"
 #include "platform/Services.h"
 #include "platform/TextBox.h"
+#include "recording/RecordFormat.h"
+#include "recording/RecordSaving.h"
 #include "shared/Marks.h"
 #include "shared/NumberText.h"
 #include "shared/SharedState.h"
@@ -74,7 +76,7 @@ void Form1::buildControls()
     m_command4 = button(this, QStringLiteral("○"), {6000, 3720, 855, 495}, 18);
     m_command5 = button(this, QStringLiteral("記録する"), {3000, 4440, 1215, 615}, 11.25);
     m_command2 = button(this, QStringLiteral("偶然で出る率"), {5280, 4440, 1575, 495}, 11.25);
-    m_timer1 = new IntervalTimer(this);
+    m_timer1 = new IntervalTimer(m_services.timers, this);
 
     Twips::placeWindow(this, {1230, 1755, 6975, 5580});
 
@@ -227,8 +229,16 @@ void Form1::onText2Change()
 
 void Form1::onCommand5Click()
 {
-    // Filled in with the record file: write the summary line, then show the
-    // experimenter window.
     m_shared.recordPath = m_text10->text();
+    if (!m_shared.recordPath.isEmpty()) {
+        const QString line =
+            RecordFormat::summaryLine({m_text1->text(), m_text3->text(), m_text2->text(),
+                                       m_text12->text(), m_text8->text(), m_text9->text()});
+        // On a failure the user has been told; the window keeps its boxes so
+        // that the name can be put right and the result saved again.
+        if (!RecordSaving::saveSummary(m_shared.recordPath, line, this, m_services.notifier)) {
+            return;
+        }
+    }
     Q_EMIT experimenterWindowRequested();
 }

@@ -24,7 +24,7 @@ public:
     ~Form1() override;
 
     const TrialState& state() const { return m_state; }
-    const IntervalTimer& timer1() const { return *m_timer1; }
+    IntervalTimer& timer1() const { return *m_timer1; }
 
     TextBox* text1() const { return m_text1; }
     TextBox* text2() const { return m_text2; }

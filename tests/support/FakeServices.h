@@ -11,7 +11,7 @@
 
 // Deterministic stand-ins for the real services, owned together like
 // DefaultServices. Each starts out doing what a test most often wants and can
-// be steered per test.
+// be steered per test; timers tick only when the test advances them.
 
 // Returns the queued values in turn, then repeats the last one.
 class FakeRandom : public RandomSource
@@ -77,7 +77,10 @@ public:
 class FakeServices
 {
 public:
-    FakeServices() : services{random, pause, clock, notifier, fileChooser} {}
+    FakeServices()
+        : services{random, pause, clock, notifier, fileChooser, IntervalTimer::Driving::Manually}
+    {
+    }
     FakeServices(const FakeServices&) = delete;
     FakeServices& operator=(const FakeServices&) = delete;
 
