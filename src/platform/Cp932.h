@@ -10,6 +10,12 @@
 // Conversion between text and code page 932 (Windows' Shift_JIS). One
 // implementation per platform: the C library's iconv here, the system's own
 // conversion on Windows.
+//
+// Both store the characters of Windows' code page 932 table and, besides
+// them, the few that are the same JIS character under another vendor's
+// Unicode mapping, as code page 932's form: 〜 as ～, − as －, — as ―, ‖ as ∥,
+// ¢ £ ¬ as ￠ ￡ ￢, ¥ as \ and ‾ as ~ (text typed on other systems
+// holds them). Nothing else is approximated: no "best fit" of ö to o.
 namespace Cp932 {
 
 struct Encoded

@@ -59,10 +59,24 @@ QString openFailureReason(const QString& path, Access access, const QString& sys
     return QStringLiteral("ファイルを開けませんでした（%1）。").arg(systemText);
 }
 
-QString writeFailureReason(const QString& systemText)
+QString writeFailureReason(const QFileDevice& file)
 {
     return QStringLiteral("書き込みの途中で失敗しました。ディスクがいっぱいかもしれません（%1）。")
-        .arg(systemText);
+        .arg(file.errorString());
+}
+
+// Putting the written temporary file in place of the old one failed (a
+// name too long for the temporary's, say); Qt does not always say why.
+QString commitFailureReason(const QFileDevice& file, bool hadOldFile)
+{
+    QString reason = QStringLiteral("書き込みを完了できませんでした。");
+    if (file.error() != QFileDevice::NoError) {
+        reason = QStringLiteral("書き込みを完了できませんでした（%1）。").arg(file.errorString());
+    }
+    if (hadOldFile) {
+        reason += QStringLiteral("元のファイルは変わっていません。");
+    }
+    return reason;
 }
 
 QString readError(const QString& path, const QString& reason)
@@ -107,11 +121,11 @@ WriteResult writeDirectly(const QString& path, const QByteArray& bytes, QIODevic
         return {false, writeError(path, openFailureReason(path, access, file.errorString()))};
     }
     if (file.write(bytes) != bytes.size()) {
-        return {false, writeError(path, writeFailureReason(file.errorString()))};
+        return {false, writeError(path, writeFailureReason(file))};
     }
     file.close();
     if (file.error() != QFileDevice::NoError) {
-        return {false, writeError(path, writeFailureReason(file.errorString()))};
+        return {false, writeError(path, writeFailureReason(file))};
     }
     return {true, QString()};
 }
@@ -170,14 +184,19 @@ WriteResult replace(const QString& path, const QByteArray& bytes)
         return writeDirectly(path, bytes, QIODevice::Truncate, Access::Replace);
     }
     QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly)) {
+    // Unbuffered, so that a full disk shows in the write and not only in
+    // the commit, where it could not be told from a failed rename.
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered)) {
         return {false,
                 writeError(path, openFailureReason(path, Access::Replace, file.errorString()))};
     }
-    if (file.write(bytes) != bytes.size() || !file.commit()) {
-        const QString systemText = file.errorString();
+    if (file.write(bytes) != bytes.size()) {
+        const QString reason = writeFailureReason(file);
         file.cancelWriting();
-        return {false, writeError(path, writeFailureReason(systemText))};
+        return {false, writeError(path, reason)};
+    }
+    if (!file.commit()) {
+        return {false, writeError(path, commitFailureReason(file, info.exists()))};
     }
     return {true, QString()};
 }
@@ -187,7 +206,11 @@ WriteResult append(const QString& path, const QByteArray& bytes)
     if (path.isEmpty()) {
         return {false, writeError(path, openFailureReason(path, Access::Append, QString()))};
     }
-    return writeDirectly(path, bytes, QIODevice::Append, Access::Append);
+    // A device or a pipe has no end to seek to; it takes the bytes as they come.
+    const QFileInfo info(path);
+    const bool device = info.exists() && !info.isFile() && !info.isDir();
+    return writeDirectly(path, bytes, device ? QIODevice::NotOpen : QIODevice::Append,
+                         Access::Append);
 }
 
 } // namespace RecordFile
