@@ -1,0 +1,249 @@
+#include "viewer/HitWalk.h"
+#include "viewer/WalkPicture.h"
+#include "viewer/WalkSpace.h"
+
+#include <QImage>
+#include <QPainter>
+#include <QTest>
+
+#include <random>
+
+namespace {
+
+const QRgb white = qRgb(255, 255, 255);
+const QRgb black = qRgb(0, 0, 0);
+const QRgb red = qRgb(255, 0, 0);
+
+QImage blankPicture(const QSize& size)
+{
+    return QImage(size, QImage::Format_RGB32);
+}
+
+QImage plotted(const QString& marks, const QSize& size)
+{
+    QImage picture = blankPicture(size);
+    drawWalk(picture, marks);
+    return picture;
+}
+
+// Every segment and every box, one after the other, as the plot defines
+// them: what drawWalk must look like, however few strokes it draws.
+QImage plottedStrokeByStroke(const QString& marks, const QSize& size)
+{
+    QImage picture = blankPicture(size);
+    picture.fill(Qt::white);
+    const std::vector<float> walk = walkValues(marks);
+    const WalkSpace space(marks.size(), size);
+    const auto at = [&](std::size_t i) { return space.pixelOf(double(i), walk[i]); };
+    const double halfWidth = std::abs(space.pixelWidth()) / 2;
+    const double halfHeight = std::abs(space.pixelHeight()) / 2;
+    const QMarginsF halfPixel(halfWidth, halfHeight, halfWidth, halfHeight);
+    QPainter painter(&picture);
+    painter.setTransform(space.toPixels());
+    painter.setPen(QPen(Qt::black, 0));
+    for (std::size_t i = 0; i < walk.size(); ++i) {
+        if (i + 1 < walk.size()) {
+            painter.drawLine(QLineF(space.centreOf(at(i)), space.centreOf(at(i + 1))));
+        }
+        const QRectF box = space.boxAround(at(i));
+        painter.fillRect(box + halfPixel, Qt::black);
+        painter.fillRect(box - halfPixel, Qt::red);
+    }
+    return picture;
+}
+
+QString randomMarks(int count, unsigned seed)
+{
+    std::mt19937 engine(seed);
+    QString marks;
+    for (int i = 0; i < count; ++i) {
+        marks.append((engine() & 1U) ? QChar(0x25CB) : QChar(0x00D7));
+    }
+    return marks;
+}
+
+QString repeated(const QString& pattern, int times)
+{
+    return pattern.repeated(times);
+}
+
+int countColour(const QImage& image, QRgb colour)
+{
+    int count = 0;
+    for (int y = 0; y < image.height(); ++y) {
+        for (int x = 0; x < image.width(); ++x) {
+            count += image.pixel(x, y) == colour;
+        }
+    }
+    return count;
+}
+
+} // namespace
+
+class HitWalkTest : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void walkValuesStepByMark_data();
+    void walkValuesStepByMark();
+    void twentyTwoHitsReachTheTopEdge();
+    void plotsSegmentsAndBoxesAtTheWalkPoints();
+    void drawsInDevicePixelsAtAnyPixelRatio();
+    void emptyWalkLeavesThePictureWhite();
+    void looksLikeEveryStrokeDrawnInOrder_data();
+    void looksLikeEveryStrokeDrawnInOrder();
+    void pictureKeepsItsDrawing();
+};
+
+void HitWalkTest::walkValuesStepByMark_data()
+{
+    QTest::addColumn<QString>("marks");
+    QTest::addColumn<QList<float>>("walk");
+
+    QTest::newRow("no marks") << QString() << QList<float>{0.0F};
+    QTest::newRow("hit, hit, miss")
+        << QStringLiteral("○○×") << QList<float>{0.0F, 0.05F, 0.1F, 0.05F};
+    QTest::newRow("misses fall") << QStringLiteral("×××")
+                                 << QList<float>{0.0F, -0.05F, -0.1F, -0.15F};
+    QTest::newRow("other characters keep the last step")
+        << QStringLiteral("○a×b") << QList<float>{0.0F, 0.05F, 0.1F, 0.05F, 7.4505806e-10F};
+    QTest::newRow("other characters before any mark stay at 0")
+        << QStringLiteral("ao○") << QList<float>{0.0F, 0.0F, 0.0F, 0.05F};
+    // Each value is the stored single-precision one plus exactly 1/20: back
+    // at the start the walk keeps the rounding of 0.05 to single precision,
+    // which neither double nor all-single arithmetic would.
+    QTest::newRow("a hit and a miss keep the rounding of 0.05")
+        << QStringLiteral("○×") << QList<float>{0.0F, 0.05F, 7.4505806e-10F};
+}
+
+void HitWalkTest::walkValuesStepByMark()
+{
+    QFETCH(QString, marks);
+    QFETCH(QList<float>, walk);
+    const std::vector<float> values = walkValues(marks);
+    QCOMPARE(QList<float>(values.begin(), values.end()), walk);
+}
+
+void HitWalkTest::twentyTwoHitsReachTheTopEdge()
+{
+    const std::vector<float> values = walkValues(QStringLiteral("○").repeated(22));
+    QCOMPARE(values.size(), std::size_t(23));
+    QVERIFY(values.back() == 1.1F);
+}
+
+// "○○×" on a 300 × 221 picture: x = 0.01 is the left edge and x = 3 the
+// right one, 100.33 pixels a step; y = 1.1 is the top and -1.1 the bottom,
+// 100.45 pixels a unit. The points fall in the pixels
+//   (0, 0) -> (-2, 110), (1, 0.05) -> (99, 105), (2, 0.1) -> (199, 100),
+//   (3, 0.05) -> (300, 105),
+// so two boxes show whole, the last one only with its left column, and the
+// first not at all.
+void HitWalkTest::plotsSegmentsAndBoxesAtTheWalkPoints()
+{
+    const QImage picture = plotted(QStringLiteral("○○×"), QSize(300, 221));
+
+    QCOMPARE(countColour(picture, red), 2);
+    for (const QPoint centre : {QPoint(99, 105), QPoint(199, 100)}) {
+        QCOMPARE(picture.pixel(centre), red);
+        for (int dx = -1; dx <= 1; ++dx) {
+            for (int dy = -1; dy <= 1; ++dy) {
+                if (dx != 0 || dy != 0) {
+                    QCOMPARE(picture.pixel(centre + QPoint(dx, dy)), black);
+                }
+            }
+        }
+    }
+    for (int y = 104; y <= 106; ++y) {
+        QCOMPARE(picture.pixel(299, y), black);
+    }
+
+    // The segments join the points: one black run in each column, between
+    // the rows of the points on either side, and nothing anywhere else.
+    const int rowAt[] = {110, 105, 100, 105};
+    for (int x = 0; x < picture.width(); ++x) {
+        const int segment = x < 99 ? 0 : (x < 199 ? 1 : 2);
+        const int top = std::min(rowAt[segment], rowAt[segment + 1]) - 1;
+        const int bottom = std::max(rowAt[segment], rowAt[segment + 1]) + 1;
+        bool inked = false;
+        for (int y = 0; y < picture.height(); ++y) {
+            const QRgb pixel = picture.pixel(x, y);
+            if (y < top || y > bottom) {
+                QCOMPARE(pixel, white);
+            }
+            inked = inked || pixel == black;
+        }
+        QVERIFY2(inked, qPrintable(QStringLiteral("column %1 has no segment").arg(x)));
+    }
+    // Halfway between the two whole boxes the segment is halfway up.
+    QVERIFY(picture.pixel(149, 102) == black || picture.pixel(149, 103) == black);
+}
+
+void HitWalkTest::drawsInDevicePixelsAtAnyPixelRatio()
+{
+    const QString marks = randomMarks(500, 7);
+    QImage hiDpi = blankPicture(QSize(600, 442));
+    hiDpi.setDevicePixelRatio(2);
+    drawWalk(hiDpi, marks);
+    QCOMPARE(hiDpi.devicePixelRatio(), 2.0);
+    hiDpi.setDevicePixelRatio(1);
+    QCOMPARE(hiDpi, plotted(marks, QSize(600, 442)));
+}
+
+void HitWalkTest::emptyWalkLeavesThePictureWhite()
+{
+    // The only stroke is the box at the origin, left of the left edge x = 0.01.
+    const QImage picture = plotted(QString(), QSize(300, 221));
+    QCOMPARE(countColour(picture, white), 300 * 221);
+}
+
+void HitWalkTest::looksLikeEveryStrokeDrawnInOrder_data()
+{
+    QTest::addColumn<QString>("marks");
+    QTest::addColumn<QSize>("size");
+
+    const QSize picture(385, 257);
+    QTest::newRow("fewer points than columns") << randomMarks(40, 1) << picture;
+    QTest::newRow("about one point a column") << randomMarks(390, 2) << picture;
+    QTest::newRow("a few points a column") << randomMarks(1500, 6) << picture;
+    QTest::newRow("many points a column, random") << randomMarks(200000, 3) << picture;
+    QTest::newRow("many points a column, alternating")
+        << repeated(QStringLiteral("○×"), 100000) << picture;
+    QTest::newRow("many points a column, drifting")
+        << repeated(QStringLiteral("○○×○×"), 4000) << picture;
+    QTest::newRow("leaving the top and coming back")
+        << repeated(QStringLiteral("○"), 5000) + repeated(QStringLiteral("×"), 5000) << picture;
+    QTest::newRow("small picture") << randomMarks(3000, 4) << QSize(7, 5);
+    QTest::newRow("tall narrow picture") << randomMarks(20000, 5) << QSize(3, 900);
+}
+
+void HitWalkTest::looksLikeEveryStrokeDrawnInOrder()
+{
+    QFETCH(QString, marks);
+    QFETCH(QSize, size);
+    QCOMPARE(plotted(marks, size), plottedStrokeByStroke(marks, size));
+}
+
+void HitWalkTest::pictureKeepsItsDrawing()
+{
+    WalkPicture picture;
+    picture.resize(300, 221);
+    picture.drawWalk(QStringLiteral("○○×○×○"));
+    picture.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&picture));
+    const qint64 drawn = picture.image().cacheKey();
+    const QImage shown = picture.grab().toImage().convertToFormat(QImage::Format_RGB32);
+    QCOMPARE(shown, picture.image());
+
+    picture.hide();
+    picture.show();
+    picture.resize(400, 300);
+    picture.repaint();
+    QCOMPARE(picture.image().cacheKey(), drawn);
+    const QImage grown = picture.grab().toImage().convertToFormat(QImage::Format_RGB32);
+    QCOMPARE(grown.copy(0, 0, 300, 221), picture.image());
+    QCOMPARE(grown.pixel(350, 250), white);
+}
+
+QTEST_MAIN(HitWalkTest)
+#include "tst_hitwalk.moc"
