@@ -1,6 +1,79 @@
 #include "Form2.h"
 
+#include "DateTimeText.h"
+#include "RecordFormat.h"
+#include "RecordSaving.h"
+#include "platform/Controls.h"
+#include "platform/Services.h"
+#include "platform/TextBox.h"
+#include "shared/SharedState.h"
+
+#include <QPointer>
+#include <QPushButton>
+
 Form2::Form2(SharedState& shared, Services& services, QWidget* parent)
     : QWidget(parent), m_shared(shared), m_services(services)
 {
+    buildControls();
+    load();
+}
+
+void Form2::buildControls()
+{
+    using Controls::button;
+    using Controls::label;
+    using Controls::textBox;
+    const TextBox::Style singleLine{TextBox::Kind::SingleLine, Qt::AlignLeft, false};
+    const TextBox::Style multiLine{TextBox::Kind::MultiLine, Qt::AlignLeft, false};
+    setWindowTitle(QString());
+
+    label(this, QStringLiteral("実験記録を取る場合以下の項目をいれて下さい。"),
+          {240, 120, 6495, 495}, 15.75);
+    label(this, QStringLiteral("お名前"), {840, 840, 1335, 495}, 20.25);
+    m_text1 = textBox(this, singleLine, {2280, 720, 2655, 495}, 18);
+    label(this, QStringLiteral("　　生年月日      　(入れなくても良い)"), {360, 1560, 1935, 495},
+          12);
+    m_text2 = textBox(this, singleLine, {2280, 1440, 2655, 420}, 14.25);
+    label(this, QStringLiteral("実験日"), {840, 2160, 1335, 375}, 15.75);
+    m_text3 = textBox(this, multiLine, {2280, 2040, 1575, 450}, 15.75);
+    label(this, QStringLiteral("時"), {3960, 2160, 375, 375}, 14.25);
+    m_text5 = textBox(this, multiLine, {4320, 2040, 1215, 450}, 15.75);
+    m_command1 = button(this, QStringLiteral("次"), {2280, 3240, 2415, 855}, 20.25);
+
+    Twips::placeWindow(this, {2355, 2355, 6780, 5940});
+
+    connect(m_text5, &TextBox::changed, this, &Form2::onText5Change);
+    connect(m_command1, &QPushButton::clicked, this, &Form2::onCommand1Click);
+}
+
+void Form2::load()
+{
+    // Showing the trial window and bringing this one to the front belong to
+    // whoever shows it (App).
+    m_text3->setText(DateTimeText::shortDate(m_services.clock.today()));
+    m_text5->setText(DateTimeText::longTime(m_services.clock.timeOfDay()));
+}
+
+void Form2::onText5Change()
+{
+    // Whatever the user types, the box shows the time of its last change.
+    m_text5->setText(DateTimeText::longTime(m_services.clock.timeOfDay()));
+}
+
+void Form2::onCommand1Click()
+{
+    const QString path = m_shared.recordPath;
+    if (!path.isEmpty()) {
+        const QString line = RecordFormat::experimenterLine(
+            {m_text1->text(), m_text2->text(), m_text3->text(), m_text5->text()});
+        // A failure leaves the boxes as they are, so that "次" can be pressed
+        // again once the file name is put right.
+        const QPointer<Form2> self(this);
+        const bool saved = RecordSaving::appendExperimenter(path, line, this, m_services.notifier);
+        if (!self || !saved) {
+            return;
+        }
+        m_text1->setText(QString());
+    }
+    Q_EMIT viewerRequested();
 }

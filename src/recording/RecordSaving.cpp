@@ -1,0 +1,77 @@
+#include "RecordSaving.h"
+
+#include "RecordFile.h"
+#include "platform/Cp932.h"
+#include "platform/Services.h"
+
+#include <QDir>
+
+namespace RecordSaving {
+
+namespace {
+
+enum class Kind { Summary, Experimenter };
+
+QString retryHint(Kind kind)
+{
+    if (kind == Kind::Summary) {
+        return QStringLiteral(
+            "試行の結果はそのまま残っています。"
+            "「記録するファイル」の名前を直して、もう一度「記録する」を押して下さい。");
+    }
+    return QStringLiteral("入力した内容はそのまま残っています。"
+                          "「記録するファイル」の名前を直して、もう一度「次」を押して下さい。");
+}
+
+bool save(Kind kind, const QString& path, const QString& line, QWidget* parent, Notifier& notifier)
+{
+    const Cp932::Encoded encoded = Cp932::encode(line);
+    RecordFile::WriteResult written;
+    if (!encoded.ok) {
+        written.error = QStringLiteral("記録ファイル「%1」に書き込めませんでした。\n"
+                                       "シフトJISの文字に変換する仕組みが使えません。")
+                            .arg(QDir::toNativeSeparators(path));
+    } else if (kind == Kind::Summary) {
+        written = RecordFile::replace(path, encoded.bytes);
+    } else {
+        written = RecordFile::append(path, encoded.bytes);
+    }
+    if (!written.ok) {
+        notifier.warn(parent, written.error + QLatin1Char('\n') + retryHint(kind));
+        return false;
+    }
+    if (!encoded.unmappable.isEmpty()) {
+        notifier.warn(parent, unmappableMessage(path, encoded.unmappable));
+    }
+    return true;
+}
+
+} // namespace
+
+bool saveSummary(const QString& path, const QString& line, QWidget* parent, Notifier& notifier)
+{
+    return save(Kind::Summary, path, line, parent, notifier);
+}
+
+bool appendExperimenter(const QString& path, const QString& line, QWidget* parent,
+                        Notifier& notifier)
+{
+    return save(Kind::Experimenter, path, line, parent, notifier);
+}
+
+QString unmappableMessage(const QString& path, const QString& unmappable)
+{
+    QString listed;
+    for (qsizetype i = 0; i < unmappable.size(); ++i) {
+        // A character outside the basic plane is two code units; list it whole.
+        const qsizetype length =
+            unmappable.at(i).isHighSurrogate() && i + 1 < unmappable.size() ? 2 : 1;
+        listed += QStringLiteral("「") + unmappable.mid(i, length) + QStringLiteral("」");
+        i += length - 1;
+    }
+    return QStringLiteral("記録ファイル「%1」には次の文字を記録できないため、"
+                          "「%2」に置き換えて記録しました。\n%3")
+        .arg(QDir::toNativeSeparators(path), QString(QLatin1Char(Cp932::substitute)), listed);
+}
+
+} // namespace RecordSaving

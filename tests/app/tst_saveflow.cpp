@@ -1,0 +1,234 @@
+#include "app/App.h"
+#include "platform/TextBox.h"
+#include "recording/Form2.h"
+#include "support/FakeServices.h"
+#include "viewer/Form3.h"
+
+#include <QDir>
+#include <QFile>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTest>
+
+// Saving as the user walks through it: "記録する" in the trial window, then
+// "次" in the experimenter window, headless, with a fake clock (2026/12/20,
+// 9:05:07) and a notifier that records what the user would be told.
+class SaveFlowTest : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void init();
+    void cleanup();
+
+    void emptyNameWritesNothingAndOpensBothWindows();
+    void summaryTakesEachBoxAsItShows();
+    void recordingTwiceReplacesTheFile();
+    void secondNextWritesALineWithAnEmptyName();
+    void failedSaveKeepsTheTrialWindowAndTheOldFile();
+    void unstorableCommentCharactersAreReported();
+    void typingIntoTheTimeBoxShowsTheCurrentTime();
+
+private:
+    QString pathOf(const QString& name) const { return m_dir->filePath(name); }
+    QByteArray contentOf(const QString& path);
+    static void pressRecord(App& app);
+    static void pressNext(App& app);
+
+    std::unique_ptr<QTemporaryDir> m_dir;
+};
+
+namespace {
+
+// 試行数 … コメント with every box empty but the comment, "一回目" or "二回目".
+const QByteArray emptySummaryStart = QByteArray::fromHex(
+    "228e8e8d7390948140209349928690948140208bf4915282c58f6f82e997a681402092b4945c97cd9378814020"
+    "8b4c985e81402083528381839383678140");
+const QByteArray firstSummary = emptySummaryStart + QByteArray::fromHex("88ea89f196da220d0a");
+const QByteArray secondSummary = emptySummaryStart + QByteArray::fromHex("93f189f196da220d0a");
+
+// 氏名　鈴木一 | 生年月日　1990/01/02 | 2026/12/20日 | 9時05分07秒時, and the same
+// with the name empty.
+const QByteArray datePart =
+    QByteArray::fromHex("90b6944e8c8e93fa8140313939302f30312f30322020202020202020323032362f31"
+                        "322f323093fa2020398e9e303595aa303795628e9e0d0a");
+const QByteArray namedLine = QByteArray::fromHex("8e8196bc814097e996d888ea2020") + datePart;
+const QByteArray unnamedLine = QByteArray::fromHex("8e8196bc81402020202020202020") + datePart;
+
+} // namespace
+
+void SaveFlowTest::init()
+{
+    QLocale::setDefault(QLocale(QLocale::Japanese, QLocale::Japan));
+    m_dir = std::make_unique<QTemporaryDir>();
+    QVERIFY(m_dir->isValid());
+}
+
+void SaveFlowTest::cleanup()
+{
+    m_dir.reset();
+    QLocale::setDefault(QLocale::c());
+}
+
+QByteArray SaveFlowTest::contentOf(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
+}
+
+void SaveFlowTest::pressRecord(App& app)
+{
+    QTest::mouseClick(app.form1().command5(), Qt::LeftButton);
+}
+
+void SaveFlowTest::pressNext(App& app)
+{
+    QVERIFY(app.form2());
+    QTest::mouseClick(app.form2()->command1(), Qt::LeftButton);
+}
+
+void SaveFlowTest::emptyNameWritesNothingAndOpensBothWindows()
+{
+    FakeServices fake;
+    App app(fake.services);
+    app.start();
+    app.form1().text9()->setText(QStringLiteral("一回目"));
+
+    pressRecord(app);
+    QVERIFY(app.form2() && app.form2()->isVisible());
+    app.form2()->text1()->setText(QStringLiteral("鈴木一"));
+    pressNext(app);
+    QVERIFY(app.form3() && app.form3()->isVisible());
+    QVERIFY(app.shared().recordPath.isEmpty());
+    QVERIFY(QDir(m_dir->path()).isEmpty());
+}
+
+void SaveFlowTest::summaryTakesEachBoxAsItShows()
+{
+    FakeServices fake;
+    App app(fake.services);
+    app.start();
+    Form1& form1 = app.form1();
+    // Boxes with change rules first, so that the boxes they fill can be
+    // set afterwards to texts of the test's own.
+    form1.text1()->setText(QStringLiteral("2"));
+    form1.text2()->setText(QStringLiteral("50.000%"));
+    form1.text3()->setText(QStringLiteral("1"));
+    form1.text8()->setText(QStringLiteral("oo○xo×"));
+    form1.text12()->setText(QStringLiteral("2.00"));
+    form1.text9()->setText(QStringLiteral("一回目"));
+    form1.text10()->setText(pathOf(QStringLiteral("record.txt")));
+
+    pressRecord(app);
+    QCOMPARE(contentOf(pathOf(QStringLiteral("record.txt"))).toHex(),
+             QByteArray("228e8e8d73909481403220934992869094814031208bf4915282c58f6f82e997a681"
+                        "4035302e303030252092b4945c97cd93788140322e3030208b4c985e81406f6f819b"
+                        "786f817e208352838183938367814088ea89f196da220d0a"));
+    QVERIFY(fake.notifier.messages.isEmpty());
+}
+
+// The experimenter line written in between is lost with the first summary.
+void SaveFlowTest::recordingTwiceReplacesTheFile()
+{
+    FakeServices fake;
+    App app(fake.services);
+    app.start();
+    const QString path = pathOf(QStringLiteral("record.txt"));
+    app.form1().text10()->setText(path);
+    app.form1().text9()->setText(QStringLiteral("一回目"));
+
+    pressRecord(app);
+    QCOMPARE(contentOf(path), firstSummary);
+    app.form2()->text1()->setText(QStringLiteral("鈴木一"));
+    app.form2()->text2()->setText(QStringLiteral("1990/01/02"));
+    pressNext(app);
+    QCOMPARE(contentOf(path), firstSummary + namedLine);
+
+    app.form1().text9()->setText(QStringLiteral("二回目"));
+    pressRecord(app);
+    QCOMPARE(contentOf(path), secondSummary);
+    QVERIFY(fake.notifier.messages.isEmpty());
+}
+
+void SaveFlowTest::secondNextWritesALineWithAnEmptyName()
+{
+    FakeServices fake;
+    App app(fake.services);
+    app.start();
+    const QString path = pathOf(QStringLiteral("record.txt"));
+    app.form1().text10()->setText(path);
+    app.form1().text9()->setText(QStringLiteral("一回目"));
+
+    pressRecord(app);
+    app.form2()->text1()->setText(QStringLiteral("鈴木一"));
+    app.form2()->text2()->setText(QStringLiteral("1990/01/02"));
+    pressNext(app);
+    QVERIFY(app.form2()->text1()->text().isEmpty());
+    pressNext(app);
+    QCOMPARE(contentOf(path), firstSummary + namedLine + unnamedLine);
+    QVERIFY(app.form3() && app.form3()->isVisible());
+}
+
+void SaveFlowTest::failedSaveKeepsTheTrialWindowAndTheOldFile()
+{
+    FakeServices fake;
+    App app(fake.services);
+    app.start();
+    const QString good = pathOf(QStringLiteral("record.txt"));
+    const QString bad = pathOf(QStringLiteral("nowhere/record.txt"));
+    app.form1().text9()->setText(QStringLiteral("一回目"));
+
+    app.form1().text10()->setText(bad);
+    pressRecord(app);
+    QCOMPARE(fake.notifier.messages.size(), 1);
+    const QString message = fake.notifier.messages.first();
+    QVERIFY2(message.contains(QDir::toNativeSeparators(bad)), qPrintable(message));
+    QVERIFY2(message.contains(QStringLiteral("がありません")), qPrintable(message));
+    // Not opened as if the save had worked.
+    QVERIFY(!app.form2());
+    QCOMPARE(app.form1().text9()->text(), QStringLiteral("一回目"));
+
+    // The name put right, the same press saves and moves on.
+    app.form1().text10()->setText(good);
+    pressRecord(app);
+    QCOMPARE(contentOf(good), firstSummary);
+    QVERIFY(app.form2() && app.form2()->isVisible());
+    QCOMPARE(fake.notifier.messages.size(), 1);
+}
+
+void SaveFlowTest::unstorableCommentCharactersAreReported()
+{
+    FakeServices fake;
+    App app(fake.services);
+    app.start();
+    const QString path = pathOf(QStringLiteral("record.txt"));
+    app.form1().text10()->setText(path);
+    app.form1().text9()->setText(QStringLiteral("Jörg\U0001F600"));
+
+    pressRecord(app);
+    QCOMPARE(fake.notifier.messages.size(), 1);
+    QVERIFY2(fake.notifier.messages.first().contains(QStringLiteral("「ö」「\U0001F600」")),
+             qPrintable(fake.notifier.messages.first()));
+    QCOMPARE(contentOf(path), emptySummaryStart + QByteArray::fromHex("4a3f72673f220d0a"));
+    QVERIFY(app.form2());
+}
+
+void SaveFlowTest::typingIntoTheTimeBoxShowsTheCurrentTime()
+{
+    FakeServices fake;
+    App app(fake.services);
+    app.start();
+    pressRecord(app);
+    Form2* form2 = app.form2();
+    QVERIFY(form2);
+    QVERIFY(QTest::qWaitForWindowExposed(form2));
+    QCOMPARE(form2->text5()->text(), QStringLiteral("9時05分07秒"));
+
+    fake.clock.time = QTime(9, 30, 0);
+    form2->text5()->editorWidget()->setFocus();
+    QTest::keyClicks(form2->text5()->editorWidget(), QStringLiteral("12"));
+    QTRY_COMPARE(form2->text5()->text(), QStringLiteral("9時30分00秒"));
+}
+
+QTEST_MAIN(SaveFlowTest)
+#include "tst_saveflow.moc"
