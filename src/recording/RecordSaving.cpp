@@ -23,6 +23,21 @@ QString retryHint(Kind kind)
                           "「記録するファイル」の名前を直して、もう一度「次」を押して下さい。");
 }
 
+QString unmappableMessage(const QString& path, const QString& unmappable)
+{
+    QString listed;
+    for (qsizetype i = 0; i < unmappable.size(); ++i) {
+        // A character outside the basic plane is two code units; list it whole.
+        const qsizetype length =
+            unmappable.at(i).isHighSurrogate() && i + 1 < unmappable.size() ? 2 : 1;
+        listed += QStringLiteral("「") + unmappable.mid(i, length) + QStringLiteral("」");
+        i += length - 1;
+    }
+    return QStringLiteral("記録ファイル「%1」には次の文字を記録できないため、"
+                          "「%2」に置き換えて記録しました。\n%3")
+        .arg(QDir::toNativeSeparators(path), QString(QLatin1Char(Cp932::substitute)), listed);
+}
+
 bool save(Kind kind, const QString& path, const QString& line, QWidget* parent, Notifier& notifier)
 {
     const Cp932::Encoded encoded = Cp932::encode(line);
@@ -57,21 +72,6 @@ bool appendExperimenter(const QString& path, const QString& line, QWidget* paren
                         Notifier& notifier)
 {
     return save(Kind::Experimenter, path, line, parent, notifier);
-}
-
-QString unmappableMessage(const QString& path, const QString& unmappable)
-{
-    QString listed;
-    for (qsizetype i = 0; i < unmappable.size(); ++i) {
-        // A character outside the basic plane is two code units; list it whole.
-        const qsizetype length =
-            unmappable.at(i).isHighSurrogate() && i + 1 < unmappable.size() ? 2 : 1;
-        listed += QStringLiteral("「") + unmappable.mid(i, length) + QStringLiteral("」");
-        i += length - 1;
-    }
-    return QStringLiteral("記録ファイル「%1」には次の文字を記録できないため、"
-                          "「%2」に置き換えて記録しました。\n%3")
-        .arg(QDir::toNativeSeparators(path), QString(QLatin1Char(Cp932::substitute)), listed);
 }
 
 } // namespace RecordSaving

@@ -22,7 +22,4 @@ bool saveSummary(const QString& path, const QString& line, QWidget* parent, Noti
 bool appendExperimenter(const QString& path, const QString& line, QWidget* parent,
                         Notifier& notifier);
 
-// The message listing the characters that were stored as the substitute.
-QString unmappableMessage(const QString& path, const QString& unmappable);
-
 } // namespace RecordSaving
