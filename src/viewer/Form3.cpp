@@ -1,7 +1,91 @@
 #include "Form3.h"
 
+#include "MarkExtraction.h"
+#include "WalkPicture.h"
+#include "platform/Controls.h"
+#include "platform/Services.h"
+#include "platform/TextBox.h"
+#include "recording/RecordFile.h"
+#include "shared/SharedState.h"
+
+#include <QPalette>
+#include <QPushButton>
+
+namespace {
+
+// The viewer's own file is read in triplet steps, another file character by
+// character.
+constexpr int ownFileStep = 3;
+constexpr int otherFileStep = 1;
+
+} // namespace
+
 Form3::Form3(SharedState& shared, Services& services, QWidget* parent)
     : QWidget(parent), m_shared(shared), m_services(services)
 {
+    buildControls();
+    load();
+}
+
+void Form3::buildControls()
+{
+    using Controls::button;
+    using Controls::textBox;
     setWindowTitle(QStringLiteral("印刷"));
+
+    m_text1 = textBox(this, {TextBox::Kind::LongText, Qt::AlignLeft, false}, {120, 240, 7695, 1695},
+                      std::nullopt);
+    m_text2 = textBox(this, {TextBox::Kind::SingleLine, Qt::AlignLeft, false},
+                      {120, 2160, 1815, 540}, 20.25);
+    m_picture1 = new WalkPicture(this);
+    Twips::place(m_picture1, {2040, 2040, 5775, 3855});
+    m_command1 = button(this, QStringLiteral("別のファイル"), {240, 4320, 1695, 615}, 14.25);
+    QPalette grey = m_command1->palette();
+    grey.setColor(QPalette::Button, QColor(192, 192, 192));
+    m_command1->setPalette(grey);
+    m_command2 = button(this, QStringLiteral("印刷"), {360, 5160, 1455, 615}, 20.25);
+
+    Twips::placeWindow(this, {225, 1950, 8190, 5925});
+
+    connect(m_command1, &QPushButton::clicked, this, &Form3::onCommand1Click);
+}
+
+void Form3::load()
+{
+    m_text1->setText(QString());
+    if (!m_shared.recordPath.isEmpty()) {
+        RecordFile::ReadResult read = RecordFile::read(m_shared.recordPath);
+        if (read.ok) {
+            m_text1->setText(read.text);
+        } else {
+            // Told once the window is up, not from inside its construction.
+            QMetaObject::invokeMethod(
+                this, [this, message = read.error] { m_services.notifier.warn(this, message); },
+                Qt::QueuedConnection);
+        }
+    }
+    m_text2->setText(m_shared.recordPath);
+    if (m_shared.markTrail.isEmpty()) {
+        m_shared.markTrail = extractMarks(m_text1->text(), ownFileStep);
+    }
+    m_picture1->drawWalk(m_shared.markTrail);
+}
+
+void Form3::onCommand1Click()
+{
+    const QString path = m_services.fileChooser.chooseFileToOpen(this);
+    if (path.isEmpty()) {
+        return;
+    }
+    RecordFile::ReadResult read = RecordFile::read(path);
+    if (!read.ok) {
+        // The file on show stays, and so do the marks.
+        m_services.notifier.warn(this, read.error);
+        return;
+    }
+    m_text1->setText(QString());
+    m_text1->setText(read.text);
+    m_text2->setText(path);
+    m_shared.markTrail = extractMarks(m_text1->text(), otherFileStep);
+    m_picture1->drawWalk(m_shared.markTrail);
 }

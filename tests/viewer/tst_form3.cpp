@@ -1,0 +1,259 @@
+#include "platform/Cp932.h"
+#include "platform/TextBox.h"
+#include "recording/RecordFile.h"
+#include "shared/SharedState.h"
+#include "support/FakeServices.h"
+#include "viewer/Form3.h"
+#include "viewer/HitWalk.h"
+#include "viewer/WalkPicture.h"
+
+#include <QFile>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTest>
+
+namespace {
+
+// A record whose step rules disagree: a "×" was typed in after the first
+// triplet, so step 3 finds "○" and step 1 "○××○".
+const QString editedRecord =
+    QStringLiteral("\"試行数　3 的中数　2 偶然で出る率　50.000% 超能力度　2 "
+                   "記録　oo○×xo×xx○ コメント　\"\r\n");
+const QString otherRecord = QStringLiteral("\"試行数　2 的中数　0 偶然で出る率　 超能力度　 "
+                                           "記録　xo×ox× コメント　別\"\r\n");
+
+// What Picture1 must show for these marks.
+QImage plotOf(const WalkPicture& picture, const QString& marks)
+{
+    QImage expected(picture.image().size(), QImage::Format_RGB32);
+    expected.setDevicePixelRatio(picture.image().devicePixelRatio());
+    drawWalk(expected, marks);
+    return expected;
+}
+
+struct Fixture
+{
+    QString write(const QString& name, const QByteArray& bytes)
+    {
+        const QString path = folder.filePath(name);
+        QFile file(path);
+        if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size()) {
+            qFatal("cannot write the fixture file");
+        }
+        return path;
+    }
+    QString writeRecord(const QString& name, const QString& text)
+    {
+        return write(name, Cp932::encode(text).bytes);
+    }
+    QString missing() const { return folder.filePath(QStringLiteral("ない.txt")); }
+
+    QTemporaryDir folder;
+    FakeServices fake;
+    SharedState shared;
+};
+
+// The viewer's visible state, to check that something left it as it was.
+struct Shown
+{
+    explicit Shown(const Form3& form, const SharedState& shared)
+        : text1(form.text1()->text()), text2(form.text2()->text()), marks(shared.markTrail),
+          picture(form.picture1()->image().cacheKey())
+    {
+    }
+    bool operator==(const Shown& other) const
+    {
+        return text1 == other.text1 && text2 == other.text2 && marks == other.marks &&
+               picture == other.picture;
+    }
+    QString text1;
+    QString text2;
+    QString marks;
+    qint64 picture;
+};
+
+} // namespace
+
+class Form3Test : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void hasTheViewerControls();
+    void loadShowsTheRecordFileAndPlots_data();
+    void loadShowsTheRecordFileAndPlots();
+    void loadReportsAFileItCannotRead();
+    void anotherFileReplacesTheMarks();
+    void cancelledChoiceChangesNothing();
+    void unreadableChoiceChangesNothing_data();
+    void unreadableChoiceChangesNothing();
+    void fileThatIsNoRecordStillLoads();
+    void printDoesNothing();
+};
+
+void Form3Test::hasTheViewerControls()
+{
+    Fixture f;
+    Form3 form(f.shared, f.fake.services);
+    QCOMPARE(form.windowTitle(), QStringLiteral("印刷"));
+    QCOMPARE(form.text1()->style().kind, TextBox::Kind::LongText);
+    QCOMPARE(form.text2()->style().kind, TextBox::Kind::SingleLine);
+    QCOMPARE(form.command1()->text(), QStringLiteral("別のファイル"));
+    QCOMPARE(form.command1()->palette().color(QPalette::Button), QColor(192, 192, 192));
+    QCOMPARE(form.command2()->text(), QStringLiteral("印刷"));
+    const QImage& picture = form.picture1()->image();
+    QCOMPARE(picture.size(), form.picture1()->size() * picture.devicePixelRatio());
+}
+
+void Form3Test::loadShowsTheRecordFileAndPlots_data()
+{
+    QTest::addColumn<bool>("withFile");
+    QTest::addColumn<QString>("marksBefore");
+    QTest::addColumn<QString>("marksAfter");
+
+    QTest::newRow("after answers: the answers' marks")
+        << true << QStringLiteral("○○×") << QStringLiteral("○○×");
+    QTest::newRow("no answers: the file's marks in triplet steps")
+        << true << QString() << QStringLiteral("○");
+    QTest::newRow("no file name: empty text, the answers' marks")
+        << false << QStringLiteral("×○") << QStringLiteral("×○");
+    QTest::newRow("no file name, no answers: no marks") << false << QString() << QString();
+}
+
+void Form3Test::loadShowsTheRecordFileAndPlots()
+{
+    QFETCH(bool, withFile);
+    QFETCH(QString, marksBefore);
+    QFETCH(QString, marksAfter);
+    Fixture f;
+    if (withFile) {
+        f.shared.recordPath = f.writeRecord(QStringLiteral("記録.txt"), editedRecord);
+    }
+    f.shared.markTrail = marksBefore;
+
+    Form3 form(f.shared, f.fake.services);
+    QCOMPARE(form.text1()->text(), withFile ? editedRecord : QString());
+    QCOMPARE(form.text2()->text(), f.shared.recordPath);
+    QCOMPARE(f.shared.markTrail, marksAfter);
+    QCOMPARE(form.picture1()->image(), plotOf(*form.picture1(), marksAfter));
+    QCoreApplication::processEvents();
+    QCOMPARE(f.fake.notifier.messages, QStringList());
+}
+
+void Form3Test::loadReportsAFileItCannotRead()
+{
+    Fixture f;
+    f.shared.recordPath = f.missing();
+    f.shared.markTrail = QStringLiteral("○×");
+
+    Form3 form(f.shared, f.fake.services);
+    QCOMPARE(form.text1()->text(), QString());
+    QCOMPARE(form.text2()->text(), f.missing());
+    QCOMPARE(f.shared.markTrail, QStringLiteral("○×"));
+    QCOMPARE(form.picture1()->image(), plotOf(*form.picture1(), QStringLiteral("○×")));
+    QTRY_COMPARE(f.fake.notifier.messages.size(), 1);
+    QVERIFY(f.fake.notifier.messages.front().contains(QStringLiteral("ない.txt")));
+}
+
+void Form3Test::anotherFileReplacesTheMarks()
+{
+    Fixture f;
+    f.shared.recordPath = f.writeRecord(QStringLiteral("記録.txt"), otherRecord);
+    f.shared.markTrail = QStringLiteral("○○○");
+    Form3 form(f.shared, f.fake.services);
+
+    f.fake.fileChooser.answer = f.writeRecord(QStringLiteral("別の記録"), editedRecord);
+    QTest::mouseClick(form.command1(), Qt::LeftButton);
+    QCOMPARE(f.fake.fileChooser.calls, 1);
+    QCOMPARE(form.text1()->text(), editedRecord);
+    QCOMPARE(form.text2()->text(), f.fake.fileChooser.answer);
+    // Every character counts in another file, the typed-in mark too.
+    QCOMPARE(f.shared.markTrail, QStringLiteral("○××○"));
+    QCOMPARE(form.picture1()->image(), plotOf(*form.picture1(), QStringLiteral("○××○")));
+    QCOMPARE(f.fake.notifier.messages, QStringList());
+}
+
+void Form3Test::cancelledChoiceChangesNothing()
+{
+    Fixture f;
+    f.shared.recordPath = f.writeRecord(QStringLiteral("記録.txt"), otherRecord);
+    Form3 form(f.shared, f.fake.services);
+    const Shown before(form, f.shared);
+
+    f.fake.fileChooser.answer.clear();
+    QTest::mouseClick(form.command1(), Qt::LeftButton);
+    QCOMPARE(f.fake.fileChooser.calls, 1);
+    QVERIFY(Shown(form, f.shared) == before);
+    QCOMPARE(f.fake.notifier.messages, QStringList());
+}
+
+void Form3Test::unreadableChoiceChangesNothing_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::newRow("missing file") << QStringLiteral("missing");
+    QTest::newRow("a folder") << QStringLiteral("folder");
+    QTest::newRow("larger than the reader takes") << QStringLiteral("large");
+}
+
+void Form3Test::unreadableChoiceChangesNothing()
+{
+    QFETCH(QString, kind);
+    Fixture f;
+    f.shared.recordPath = f.writeRecord(QStringLiteral("記録.txt"), otherRecord);
+    Form3 form(f.shared, f.fake.services);
+    const Shown before(form, f.shared);
+
+    QString chosen = f.missing();
+    if (kind == QLatin1String("folder")) {
+        chosen = f.folder.filePath(QStringLiteral("フォルダ"));
+        QVERIFY(QDir().mkdir(chosen));
+    } else if (kind == QLatin1String("large")) {
+        chosen = f.folder.filePath(QStringLiteral("大きい.txt"));
+        QFile large(chosen);
+        QVERIFY(large.open(QIODevice::WriteOnly));
+        QVERIFY(large.resize(RecordFile::maxReadBytes + 1)); // sparse: takes no disk space
+    }
+    f.fake.fileChooser.answer = chosen;
+    QTest::mouseClick(form.command1(), Qt::LeftButton);
+
+    QVERIFY(Shown(form, f.shared) == before);
+    QCOMPARE(f.fake.notifier.messages.size(), 1);
+    QVERIFY2(f.fake.notifier.messages.front().contains(QFileInfo(chosen).fileName()),
+             qPrintable(f.fake.notifier.messages.front()));
+}
+
+void Form3Test::fileThatIsNoRecordStillLoads()
+{
+    Fixture f;
+    QByteArray bytes;
+    for (int i = 0; i < 1 << 16; ++i) {
+        bytes.append(static_cast<char>((i * 7919) & 0xFF));
+    }
+    bytes.append("oo\x81\x9b \x83\x52\x83\x81\x83\x93\x83\x67"); // "oo○ コメント" in code page 932
+    f.fake.fileChooser.answer = f.write(QStringLiteral("binary.bin"), bytes);
+    Form3 form(f.shared, f.fake.services);
+
+    QTest::mouseClick(form.command1(), Qt::LeftButton);
+    QVERIFY(form.text1()->text().contains(QChar(0xFFFD)));
+    QCOMPARE(form.text2()->text(), f.fake.fileChooser.answer);
+    for (const QChar mark : f.shared.markTrail) {
+        QVERIFY(mark == QChar(0x25CB) || mark == QChar(0x00D7));
+    }
+    QCOMPARE(form.picture1()->image(), plotOf(*form.picture1(), f.shared.markTrail));
+}
+
+void Form3Test::printDoesNothing()
+{
+    Fixture f;
+    f.shared.recordPath = f.writeRecord(QStringLiteral("記録.txt"), otherRecord);
+    Form3 form(f.shared, f.fake.services);
+    const Shown before(form, f.shared);
+    QTest::mouseClick(form.command2(), Qt::LeftButton);
+    QCoreApplication::processEvents();
+    QVERIFY(Shown(form, f.shared) == before);
+    QCOMPARE(f.fake.fileChooser.calls, 0);
+    QCOMPARE(f.fake.notifier.messages, QStringList());
+}
+
+QTEST_MAIN(Form3Test)
+#include "tst_form3.moc"
