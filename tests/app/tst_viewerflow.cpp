@@ -1,0 +1,222 @@
+#include "app/App.h"
+#include "platform/Cp932.h"
+#include "platform/IntervalTimer.h"
+#include "platform/TextBox.h"
+#include "recording/Form2.h"
+#include "recording/RecordFile.h"
+#include "support/FakeServices.h"
+#include "viewer/Form3.h"
+#include "viewer/HitWalk.h"
+#include "viewer/WalkPicture.h"
+
+#include <QFile>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTest>
+
+// The viewer as the user reaches it: answers in the trial window, "記録する",
+// "次", then "別のファイル" and closing and reopening the viewer, headless.
+class ViewerFlowTest : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void init();
+    void cleanup();
+
+    void viewerAfterAnswersPlotsThem();
+    void viewerInARunWithoutAnswersPlotsTheFile();
+    void reopenedViewerKeepsTheOtherFilesMarks();
+    void cancelledOrUnreadableChoiceKeepsTheViewer();
+    void oversizedRecordFileIsReportedAndTheAnswersPlotted();
+
+private:
+    QString pathOf(const QString& name) const { return m_dir->filePath(name); }
+    QString writeRecord(const QString& name, const QString& text);
+
+    std::unique_ptr<QTemporaryDir> m_dir;
+};
+
+namespace {
+
+// One answer of the subject: "Start" from 98, `ticks` flashes (one tick
+// stops at an odd count, two at an even one), then ○ or ×.
+void answer(App& app, FakeServices& fake, int ticks, bool circle)
+{
+    Form1& form1 = app.form1();
+    fake.random.queueStart(98);
+    QTest::mouseClick(form1.command1(), Qt::LeftButton);
+    for (int i = 0; i < ticks; ++i) {
+        form1.timer1().advance();
+    }
+    QTest::mouseClick(circle ? form1.command4() : form1.command3(), Qt::LeftButton);
+}
+
+// "記録する", then "次" with a name; true when the viewer is open.
+bool recordAndGoOn(App& app)
+{
+    QTest::mouseClick(app.form1().command5(), Qt::LeftButton);
+    if (!app.form2()) {
+        return false;
+    }
+    app.form2()->text1()->setText(QStringLiteral("Yamamoto Taro"));
+    QTest::mouseClick(app.form2()->command1(), Qt::LeftButton);
+    return app.form3() && app.form3()->isVisible();
+}
+
+QImage plotOf(const WalkPicture& picture, const QString& marks)
+{
+    QImage expected(picture.image().size(), QImage::Format_RGB32);
+    expected.setDevicePixelRatio(picture.image().devicePixelRatio());
+    drawWalk(expected, marks);
+    return expected;
+}
+
+const QString otherRecord = QStringLiteral("\"試行数　2 的中数　1 偶然で出る率　 超能力度　 "
+                                           "記録　ox×oo○ コメント　別\"\r\n");
+
+} // namespace
+
+void ViewerFlowTest::init()
+{
+    QLocale::setDefault(QLocale(QLocale::Japanese, QLocale::Japan));
+    m_dir = std::make_unique<QTemporaryDir>();
+    QVERIFY(m_dir->isValid());
+}
+
+void ViewerFlowTest::cleanup()
+{
+    m_dir.reset();
+    QLocale::setDefault(QLocale::c());
+}
+
+QString ViewerFlowTest::writeRecord(const QString& name, const QString& text)
+{
+    const QString path = pathOf(name);
+    QFile file(path);
+    const QByteArray bytes = Cp932::encode(text).bytes;
+    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size()) {
+        qFatal("cannot write the fixture file");
+    }
+    return path;
+}
+
+void ViewerFlowTest::viewerAfterAnswersPlotsThem()
+{
+    FakeServices fake;
+    App app(fake.services);
+    app.start();
+    answer(app, fake, 1, true);  // ○ at an odd count: hit
+    answer(app, fake, 1, false); // × at an odd count: miss
+    answer(app, fake, 2, false); // × at an even count: hit
+    QCOMPARE(app.shared().markTrail, QStringLiteral("○×○"));
+    app.form1().text10()->setText(pathOf(QStringLiteral("記録.txt")));
+
+    QVERIFY(recordAndGoOn(app));
+    Form3& viewer = *app.form3();
+    QVERIFY(viewer.text1()->text().contains(QStringLiteral("記録　oo○xo×xx○ コメント")));
+    QVERIFY(viewer.text1()->text().contains(QStringLiteral("Yamamoto Taro")));
+    QCOMPARE(viewer.text2()->text(), pathOf(QStringLiteral("記録.txt")));
+    QCOMPARE(app.shared().markTrail, QStringLiteral("○×○"));
+    QCOMPARE(viewer.picture1()->image(), plotOf(*viewer.picture1(), QStringLiteral("○×○")));
+    QCOMPARE(fake.notifier.messages, QStringList());
+}
+
+void ViewerFlowTest::viewerInARunWithoutAnswersPlotsTheFile()
+{
+    FakeServices fake;
+    App app(fake.services);
+    app.start();
+    // No answers; the running record was typed in by hand.
+    app.form1().text8()->setText(QStringLiteral("xx○ox×oo○"));
+    app.form1().text10()->setText(pathOf(QStringLiteral("記録.txt")));
+
+    QVERIFY(recordAndGoOn(app));
+    QCOMPARE(app.shared().markTrail, QStringLiteral("○×○"));
+    QCOMPARE(app.form3()->picture1()->image(),
+             plotOf(*app.form3()->picture1(), QStringLiteral("○×○")));
+}
+
+void ViewerFlowTest::reopenedViewerKeepsTheOtherFilesMarks()
+{
+    FakeServices fake;
+    App app(fake.services);
+    app.start();
+    answer(app, fake, 1, true);
+    app.form1().text10()->setText(pathOf(QStringLiteral("記録.txt")));
+    QVERIFY(recordAndGoOn(app));
+
+    fake.fileChooser.answer = writeRecord(QStringLiteral("別.txt"), otherRecord);
+    QTest::mouseClick(app.form3()->command1(), Qt::LeftButton);
+    QCOMPARE(app.shared().markTrail, QStringLiteral("×○"));
+
+    QPointer<Form3> first = app.form3();
+    first->close();
+    QTRY_VERIFY(!first);
+    QTest::mouseClick(app.form2()->command1(), Qt::LeftButton);
+    QVERIFY(app.form3() && app.form3()->isVisible());
+    Form3& reopened = *app.form3();
+    // The load reads the experiment's own file again but plots the marks
+    // that replaced the experiment's.
+    QCOMPARE(reopened.text2()->text(), pathOf(QStringLiteral("記録.txt")));
+    QVERIFY(reopened.text1()->text().contains(QStringLiteral("記録　oo○ コメント")));
+    QCOMPARE(app.shared().markTrail, QStringLiteral("×○"));
+    QCOMPARE(reopened.picture1()->image(), plotOf(*reopened.picture1(), QStringLiteral("×○")));
+}
+
+void ViewerFlowTest::cancelledOrUnreadableChoiceKeepsTheViewer()
+{
+    FakeServices fake;
+    App app(fake.services);
+    app.start();
+    answer(app, fake, 1, true);
+    app.form1().text10()->setText(pathOf(QStringLiteral("記録.txt")));
+    QVERIFY(recordAndGoOn(app));
+    Form3& viewer = *app.form3();
+    const QString text = viewer.text1()->text();
+    const qint64 picture = viewer.picture1()->image().cacheKey();
+
+    fake.fileChooser.answer.clear();
+    QTest::mouseClick(viewer.command1(), Qt::LeftButton);
+    fake.fileChooser.answer = pathOf(QStringLiteral("ない.txt"));
+    QTest::mouseClick(viewer.command1(), Qt::LeftButton);
+
+    QCOMPARE(fake.fileChooser.calls, 2);
+    QCOMPARE(fake.notifier.messages.size(), 1);
+    QVERIFY(fake.notifier.messages.front().contains(QStringLiteral("ない.txt")));
+    QCOMPARE(viewer.text1()->text(), text);
+    QCOMPARE(viewer.text2()->text(), pathOf(QStringLiteral("記録.txt")));
+    QCOMPARE(app.shared().markTrail, QStringLiteral("○"));
+    QCOMPARE(viewer.picture1()->image().cacheKey(), picture);
+}
+
+void ViewerFlowTest::oversizedRecordFileIsReportedAndTheAnswersPlotted()
+{
+    FakeServices fake;
+    App app(fake.services);
+    app.start();
+    answer(app, fake, 2, true); // ○ at an even count: miss
+    const QString path = pathOf(QStringLiteral("記録.txt"));
+    app.form1().text10()->setText(path);
+    QVERIFY(recordAndGoOn(app));
+    QPointer<Form3> first = app.form3();
+    first->close();
+    QTRY_VERIFY(!first);
+
+    // The file grew past what the reader takes (sparse: no disk space used);
+    // "次" appends to it and opens the viewer anew.
+    QFile file(path);
+    QVERIFY(file.resize(RecordFile::maxReadBytes + 1));
+    QTest::mouseClick(app.form2()->command1(), Qt::LeftButton);
+    QVERIFY(app.form3());
+    Form3& viewer = *app.form3();
+    QCOMPARE(viewer.text1()->text(), QString());
+    QCOMPARE(viewer.text2()->text(), path);
+    QCOMPARE(viewer.picture1()->image(), plotOf(*viewer.picture1(), QStringLiteral("×")));
+    QTRY_COMPARE(fake.notifier.messages.size(), 1);
+    QVERIFY(fake.notifier.messages.front().contains(QStringLiteral("記録.txt")));
+    QVERIFY(fake.notifier.messages.front().contains(QStringLiteral("大きすぎます")));
+}
+
+QTEST_MAIN(ViewerFlowTest)
+#include "tst_viewerflow.moc"
