@@ -1,0 +1,54 @@
+#pragma once
+
+#include <QString>
+
+#include <chrono>
+#include <vector>
+
+class QWidget;
+
+// What the trial-window benchmarks share: the clocks, the figure lines that
+// scripts/bench.sh collects, and the choice of platform each executable was
+// built for (ESP_BENCH_PLATFORM), so that a run measures the same thing
+// whatever the caller's environment says.
+namespace Bench {
+
+using Nanoseconds = std::chrono::nanoseconds;
+
+// System-wide monotonic time, comparable between processes.
+Nanoseconds monotonicNow();
+// CPU time of the whole process, all threads, user and system.
+Nanoseconds processCpuTime();
+// A kilobyte field of /proc/self/status ("VmRSS", "RssAnon", ...), or -1
+// when it cannot be read.
+long statusKilobytes(const char* field);
+
+double toMilliseconds(Nanoseconds duration);
+
+// Nearest-rank percentile, p in [0, 100]; 0 for no values.
+double percentile(std::vector<double> values, double p);
+double median(std::vector<double> values);
+
+// Sets QT_QPA_PLATFORM to the platform this executable was built for. Returns
+// false, after a note, when that platform cannot run here (no X display).
+bool selectPlatform();
+QString platform();
+
+// "<base>.<platform>", so that the runs on each platform keep apart.
+QString figureName(const QString& base);
+
+// figure: <name> = <value> <unit> (target: <target>)
+void printFigure(const QString& name, double value, int decimals, const QString& unit,
+                 const QString& target);
+// Context for the reader; scripts/bench.sh passes these lines through.
+void printNote(const QString& text);
+// Notes the load average, which tells whether the machine was idle.
+void noteMachineLoad();
+
+// Shows the window and waits until the window system has exposed it.
+bool showAndWaitExposed(QWidget& window);
+
+// Runs the event loop for the given wall time.
+void runEventLoopFor(std::chrono::milliseconds duration);
+
+} // namespace Bench

@@ -1,0 +1,173 @@
+// Interval between the flashing ticks of a running trial window, with the real
+// services and painting, on the platform this executable was built for.
+//
+// The interval is taken at the end of each tick handler (a slot connected
+// after the window's own). The start of each tick's timer event is taken as
+// well, so that the time spent inside the handler (repaint and processing
+// pending events) shows apart from the lateness of the timer itself.
+
+#include "BenchSupport.h"
+
+#include "platform/DefaultServices.h"
+#include "platform/IntervalTimer.h"
+#include "shared/SharedState.h"
+#include "trials/Form1.h"
+
+#include <QApplication>
+#include <QPushButton>
+#include <QTimer>
+
+#include <cmath>
+
+using namespace std::chrono_literals;
+
+namespace {
+
+constexpr int warmUpTicks = 50;
+constexpr int measuredTicks = 2000;
+constexpr double intervalMs = 15.0;
+
+// Timestamps the start of the flashing timer's events (an application-wide
+// filter sees them before the timer turns them into a tick) and the end of
+// each tick handler.
+class TickRecorder : public QObject
+{
+public:
+    explicit TickRecorder(const Form1& form) : m_form(form)
+    {
+        connect(&form.timer1(), &IntervalTimer::tick, this, &TickRecorder::onTickHandled);
+        qApp->installEventFilter(this);
+    }
+
+    std::vector<Bench::Nanoseconds> starts;
+    std::vector<Bench::Nanoseconds> ends;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::Timer && isFlashTimer(watched)) {
+            m_pendingStart = Bench::monotonicNow();
+        }
+        return false;
+    }
+
+private:
+    // The window's only precise 15 ms timer.
+    bool isFlashTimer(QObject* watched) const
+    {
+        const auto* timer = qobject_cast<QTimer*>(watched);
+        return timer && timer->timerType() == Qt::PreciseTimer &&
+               timer->interval() == m_form.timer1().interval() && !m_form.timer1().isStopped();
+    }
+
+    void onTickHandled()
+    {
+        const Bench::Nanoseconds now = Bench::monotonicNow();
+        if (m_seen++ < warmUpTicks) {
+            return;
+        }
+        starts.push_back(m_pendingStart);
+        ends.push_back(now);
+        if (static_cast<int>(ends.size()) == measuredTicks + 1) {
+            QCoreApplication::quit();
+        }
+    }
+
+    const Form1& m_form;
+    Bench::Nanoseconds m_pendingStart{};
+    int m_seen = 0;
+};
+
+std::vector<double> intervalsMs(const std::vector<Bench::Nanoseconds>& stamps)
+{
+    std::vector<double> intervals;
+    for (std::size_t i = 1; i < stamps.size(); ++i) {
+        intervals.push_back(Bench::toMilliseconds(stamps[i] - stamps[i - 1]));
+    }
+    return intervals;
+}
+
+std::vector<double> deviationsMs(const std::vector<double>& intervals)
+{
+    std::vector<double> deviations;
+    for (const double interval : intervals) {
+        deviations.push_back(std::abs(interval - intervalMs));
+    }
+    return deviations;
+}
+
+double mean(const std::vector<double>& values)
+{
+    double sum = 0;
+    for (const double value : values) {
+        sum += value;
+    }
+    return values.empty() ? 0 : sum / values.size();
+}
+
+void reportIntervals(const QString& base, const std::vector<double>& intervals, bool withTargets)
+{
+    const std::vector<double> deviations = deviationsMs(intervals);
+    const QString ms = QStringLiteral("ms");
+    const QString none = QStringLiteral("none");
+    Bench::printFigure(Bench::figureName(base + QStringLiteral(".median_deviation")),
+                       Bench::median(deviations), 3, ms,
+                       withTargets ? QStringLiteral("<= 0.5 ms") : none);
+    Bench::printFigure(Bench::figureName(base + QStringLiteral(".p99_deviation")),
+                       Bench::percentile(deviations, 99), 3, ms,
+                       withTargets ? QStringLiteral("<= 3 ms") : none);
+    Bench::printFigure(Bench::figureName(base + QStringLiteral(".median")),
+                       Bench::median(intervals), 3, ms, none);
+    Bench::printFigure(Bench::figureName(base + QStringLiteral(".mean")), mean(intervals), 3, ms,
+                       none);
+    Bench::printFigure(Bench::figureName(base + QStringLiteral(".max")),
+                       Bench::percentile(intervals, 100), 3, ms, none);
+}
+
+} // namespace
+
+int main(int argc, char* argv[])
+{
+    if (!Bench::selectPlatform()) {
+        return 0;
+    }
+    QApplication application(argc, argv);
+    Bench::noteMachineLoad();
+
+    DefaultServices services;
+    SharedState shared;
+    Form1 form(shared, services.services());
+    if (!Bench::showAndWaitExposed(form)) {
+        Bench::printNote(QStringLiteral("the trial window was never exposed"));
+        return 0;
+    }
+
+    TickRecorder recorder(form);
+    // Far more than the run needs; ends a run whose timer has stalled.
+    QTimer::singleShot(5min, &application, &QCoreApplication::quit);
+    form.command1()->click();
+    QApplication::exec();
+
+    if (recorder.ends.size() < 2) {
+        Bench::printNote(QStringLiteral("too few ticks to measure"));
+        return 0;
+    }
+    Bench::printNote(QStringLiteral("%1 intervals after %2 warm-up ticks")
+                         .arg(recorder.ends.size() - 1)
+                         .arg(warmUpTicks));
+
+    reportIntervals(QStringLiteral("trials.tick_interval"), intervalsMs(recorder.ends), true);
+    reportIntervals(QStringLiteral("trials.tick_interval.timer_event"),
+                    intervalsMs(recorder.starts), false);
+
+    std::vector<double> handler;
+    for (std::size_t i = 0; i < recorder.ends.size(); ++i) {
+        handler.push_back(Bench::toMilliseconds(recorder.ends[i] - recorder.starts[i]));
+    }
+    Bench::printFigure(Bench::figureName(QStringLiteral("trials.tick_handler.median")),
+                       Bench::median(handler), 3, QStringLiteral("ms"), QStringLiteral("none"));
+    Bench::printFigure(Bench::figureName(QStringLiteral("trials.tick_handler.p99")),
+                       Bench::percentile(handler, 99), 3, QStringLiteral("ms"),
+                       QStringLiteral("none"));
+    return 0;
+}

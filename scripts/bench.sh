@@ -1,0 +1,92 @@
+#!/usr/bin/env bash
+# Set-up, Release build in build-bench, then run every benchmark under
+# build-bench/bench/ and print their figures as one table. Benchmarks run
+# headless: those whose name ends in _xcb need an X server and run under
+# xvfb-run, all others on the offscreen platform.
+# Each benchmark prints lines "figure: <name> = <value> <unit> (target: <t>)";
+# other lines are shown as they come. A missed target is a figure; only a
+# benchmark that fails or crashes makes the script fail.
+# Usage: scripts/bench.sh [build-dir]
+set -uo pipefail
+root=$(cd "$(dirname "$0")/.." && pwd)
+build=${1:-"$root/build-bench"}
+
+"$root/scripts/setup.sh" "$build" -DCMAKE_BUILD_TYPE=Release -DESP_BUILD_BENCH=ON || exit 1
+
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+export LC_ALL=C.UTF-8 LANG=C.UTF-8
+# Qt warns on every start without one.
+if [ -z "${XDG_RUNTIME_DIR:-}" ]; then
+  export XDG_RUNTIME_DIR="$work/runtime"
+  mkdir -m 700 "$XDG_RUNTIME_DIR"
+fi
+
+mapfile -t benches < <(find "$build/bench" -type f -perm -u+x \
+  -not -path '*/CMakeFiles/*' -not -path '*_autogen/*' | sort)
+if [ ${#benches[@]} -eq 0 ]; then
+  echo "no benchmarks under $build/bench" >&2
+  exit 1
+fi
+
+status=0
+failed=()
+for exe in "${benches[@]}"; do
+  name=${exe#"$build/bench/"}
+  runner=()
+  platform=offscreen
+  if [[ $exe == *_xcb ]]; then
+    if ! command -v xvfb-run >/dev/null; then
+      echo "== $name: skipped, xvfb-run is missing"
+      continue
+    fi
+    runner=(xvfb-run -a -s "-screen 0 1280x1024x24")
+    platform=xcb
+  fi
+  echo "== $name ($platform)"
+  # A benchmark is meant to take seconds to a minute; one that hangs is cut.
+  QT_QPA_PLATFORM=$platform timeout 300 "${runner[@]}" "$exe" 2>"$work/stderr" |
+    tee -a "$work/output"
+  rc=${PIPESTATUS[0]}
+  if [ "$rc" -ne 0 ]; then
+    echo "!! $name failed with status $rc; its last error output:"
+    tail -n 20 "$work/stderr"
+    failed+=("$name")
+    status=1
+  fi
+done
+
+echo
+echo "== figures"
+# A target of the form "<op> <number> [unit]" is checked when its unit is the
+# figure's (or it has none); any other target is only shown.
+grep -h '^figure: ' "$work/output" |
+  sed -E 's/^figure: ([^ ]+) = ([^ ]+) ?(.*) \(target: (.*)\)$/\1\t\2\t\3\t\4/' |
+  awk -F '\t' '
+    function verdict(value, unit, target,    parts, n) {
+      n = split(target, parts, " ")
+      if (n < 2 || parts[1] !~ /^(<|<=|>|>=)$/ || parts[2] !~ /^-?[0-9.]+$/) return ""
+      if (n >= 3 && parts[3] != unit) return ""
+      if (parts[1] == "<")  return (value + 0 <  parts[2] + 0) ? "met" : "MISSED"
+      if (parts[1] == "<=") return (value + 0 <= parts[2] + 0) ? "met" : "MISSED"
+      if (parts[1] == ">")  return (value + 0 >  parts[2] + 0) ? "met" : "MISSED"
+      return (value + 0 >= parts[2] + 0) ? "met" : "MISSED"
+    }
+    {
+      rows[NR] = $0
+      if (length($1) > width) width = length($1)
+    }
+    END {
+      if (width < 4) width = 4
+      printf "%-" width "s  %12s  %-8s  %-16s  %s\n", "name", "value", "unit", "target", ""
+      for (i = 1; i <= NR; i++) {
+        split(rows[i], f, "\t")
+        printf "%-" width "s  %12s  %-8s  %-16s  %s\n", f[1], f[2], f[3], f[4], verdict(f[2], f[3], f[4])
+      }
+    }'
+if [ ${#failed[@]} -gt 0 ]; then
+  echo
+  echo "failed: ${failed[*]}"
+fi
+
+exit $status
