@@ -1,0 +1,107 @@
+#include "BenchFigures.h"
+
+#include "platform/Twips.h"
+#include "viewer/HitWalk.h"
+#include "viewer/MarkExtraction.h"
+#include "viewer/WalkSpace.h"
+
+#include <QGuiApplication>
+#include <QImage>
+#include <QPainter>
+#include <QTemporaryDir>
+
+#include <cstdio>
+
+namespace {
+
+// The viewer's picture at 96 DPI.
+QImage picture1()
+{
+    return QImage(Twips::toPixels(5775, 96), Twips::toPixels(3855, 96), QImage::Format_RGB32);
+}
+
+// What the viewer does on load, without its text box: read and decode the
+// file, extract the marks, walk and draw.
+void loadAndPlot(const QString& path)
+{
+    const RecordFile::ReadResult read = RecordFile::read(path);
+    if (!read.ok) {
+        std::fprintf(stderr, "cannot read %s\n", qPrintable(path));
+        std::exit(1);
+    }
+    QImage picture = picture1();
+    drawWalk(picture, extractMarks(read.text, 3));
+}
+
+// The reference for drawing: the same points as one polyline, in the thinnest
+// pen, not antialiased, in the same coordinates.
+void drawPolyline(QImage& picture, const QString& marks)
+{
+    const std::vector<float> walk = walkValues(marks);
+    std::vector<QPointF> points;
+    points.reserve(walk.size());
+    for (std::size_t i = 0; i < walk.size(); ++i) {
+        points.emplace_back(static_cast<double>(i), walk[i]);
+    }
+    picture.fill(Qt::white);
+    QPainter painter(&picture);
+    painter.setTransform(WalkSpace(marks.size(), picture.size()).toPixels());
+    painter.setPen(QPen(Qt::black, 0));
+    painter.drawPolyline(points.data(), static_cast<int>(points.size()));
+}
+
+void compareDrawing(const QString& marks, const char* drawName, const char* polylineName,
+                    const char* ratioName)
+{
+    QImage picture = picture1();
+    const double walkSeconds = BenchFigures::medianSeconds(7, [&] { drawWalk(picture, marks); });
+    const double polylineSeconds =
+        BenchFigures::medianSeconds(7, [&] { drawPolyline(picture, marks); });
+    BenchFigures::print(drawName, walkSeconds * 1e3, "ms", "-");
+    BenchFigures::print(polylineName, polylineSeconds * 1e3, "ms", "-");
+    BenchFigures::print(ratioName, walkSeconds / polylineSeconds, "x", "<= 2");
+}
+
+} // namespace
+
+int main(int argc, char* argv[])
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    }
+    QGuiApplication application(argc, argv);
+    QTemporaryDir folder;
+    const QString million = folder.filePath(QStringLiteral("million.txt"));
+    const QString hundredThousand = folder.filePath(QStringLiteral("hundred-thousand.txt"));
+    const qint64 millionBytes = BenchFigures::writeRecordFile(million, 1000000);
+    if (millionBytes < 0 || BenchFigures::writeRecordFile(hundredThousand, 100000) < 0) {
+        std::fprintf(stderr, "cannot write the record files\n");
+        return 1;
+    }
+
+    loadAndPlot(million); // warm the page cache
+    const double millionSeconds = BenchFigures::medianSeconds(5, [&] { loadAndPlot(million); });
+    const double hundredThousandSeconds =
+        BenchFigures::medianSeconds(11, [&] { loadAndPlot(hundredThousand); });
+    BenchFigures::print("viewer_load_plot_1e6_trials", millionSeconds, "s", "< 0.5 s");
+    BenchFigures::print("viewer_load_plot_1e5_trials", hundredThousandSeconds, "s", "-");
+    BenchFigures::print("viewer_load_plot_ratio_1e6_vs_1e5",
+                        millionSeconds / hundredThousandSeconds, "x", "< 12 (linear is 10)");
+
+    const QString text = RecordFile::read(million).text;
+    const double megabytes = static_cast<double>(millionBytes) / 1e6;
+    const double extractSeconds = BenchFigures::medianSeconds(7, [&] { extractMarks(text, 3); });
+    const double readSeconds = BenchFigures::medianSeconds(7, [&] { RecordFile::read(million); });
+    BenchFigures::print("extract_marks_1e6_triplets", megabytes / extractSeconds, "MB/s", "-");
+    BenchFigures::print("read_decode_1e6_triplets", megabytes / readSeconds, "MB/s", "-");
+    BenchFigures::print("extract_vs_read_decode_throughput", readSeconds / extractSeconds, "x",
+                        ">= 1 (extraction no slower than reading)");
+
+    const QString marks = extractMarks(text, 3);
+    compareDrawing(marks, "draw_walk_1e6_marks", "polyline_1e6_points",
+                   "draw_walk_vs_polyline_1e6");
+    // Alternating marks keep the whole walk inside the picture.
+    compareDrawing(QStringLiteral("○×").repeated(500000), "draw_walk_1e6_alternating",
+                   "polyline_1e6_alternating", "draw_walk_vs_polyline_1e6_alternating");
+    return 0;
+}
