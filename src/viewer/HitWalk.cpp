@@ -56,12 +56,15 @@ public:
     {
         m_boxSeen.assign(static_cast<std::size_t>(m_height) + 2, INT_MIN);
         // A vertical run spans at most one step of the walk and a pixel of
-        // rounding; longer ones are simply always drawn.
+        // rounding; longer ones, and all of them on a picture too tall for
+        // the table, are simply always drawn.
         const double stepPixels = 0.05 / std::abs(space.pixelHeight());
         m_reach = static_cast<int>(std::min(std::ceil(stepPixels), 4096.0)) + 2;
-        m_runSeen.assign(static_cast<std::size_t>(m_height + 2 * m_reach) *
-                             static_cast<std::size_t>(2 * m_reach + 1),
-                         INT_MIN);
+        const std::size_t runKinds = static_cast<std::size_t>(m_height + 2 * m_reach) *
+                                     static_cast<std::size_t>(2 * m_reach + 1);
+        if (runKinds <= maxRunKinds) {
+            m_runSeen.assign(runKinds, INT_MIN);
+        }
     }
 
     // Is the box around this pixel worth drawing, given the strokes after it?
@@ -91,7 +94,8 @@ public:
         }
         const int row = from.y() + m_reach;
         const int rise = to.y() - from.y() + m_reach;
-        if (row < 0 || row >= m_height + 2 * m_reach || rise < 0 || rise > 2 * m_reach) {
+        if (m_runSeen.empty() || row < 0 || row >= m_height + 2 * m_reach || rise < 0 ||
+            rise > 2 * m_reach) {
             return true;
         }
         int& seen = m_runSeen[static_cast<std::size_t>(row) * (2 * m_reach + 1) +
@@ -104,6 +108,8 @@ public:
     }
 
 private:
+    static constexpr std::size_t maxRunKinds = std::size_t(1) << 22;
+
     int m_width;
     int m_height;
     int m_reach = 0;

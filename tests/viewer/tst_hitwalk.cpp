@@ -215,6 +215,8 @@ void HitWalkTest::looksLikeEveryStrokeDrawnInOrder_data()
         << repeated(QStringLiteral("○"), 5000) + repeated(QStringLiteral("×"), 5000) << picture;
     QTest::newRow("small picture") << randomMarks(3000, 4) << QSize(7, 5);
     QTest::newRow("tall narrow picture") << randomMarks(20000, 5) << QSize(3, 900);
+    QTest::newRow("picture too tall to remember every run")
+        << repeated(QStringLiteral("○×"), 5000) << QSize(2, 20000);
 }
 
 void HitWalkTest::looksLikeEveryStrokeDrawnInOrder()
