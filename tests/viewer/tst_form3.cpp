@@ -33,6 +33,13 @@ QImage plotOf(const WalkPicture& picture, const QString& marks)
 
 struct Fixture
 {
+    // Up on the screen, as the user clicks it.
+    static bool show(Form3& form)
+    {
+        form.show();
+        return QTest::qWaitForWindowExposed(&form);
+    }
+
     QString write(const QString& name, const QByteArray& bytes)
     {
         const QString path = folder.filePath(name);
@@ -161,6 +168,7 @@ void Form3Test::anotherFileReplacesTheMarks()
     f.shared.recordPath = f.writeRecord(QStringLiteral("記録.txt"), otherRecord);
     f.shared.markTrail = QStringLiteral("○○○");
     Form3 form(f.shared, f.fake.services);
+    QVERIFY(Fixture::show(form));
 
     f.fake.fileChooser.answer = f.writeRecord(QStringLiteral("別の記録"), editedRecord);
     QTest::mouseClick(form.command1(), Qt::LeftButton);
@@ -178,6 +186,7 @@ void Form3Test::cancelledChoiceChangesNothing()
     Fixture f;
     f.shared.recordPath = f.writeRecord(QStringLiteral("記録.txt"), otherRecord);
     Form3 form(f.shared, f.fake.services);
+    QVERIFY(Fixture::show(form));
     const Shown before(form, f.shared);
 
     f.fake.fileChooser.answer.clear();
@@ -201,6 +210,7 @@ void Form3Test::unreadableChoiceChangesNothing()
     Fixture f;
     f.shared.recordPath = f.writeRecord(QStringLiteral("記録.txt"), otherRecord);
     Form3 form(f.shared, f.fake.services);
+    QVERIFY(Fixture::show(form));
     const Shown before(form, f.shared);
 
     QString chosen = f.missing();
@@ -232,6 +242,7 @@ void Form3Test::fileThatIsNoRecordStillLoads()
     bytes.append("oo\x81\x9b \x83\x52\x83\x81\x83\x93\x83\x67"); // "oo○ コメント" in code page 932
     f.fake.fileChooser.answer = f.write(QStringLiteral("binary.bin"), bytes);
     Form3 form(f.shared, f.fake.services);
+    QVERIFY(Fixture::show(form));
 
     QTest::mouseClick(form.command1(), Qt::LeftButton);
     QVERIFY(form.text1()->text().contains(QChar(0xFFFD)));
@@ -247,6 +258,7 @@ void Form3Test::printDoesNothing()
     Fixture f;
     f.shared.recordPath = f.writeRecord(QStringLiteral("記録.txt"), otherRecord);
     Form3 form(f.shared, f.fake.services);
+    QVERIFY(Fixture::show(form));
     const Shown before(form, f.shared);
     QTest::mouseClick(form.command2(), Qt::LeftButton);
     QCoreApplication::processEvents();
