@@ -110,7 +110,7 @@ int main(int argc, char* argv[])
     } sizes[] = {
         {10000, "viewer_text1_set_1e4_trial_record", "qplaintextedit_set_1e4_trial_record"},
         {100000, "viewer_text1_set_1e5_trial_record", "qplaintextedit_set_1e5_trial_record"},
-        {1000000, "viewer_text1_set_1e6_trial_record", "qplaintextedit_set_1e6_trial_record"}};
+        {1000000, "viewer_text1_set_1e6_trial_record", nullptr}};
     for (const auto& size : sizes) {
         const QString path = folder.filePath(QString::number(size.trials));
         const qint64 bytes = BenchFigures::writeRecordFile(path, size.trials);
@@ -121,10 +121,18 @@ int main(int argc, char* argv[])
         }
         std::printf("note: %s: %.2f MB file, %lld characters\n", size.figure,
                     static_cast<double>(bytes) / 1e6, static_cast<long long>(text.size()));
-        BenchFigures::print(size.reference, secondsInPlainTextEdit(text, size.reference), "s",
-                            "none set; for comparison");
-        BenchFigures::print(size.figure, secondsToShow(text, size.figure), "s",
-                            "none set; measured for LongTextView");
+        // The median of three fresh boxes.
+        std::vector<double> runs;
+        for (int run = 0; run < 3; ++run) {
+            runs.push_back(secondsToShow(text, size.figure));
+        }
+        std::sort(runs.begin(), runs.end());
+        BenchFigures::print(size.figure, runs[1], "s", "none set; measured for LongTextView");
+        // Qt's editor takes over a minute for the largest record.
+        if (size.trials <= 100000) {
+            BenchFigures::print(size.reference, secondsInPlainTextEdit(text, size.reference), "s",
+                                "none set; for comparison");
+        }
     }
     return 0;
 }
