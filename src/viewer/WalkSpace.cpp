@@ -25,7 +25,7 @@ int pixelIndex(double device)
 
 double WalkSpace::rightEdge(qsizetype markCount)
 {
-    return markCount > 0 ? static_cast<double>(markCount) : 1.0;
+    return static_cast<double>(markCount);
 }
 
 WalkSpace::WalkSpace(qsizetype markCount, const QSize& pixels)

@@ -39,8 +39,9 @@ public:
     // centre, corners (x - px, y - py) and (x + px, y + py).
     QRectF boxAround(const QPoint& pixel) const;
 
-    // Right-hand x of the coordinate system: N, but at least one step, so
-    // that an empty walk does not give a reversed axis 0.01 units wide.
+    // Right-hand x of the coordinate system: N. With no marks the axis runs
+    // backwards from 0.01 to 0, still 0.01 units wide, so the origin lies on
+    // the right edge.
     static double rightEdge(qsizetype markCount);
 
     static constexpr double leftEdge = 0.01;

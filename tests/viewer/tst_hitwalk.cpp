@@ -90,7 +90,7 @@ private Q_SLOTS:
     void twentyTwoHitsReachTheTopEdge();
     void plotsSegmentsAndBoxesAtTheWalkPoints();
     void drawsInDevicePixelsAtAnyPixelRatio();
-    void emptyWalkLeavesThePictureWhite();
+    void emptyWalkDrawsOnlyTheOriginBox();
     void looksLikeEveryStrokeDrawnInOrder_data();
     void looksLikeEveryStrokeDrawnInOrder();
     void pictureKeepsItsDrawing();
@@ -190,11 +190,16 @@ void HitWalkTest::drawsInDevicePixelsAtAnyPixelRatio()
     QCOMPARE(hiDpi, plotted(marks, QSize(600, 442)));
 }
 
-void HitWalkTest::emptyWalkLeavesThePictureWhite()
+void HitWalkTest::emptyWalkDrawsOnlyTheOriginBox()
 {
-    // The only stroke is the box at the origin, left of the left edge x = 0.01.
+    // With no marks x runs backwards from 0.01 to 0: the origin lies on the
+    // right edge, and only the left side of its box's outline shows.
     const QImage picture = plotted(QString(), QSize(300, 221));
-    QCOMPARE(countColour(picture, white), 300 * 221);
+    QCOMPARE(countColour(picture, black), 3);
+    QCOMPARE(countColour(picture, white), 300 * 221 - 3);
+    for (int y = 109; y <= 111; ++y) {
+        QCOMPARE(picture.pixel(299, y), black);
+    }
 }
 
 void HitWalkTest::looksLikeEveryStrokeDrawnInOrder_data()
