@@ -127,11 +127,7 @@ void TextBox::applyTypedText(const QString& typed, quint64 generation)
 
 void TextBox::repaintNow()
 {
-    if (m_plain) {
-        m_plain->viewport()->repaint();
-    } else if (m_long) {
-        m_long->viewport()->repaint();
-    }
+    // Repainting the editor repaints its viewport with it.
     editorWidget()->repaint();
 }
 
