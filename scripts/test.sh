@@ -13,7 +13,7 @@ echo "== tests =="
 "$root/scripts/setup.sh" "$root/build-sanitize" -DESP_SANITIZE=ON -DESP_BUILD_BENCH=OFF || exit 1
 echo "== tests under AddressSanitizer and UndefinedBehaviorSanitizer =="
 (cd "$root/build-sanitize" &&
-  ASAN_OPTIONS=detect_leaks=0:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
+  ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
   ctest --output-on-failure --parallel "$jobs") || status=1
 
 exit $status
