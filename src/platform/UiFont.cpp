@@ -1,5 +1,7 @@
 #include "UiFont.h"
 
+#include <QFontDatabase>
+
 namespace UiFont {
 
 QStringList japaneseFamilies()
@@ -10,8 +12,19 @@ QStringList japaneseFamilies()
 
 QFont japanese(qreal pointSize)
 {
+    // Only the first family that is installed: naming missing ones makes
+    // every font lookup search fontconfig's fallbacks for them, which is most
+    // of the font cost of opening a window.
+    static const QStringList available = [] {
+        for (const QString& family : japaneseFamilies()) {
+            if (QFontDatabase::hasFamily(family)) {
+                return QStringList{family};
+            }
+        }
+        return japaneseFamilies();
+    }();
     QFont font;
-    font.setFamilies(japaneseFamilies());
+    font.setFamilies(available);
     font.setPointSizeF(pointSize);
     return font;
 }

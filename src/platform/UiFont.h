@@ -9,7 +9,8 @@ namespace UiFont {
 // Windows original, then metric-compatible IPAPGothic, then Noto Sans CJK JP.
 QStringList japaneseFamilies();
 
-// That font at the given point size.
+// That font at the given point size, in the first of those families that is
+// installed.
 QFont japanese(qreal pointSize);
 
 } // namespace UiFont
