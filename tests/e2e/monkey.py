@@ -1,0 +1,358 @@
+#!/usr/bin/env python3
+"""Random clicks and keys over all windows of the program, from a seeded
+generator: buttons in and out of the one-second pause, typing in every box,
+closing windows and opening them again, the open-file dialog with good and
+bad files. After every action the program must answer a ping (it is alive
+and its event thread is not stuck); at the end it must close cleanly and
+every file it wrote must be a well-formed record file.
+
+Dialogs are only ever answered from the keyboard with Escape, Return or a
+path of a prepared file: random clicks and keys never reach the open-file
+dialog, which could otherwise delete files.
+
+    monkey.py --program build/src/app/esp-experiment --artifacts build/artifacts \\
+              --events 20000 --seed 7
+"""
+
+import argparse
+import os
+import random
+import sys
+import time
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+
+import recordcheck as rc  # noqa: E402
+import xsession as xs  # noqa: E402
+from xsession import FORM1, FORM2, FORM3, log  # noqa: E402
+
+LAYOUTS = {1: FORM1, 2: FORM2, 3: FORM3}
+# No "/" or ".": file names typed into the name box stay inside the
+# program's own working folder.
+ASCII = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789 -_+=,;:!?@#%&()[]{}'\"`^$*~\\|<>"
+# Characters of code page 932, and a few it cannot hold ("€", and one
+# outside the basic plane, stored as "?" with a warning).
+WIDE = "○×あ漢ー～－＼〜試コメント"
+UNMAPPABLE = "€𠮷"
+KEYS = ["BackSpace", "Delete", "Return", "KP_Enter", "Tab", "shift+Tab", "Left", "Right", "Up",
+        "Down", "Home", "End", "Prior", "Next", "ctrl+a", "ctrl+c", "ctrl+x", "ctrl+v", "ctrl+z",
+        "ctrl+shift+z", "ctrl+y", "shift+Return", "ctrl+Return", "space", "Escape", "Insert",
+        "shift+End", "shift+Home", "ctrl+BackSpace", "ctrl+Delete", "alt+F4", "F1"]
+ANSWER_BUTTONS = ["Command3", "Command4", "Command3", "Command4", "Command1", "Command2",
+                  "Command5"]
+
+
+class Monkey:
+    def __init__(self, session, rng):
+        self.s = session
+        self.rng = rng
+        self.history = []
+        self.dialog_rounds = 0
+        self.restarts = 0
+        self.counts = {}
+        self.samples = self.make_samples()
+
+    def make_samples(self):
+        folder = os.path.join(self.s.workdir, "samples")
+        os.makedirs(folder)
+        triplets = "".join(self.rng.choice(["oo○", "ox×", "xx○", "xo×"]) for _ in range(20000))
+        files = {
+            "record.txt": rc.encode(f'"試行数　3 的中数　2 偶然で出る率　 超能力度　 記録　oo○ox×xx○'
+                                    f' コメント　見本"\r\n'),
+            "long.txt": rc.encode(f'"試行数　20000 的中数　 偶然で出る率　 超能力度　 記録　{triplets}'
+                                  f' コメント　"\r\n'),
+            "empty.txt": b"",
+            "binary.bin": bytes(self.rng.randrange(256) for _ in range(4096)),
+            "half.txt": b'"\x8e\x8e\x8d\x73\x90\x94\x81',
+        }
+        paths = []
+        for name, data in files.items():
+            path = os.path.join(folder, name)
+            with open(path, "wb") as f:
+                f.write(data)
+            paths.append(path)
+        return paths + [folder, os.path.join(folder, "missing.txt")]
+
+    # Bookkeeping ------------------------------------------------------------
+
+    def note(self, what):
+        self.history.append(what)
+        del self.history[:-40]
+        kind = what.split(" ", 1)[0]
+        self.counts[kind] = self.counts.get(kind, 0) + 1
+
+    def settle(self):
+        if self.s.program.alive():
+            try:
+                self.s.settle(timeout=30)
+            except AssertionError:
+                if self.s.program.alive():
+                    raise
+
+    # Actions ---------------------------------------------------------------
+
+    def pick_form(self, forms, weights=None):
+        present = [role for role in (1, 2, 3) if role in forms]
+        weights = weights or {1: 5, 2: 2, 3: 2}
+        role = self.rng.choices(present, [weights[r] for r in present])[0]
+        return role, forms[role]
+
+    def pick_control(self, role, want=None):
+        names = [n for n in LAYOUTS[role] if n != "window"]
+        if want:
+            names = [n for n in names if n.startswith(want)] or names
+        return self.rng.choice(names)
+
+    def point_in(self, window, rect):
+        return self.s.point(window, rect, self.rng.random(), self.rng.random())
+
+    def maybe_raise(self, window):
+        if self.rng.random() < 0.7:
+            self.s.x.raise_window(window.id)
+
+    def click_control(self, forms):
+        role, window = self.pick_form(forms)
+        self.maybe_raise(window)
+        name = self.pick_control(role, "Command" if self.rng.random() < 0.5 else None)
+        x, y = self.point_in(window, LAYOUTS[role][name])
+        button = self.rng.choices([1, 3, 2], [90, 7, 3])[0]
+        repeat = self.rng.choices([1, 2, 3], [85, 12, 3])[0]
+        self.note(f"click form{role}.{name} button {button} x{repeat}")
+        self.s.xdotool(*self.s.click_args(x, y, button, repeat, self.rng.randrange(10, 80)),
+                       check=False)
+
+    def click_anywhere(self, forms):
+        role, window = self.pick_form(forms)
+        self.maybe_raise(window)
+        x = window.x + self.rng.randrange(-10, window.width + 10)
+        y = window.y + self.rng.randrange(-10, window.height + 10)
+        self.note(f"click-at {x},{y} near form{role}")
+        self.s.xdotool(*self.s.click_args(max(x, 0), max(y, 0)), check=False)
+
+    def type_text(self, forms):
+        role, window = self.pick_form(forms)
+        self.maybe_raise(window)
+        name = self.pick_control(role, "Text")
+        length = self.rng.choice([1, 1, 2, 3, 5, 8, 20])
+        alphabet = ASCII * 6 + WIDE + (UNMAPPABLE if self.rng.random() < 0.05 else "")
+        text = "".join(self.rng.choice(alphabet) for _ in range(length))
+        x, y = self.point_in(window, LAYOUTS[role][name])
+        self.note(f"type form{role}.{name} {text!r}")
+        self.s.xdotool(*self.s.click_args(x, y), "type", "--delay", 5, "--", text, check=False)
+
+    def press_key(self, forms):
+        key = self.rng.choice(KEYS)
+        self.note(f"key {key}")
+        self.s.xdotool("key", key, check=False)
+
+    def trial_burst(self, forms):
+        """Start, let the display flash, then a few quick presses, most of
+        them inside the pause of the first answer."""
+        window = forms.get(1)
+        if window is None:
+            return self.click_control(forms)
+        self.s.x.raise_window(window.id)
+        self.s.click(window, FORM1["Command1"])
+        before = self.s.control_image(window, FORM1["Text4"])
+        deadline = time.monotonic() + self.rng.choice([0.02, 0.1, 0.3])
+        while time.monotonic() < deadline:
+            time.sleep(0.005)
+        presses = [self.rng.choice(ANSWER_BUTTONS) for _ in range(self.rng.randrange(1, 5))]
+        self.note(f"burst {presses} (counter moved: "
+                  f"{self.counter_moved(window, before)})")
+        for name in presses:
+            x, y = self.point_in(window, FORM1[name])
+            self.s.xdotool(*self.s.click_args(x, y), check=False)
+
+    def counter_moved(self, window, before):
+        after = self.s.control_image(window, FORM1["Text4"])
+        return before is not None and after is not None and after.key() != before.key()
+
+    def close_window(self, forms):
+        # The trial window least often: closing the last window ends the
+        # program, and a new one starts from nothing.
+        role, window = self.pick_form(forms, {1: 1, 2: 3, 3: 3})
+        self.note(f"close form{role}")
+        self.s.x.request_close(window.id)
+
+    def wheel(self, forms):
+        role, window = self.pick_form(forms)
+        name = self.pick_control(role, "Text")
+        x, y = self.point_in(window, LAYOUTS[role][name])
+        button = self.rng.choice([4, 5])
+        self.note(f"wheel form{role}.{name} {button}")
+        self.s.xdotool(*self.s.click_args(x, y, button, 3, 20), check=False)
+
+    def drag(self, forms):
+        role, window = self.pick_form(forms)
+        name = self.pick_control(role, "Text")
+        rect = LAYOUTS[role][name]
+        x1, y1 = self.point_in(window, rect)
+        x2, y2 = self.point_in(window, rect)
+        self.note(f"drag form{role}.{name}")
+        self.s.xdotool("mousemove", x1, y1, "mousedown", 1, "mousemove", x2, y2, "mouseup", 1,
+                       check=False)
+
+    def idle(self, forms):
+        # Lets pauses run out, so that nested pauses unwind as well.
+        seconds = self.rng.choice([0.2, 0.5, 1.2])
+        self.note(f"idle {seconds}")
+        time.sleep(seconds)
+
+    ACTIONS = [
+        (click_control, 30), (click_anywhere, 6), (type_text, 16), (press_key, 12),
+        (trial_burst, 12), (close_window, 3), (wheel, 3), (drag, 3), (idle, 3),
+    ]
+
+    def handle_dialog(self, forms):
+        dialog = forms["dialogs"][-1]
+        self.dialog_rounds += 1
+        if self.dialog_rounds > 30:
+            raise AssertionError(f"{dialog} does not go away")
+        self.s.x.raise_window(dialog.id)
+        self.s.xdotool("mousemove", dialog.x + dialog.width // 2, dialog.y + 8, check=False)
+        choice = self.rng.random()
+        if self.dialog_rounds > 10 or choice < 0.1:
+            self.note(f"dialog close {dialog.name!r}")
+            self.s.x.request_close(dialog.id)
+        elif choice < 0.5:
+            path = self.rng.choice(self.samples)
+            self.note(f"dialog open {path}")
+            self.s.xdotool("key", "ctrl+a", check=False)
+            self.s.xdotool("type", "--delay", 5, "--", path, check=False)
+            self.s.xdotool("key", "Return", check=False)
+        else:
+            key = self.rng.choice(["Escape", "Return"])
+            self.note(f"dialog {key} {dialog.name!r}")
+            self.s.xdotool("key", key, check=False)
+
+    def start(self):
+        """Starts the program and gives its clipboard and selection some
+        text: pasting from an empty clipboard into a multi-line box crashes
+        Qt 6.4 (test_empty_clipboard.py covers that), and the monkey is
+        after what lies beyond."""
+        self.s.start_program()
+        window = self.s.wait_form(1)
+        self.s.click(window, FORM1["Text9"])
+        self.s.type_text("clip")
+        self.s.key("ctrl+a", "ctrl+c")
+        self.s.settle(window)
+
+    def handle_exit(self):
+        code = self.s.program.process.returncode
+        closed = self.history and self.history[-1].startswith("close")
+        if code != 0 or not closed:
+            raise AssertionError(
+                f"the program ended ({xs.describe_exit(code)}) after: {self.history[-1:]}")
+        self.check_log()
+        self.restarts += 1
+        self.note("restart")
+        self.s.program.kill()
+        self.start()
+
+    def check_log(self):
+        report = self.s.program.sanitizer_report()
+        if report is not None:
+            raise AssertionError("sanitizer report:\n" + report[-6000:])
+
+    def step(self):
+        if not self.s.program.alive():
+            return self.handle_exit()
+        forms = self.s.forms()
+        if forms["dialogs"]:
+            self.handle_dialog(forms)
+        elif not any(role in forms for role in (1, 2, 3)):
+            # Everything closed, or a window on its way: the program must end
+            # or show one.
+            xs.wait_until(lambda: not self.s.program.alive() or
+                          any(r in self.s.forms() for r in (1, 2, 3)) or self.s.forms()["dialogs"],
+                          30, "the program to end or show a window")
+            return
+        else:
+            self.dialog_rounds = 0
+            if forms["popups"] and self.rng.random() < 0.5:
+                self.note("key Escape (popup)")
+                self.s.xdotool("key", "Escape", check=False)
+            else:
+                action = self.rng.choices([a for a, _ in self.ACTIONS],
+                                          [w for _, w in self.ACTIONS])[0]
+                action(self, forms)
+        self.settle()
+
+    def finish(self):
+        """Closes everything the way a user would and waits for the end."""
+        deadline = time.monotonic() + 120
+        while self.s.program.alive():
+            if time.monotonic() > deadline:
+                raise AssertionError("the program did not end after all its windows were closed; "
+                                     f"windows: {self.s.app_windows()}")
+            forms = self.s.forms()
+            if forms["dialogs"]:
+                self.s.xdotool("key", "Escape", check=False)
+            elif forms["popups"]:
+                self.s.xdotool("key", "Escape", check=False)
+            for role in (3, 2, 1):
+                if role in forms and not forms["dialogs"]:
+                    self.s.x.request_close(forms[role].id)
+            self.s.program.wait_exit(0.5)
+        code = self.s.program.process.returncode
+        if code != 0:
+            raise AssertionError(f"the program ended with {xs.describe_exit(code)} when closed")
+        self.check_log()
+
+    def check_files(self):
+        checked = 0
+        for name in sorted(os.listdir(self.s.workdir)):
+            path = os.path.join(self.s.workdir, name)
+            if name in ("samples", ".runtime"):
+                continue
+            if not os.path.isfile(path):
+                raise AssertionError(f"unexpected non-file {name!r} in the working folder")
+            data, text = rc.read(path)
+            try:
+                summary, lines = rc.parse(text)
+            except rc.RecordError as error:
+                raise AssertionError(f"file {name!r} is not a record file: {error}") from None
+            checked += 1
+            log(f"  {name!r}: {'summary, ' if summary else ''}{len(lines)} experimenter lines,"
+                f" {len(data)} bytes")
+        return checked
+
+
+def main():
+    parser = argparse.ArgumentParser(description=__doc__,
+                                     formatter_class=argparse.RawDescriptionHelpFormatter)
+    parser.add_argument("--program", required=True)
+    parser.add_argument("--artifacts", required=True)
+    parser.add_argument("--events", type=int,
+                        default=int(os.environ.get("ESP_MONKEY_EVENTS", "1500")))
+    parser.add_argument("--seed", type=int, default=int(os.environ.get("ESP_MONKEY_SEED", "1")))
+    args = parser.parse_args()
+
+    session = xs.Session(args.program, os.path.join(args.artifacts, "monkey"), "monkey")
+    rng = random.Random(args.seed)
+    monkey = Monkey(session, rng)
+    started = time.monotonic()
+    log(f"seed {args.seed}, {args.events} events")
+    try:
+        session.x.add_keys(WIDE + UNMAPPABLE)
+        monkey.start()
+        for event in range(args.events):
+            monkey.step()
+            if event % 250 == 0:
+                monkey.check_log()
+                log(f"  {event} events, {time.monotonic() - started:.0f} s")
+        monkey.finish()
+        files = monkey.check_files()
+    except AssertionError as error:
+        log("last actions:\n  " + "\n  ".join(monkey.history))
+        log(f"reproduce with: --seed {args.seed} --events {args.events}")
+        xs.fail_with_context(session, error)
+    finally:
+        session.close()
+    log(f"passed: {args.events} events in {time.monotonic() - started:.0f} s, "
+        f"{monkey.restarts} restarts, {files} record files; actions {monkey.counts}")
+
+
+if __name__ == "__main__":
+    main()

@@ -1,0 +1,95 @@
+#!/usr/bin/env python3
+"""PNGs of the three windows for review, each in use: the trial window
+after a dozen trials and the chance probability, the experimenter window
+with a name, the viewer with the file and its plotted walk. Run through
+scripts/screenshots.sh."""
+
+import argparse
+import os
+import subprocess
+import sys
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+
+import recordcheck as rc  # noqa: E402
+import xsession as xs  # noqa: E402
+from test_experiment import answer, wait_plot  # noqa: E402
+from xsession import FORM1, FORM2, log  # noqa: E402
+
+COMMENT = "見本の実験"
+NAME = "Sato 一郎"
+ANSWERS = "ooxoxxooxoxo"
+
+
+def run(session, out):
+    session.x.add_keys(COMMENT + NAME)
+    session.start_program()
+    f1 = session.wait_form(1)
+    session.settle(f1)
+    shots = [session.screenshot(f1, "form1-start")]
+    session.click(f1, FORM1["Text9"])
+    session.type_text(COMMENT)
+    session.click(f1, FORM1["Text10"])
+    session.type_text("sample.txt")
+    for letter in ANSWERS:
+        answer(session, f1, letter)
+    before = session.control_image(f1, FORM1["Text12"]).key()
+    session.click(f1, FORM1["Command2"])
+    xs.wait_changed(session, f1, FORM1["Text12"], before, 10, "the ESP degree")
+    session.settle(f1)
+    shots.append(session.screenshot(f1, "form1-trials"))
+
+    session.click(f1, FORM1["Command5"])
+    f2 = session.wait_form(2)
+    session.click(f2, FORM2["Text1"])
+    session.type_text(NAME)
+    session.settle(f2)
+    shots.append(session.screenshot(f2, "form2-experimenter"))
+
+    session.click(f2, FORM2["Command1"])
+    f3 = session.wait_form(3)
+    _, text = rc.read_when(os.path.join(session.workdir, "sample.txt"),
+                           lambda t: t.endswith("時\r\n"), 30, "the record file")
+    summary, _ = rc.parse(text)
+    marks = "".join(m for _, _, m in rc.triplets(summary["record"]))
+    wait_plot(session, f3, marks, "the experiment")
+    session.settle(f3)
+    shots.append(session.screenshot(f3, "form3-viewer"))
+    shots.append(session.screenshot(None, "screen"))
+    for shot, layout in ((shots[1], xs.FORM1), (shots[2], xs.FORM2), (shots[3], xs.FORM3)):
+        shots.append(outline(shot, layout))
+    for shot in shots:
+        log(shot)
+
+
+def outline(path, layout):
+    """A copy of a screenshot with the laid-out rectangle of every control
+    drawn over it, to compare with where the control came out."""
+    draw = []
+    for name, rect in layout.items():
+        if name == "window":
+            continue
+        left, top, width, height = xs.rect_px(rect)
+        draw += ["-draw", f"rectangle {left},{top} {left + width - 1},{top + height - 1}"]
+    target = path.replace(".png", "-layout.png")
+    subprocess.run(["convert", path, "-fill", "none", "-stroke", "#ff00ff", "-strokewidth", "1",
+                    *draw, target], check=True, timeout=60)
+    return target
+
+
+def main():
+    parser = argparse.ArgumentParser(description=__doc__)
+    parser.add_argument("--program", required=True)
+    parser.add_argument("--out", required=True)
+    args = parser.parse_args()
+    session = xs.Session(args.program, args.out, "screenshots")
+    try:
+        run(session, args.out)
+    except AssertionError as error:
+        xs.fail_with_context(session, error)
+    finally:
+        session.close()
+
+
+if __name__ == "__main__":
+    main()

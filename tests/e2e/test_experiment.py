@@ -1,0 +1,291 @@
+#!/usr/bin/env python3
+"""One experiment from start to finish, as a person runs it: comment and
+file name, several trials with both answer buttons (one answer given again
+during the pause), the chance probability, saving, the experimenter's name,
+the viewer, another file in the viewer, closing and reopening the viewer,
+and closing every window. Checks the record file's bytes, the plotted walk
+and that the program ends cleanly; keeps a screenshot of each window."""
+
+import argparse
+import datetime
+import os
+import re
+import sys
+import time
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+
+import recordcheck as rc  # noqa: E402
+import xsession as xs  # noqa: E402
+from xsession import FORM1, FORM2, FORM3, log, wait_until  # noqa: E402
+
+COMMENT = "テスト run 一"
+FILE_NAME = "e2e-record.txt"
+NAME = "Yamada 花子"
+BIRTH = "1990/04/01"
+ANSWERS = ["o", "x", "x", "o", "o", "x", "o", "x"]
+# After this answer the other button is pressed at once, inside the pause.
+PAUSE_PRESS_AFTER = 3
+PAUSE_SECONDS = 1.0
+BUTTONS = {"o": "Command4", "x": "Command3"}
+# A record edited by hand: read character by character its marks are
+# ○ ○ ×; read in triplet steps only the first ○ would count.
+OTHER_RECORD = "oo○○xo×"
+OTHER_MARKS = "○○×"
+
+
+def answer(session, f1, letter):
+    """Start, wait until a × has been shown (two ticks), answer. An answer
+    that falls between the end of a pause and the next × is not taken, as
+    the program's rules say; then the run is started again."""
+    for attempt in range(4):
+        before = session.control_image(f1, FORM1["Text1"]).key()
+        session.click(f1, FORM1["Command1"])
+        xs.wait_ticks(session, f1, 2)
+        session.click(f1, FORM1[BUTTONS[letter]])
+        try:
+            xs.wait_changed(session, f1, FORM1["Text1"], before, 5, "the trial count to change")
+            return time.monotonic()
+        except xs.Timeout:
+            log(f"  answer {letter} not taken (attempt {attempt + 1}); starting again")
+    raise AssertionError(f"answer {letter} was never taken")
+
+
+def check_window(window, layout, what):
+    x, y, _, _ = xs.rect_px(layout["window"])
+    size = xs.expected_client_size(layout)
+    assert (window.x, window.y) == (x, y), f"{what} opened at {window.x},{window.y}, not {x},{y}"
+    assert (window.width, window.height) == size, (
+        f"{what} is {window.width}x{window.height}, not {size[0]}x{size[1]}")
+
+
+def red_points(image):
+    return [(x, y) for y in range(image.height) for x in range(image.width)
+            if image.rows[y][x][0] > 200 and image.rows[y][x][1] < 80 and image.rows[y][x][2] < 80]
+
+
+def check_walk(image, marks, what):
+    """Each point of the walk has its red box centre where the plot's
+    coordinates put it, and there is no red anywhere else."""
+    n = len(marks)
+    right = max(n, 1)
+    values = rc.walk(marks)
+    expected = []
+    for i, w in enumerate(values):
+        col = (i - 0.01) / (right - 0.01) * image.width
+        row = (1.1 - w) / 2.2 * image.height
+        expected.append((col, row))
+    found = red_points(image)
+    tolerance = 2.0
+
+    def near(p, q):
+        return abs(p[0] - q[0]) <= tolerance and abs(p[1] - q[1]) <= tolerance
+
+    stray = [p for p in found if not any(near(p, e) for e in expected)]
+    assert not stray, f"{what}: red pixels away from every walk point: {stray[:10]}"
+    inside = [e for e in expected
+              if 1 <= e[0] <= image.width - 2 and 1 <= e[1] <= image.height - 2]
+    missing = [e for e in inside if not any(near(p, e) for p in found)]
+    assert not missing, f"{what}: no box at walk points {missing} (red at {found[:20]})"
+    return len(found)
+
+
+def wait_plot(session, window, marks, what, timeout=30):
+    def plotted():
+        session.check_alive()
+        image = session.control_image(window, FORM3["Picture1"])
+        if image is None or not red_points(image):
+            return None
+        return image
+    image = wait_until(plotted, timeout, f"the walk plot of {what}")
+    check_walk(image, marks, what)
+    return image
+
+
+def check_summary(data, text, answers, pause_pair):
+    assert data.startswith(rc.encode('"試行数　')), f"summary starts {data[:20]!r}"
+    summary, lines = rc.parse(text)
+    assert summary is not None, "no summary line"
+    assert text.endswith('"\r\n') and text.count("\r\n") == 1, f"one line only: {text!r}"
+    assert "\n" not in text[:-1] and "\r" not in text[:-2], "stray line break"
+    assert not lines
+    triplets = rc.triplets(summary["record"])
+    guesses = [g for g, _, _ in triplets]
+    assert guesses == answers, f"answers {answers} recorded as {guesses}"
+    for guess, target, mark in triplets:
+        assert mark == ("○" if guess == target else "×"), f"wrong mark in {guess}{target}{mark}"
+    if pause_pair is not None:
+        first, second = pause_pair
+        assert triplets[first][1] == triplets[second][1], (
+            f"the answer in the pause was scored against another target: {triplets}")
+    hits = sum(1 for _, _, m in triplets if m == "○")
+    assert summary["trials"] == str(len(triplets)), f"trials {summary['trials']!r}"
+    assert summary["hits"] == str(hits), f"hits {summary['hits']!r}, ○ marks {hits}"
+    p = rc.tail_probability(len(triplets), hits)
+    prob = summary["probability"]
+    assert re.fullmatch(r"\d+\.\d{3}%", prob), f"probability {prob!r}"
+    assert abs(float(prob[:-1]) - p * 100) <= 0.0005 + 1e-9, f"probability {prob} for p={p}"
+    degree = summary["degree"]
+    assert re.fullmatch(r"\d+\.\d{2}", degree), f"degree {degree!r}"
+    assert abs(float(degree) - 1 / p) <= 0.005 + 1e-9, f"degree {degree} for 1/p={1 / p}"
+    assert summary["comment"] == COMMENT, f"comment {summary['comment']!r}"
+    log(f"  summary: {len(triplets)} trials, {hits} hits, {prob}, degree {degree}")
+    return "".join(m for _, _, m in triplets)
+
+
+def check_experimenter(line_bytes, line, name, birth, started, finished):
+    assert line_bytes.endswith(rc.encode("時\r\n"))
+    assert line["name"] == name, f"name {line['name']!r}"
+    assert line["birth"] == birth, f"birth date {line['birth']!r}"
+    days = {started.date(), finished.date()}
+    dates = {f"{d.day} {d.strftime('%b %Y')}" for d in days}
+    assert line["date"] in dates, f"date {line['date']!r}, expected one of {dates}"
+    shown = datetime.time.fromisoformat(line["time"])
+    low, high = started.time().replace(microsecond=0), finished.time()
+    within = low <= shown <= high if low <= high else (shown >= low or shown <= high)
+    assert within, f"time {shown} not between {low} and {high}"
+
+
+def experimenter_lines(text):
+    _, lines = rc.parse(text)
+    return lines
+
+
+def run(session):
+    now = lambda: datetime.datetime.now(datetime.timezone.utc)  # noqa: E731
+    record_path = os.path.join(session.workdir, FILE_NAME)
+    other_path = os.path.join(session.workdir, "other.txt")
+    with open(other_path, "wb") as f:
+        f.write(rc.encode(f'"試行数　3 的中数　2 偶然で出る率　 超能力度　 記録　{OTHER_RECORD}'
+                          f' コメント　手で直した記録"\r\n'))
+
+    session.x.add_keys(COMMENT + NAME)
+    program = session.start_program()
+    f1 = session.wait_form(1)
+    check_window(f1, FORM1, "the trial window")
+    session.settle(f1)
+
+    log("comment and file name")
+    session.click(f1, FORM1["Text9"])
+    session.type_text(COMMENT)
+    session.click(f1, FORM1["Text10"])
+    session.type_text(FILE_NAME)
+
+    log("trials")
+    given = []
+    pause_pair = None
+    answered_at = None
+    for i, letter in enumerate(ANSWERS):
+        if answered_at is not None:
+            # A subject's pace: the next run starts once the pause is over.
+            # Nothing depends on it: a start inside the pause is allowed,
+            # and an answer that is not taken is started again.
+            time.sleep(max(0.0, answered_at + PAUSE_SECONDS - time.monotonic()))
+        answered_at = answer(session, f1, letter)
+        given.append(letter)
+        if i == PAUSE_PRESS_AFTER:
+            again = "x" if letter == "o" else "o"
+            before = session.control_image(f1, FORM1["Text1"]).key()
+            session.click(f1, FORM1[BUTTONS[again]])
+            clicked_after = time.monotonic() - answered_at
+            try:
+                xs.wait_changed(session, f1, FORM1["Text1"], before, 5,
+                             "the trial count to change")
+                given.append(again)
+                pause_pair = (len(given) - 2, len(given) - 1)
+            except xs.Timeout:
+                # Only a press well inside the pause must count.
+                assert clicked_after > 0.5, (
+                    f"a press {clicked_after:.2f} s into the pause was not taken")
+                log(f"  the press in the pause came {clicked_after:.2f} s late; not checked")
+
+    log("chance probability")
+    before = session.control_image(f1, FORM1["Text12"]).key()
+    session.click(f1, FORM1["Command2"])
+    xs.wait_changed(session, f1, FORM1["Text12"], before, 10, "the ESP degree to show")
+    session.settle(f1)
+    log("screenshot: " + session.screenshot(f1, "form1-trials"))
+
+    log("save")
+    session.click(f1, FORM1["Command5"])
+    data, text = rc.read_when(record_path, lambda t: t.endswith('"\r\n'), 30, "the summary line")
+    f2 = session.wait_form(2)
+    opened = now()
+    check_window(f2, FORM2, "the experimenter window")
+    marks = check_summary(data, text, given, pause_pair)
+
+    log("experimenter")
+    session.click(f2, FORM2["Text1"])
+    session.type_text(NAME)
+    session.click(f2, FORM2["Text2"])
+    session.type_text(BIRTH)
+    session.settle(f2)
+    log("screenshot: " + session.screenshot(f2, "form2-experimenter"))
+    session.click(f2, FORM2["Command1"])
+    data, text = rc.read_when(record_path, lambda t: t.endswith("時\r\n"), 30,
+                           "the experimenter line")
+    lines = experimenter_lines(text)
+    assert len(lines) == 1, f"{len(lines)} experimenter lines"
+    first_line = data[data.index(b'"\r\n') + 3:]
+    check_experimenter(first_line, lines[0], NAME, BIRTH, opened - datetime.timedelta(seconds=5),
+                       now())
+
+    log("viewer")
+    f3 = session.wait_form(3)
+    check_window(f3, FORM3, "the viewer")
+    wait_plot(session, f3, marks, "the experiment")
+    session.settle(f3)
+    log("screenshot: " + session.screenshot(f3, "form3-viewer"))
+
+    log("another file")
+    session.click(f3, FORM3["Command1"])
+    dialog = wait_until(lambda: (session.check_alive(), session.forms()["dialogs"])[1], 30,
+                        "the open-file dialog")[0]
+    session.settle(dialog)
+    session.type_text(other_path)
+    session.key("Return")
+    session.wait_form_gone(dialog)
+    wait_plot(session, f3, OTHER_MARKS, "the other file")
+    session.settle(f3)
+    log("screenshot: " + session.screenshot(f3, "form3-other-file"))
+
+    log("close the viewer, then 次 again")
+    session.x.request_close(f3.id)
+    session.wait_form_gone(f3)
+    session.click(f2, FORM2["Command1"])
+    data, text = rc.read_when(record_path, lambda t: len(experimenter_lines(t)) == 2, 30,
+                           "the second experimenter line")
+    lines = experimenter_lines(text)
+    assert lines[1]["name"] == "", f"the name box was not cleared: {lines[1]['name']!r}"
+    assert (lines[1]["birth"], lines[1]["date"], lines[1]["time"]) == (
+        lines[0]["birth"], lines[0]["date"], lines[0]["time"]), f"second line {lines[1]}"
+    f3 = session.wait_form(3)
+    # The reopened viewer plots the marks that the other file left behind.
+    wait_plot(session, f3, OTHER_MARKS, "the reopened viewer")
+
+    log("close every window")
+    for window in (f3, f2, f1):
+        session.x.request_close(window.id)
+    code = program.wait_exit(30)
+    assert code == 0, f"the program did not end cleanly: {xs.describe_exit(code)}"
+    report = program.sanitizer_report()
+    assert report is None, "sanitizer report:\n" + report
+
+
+def main():
+    parser = argparse.ArgumentParser(description=__doc__)
+    parser.add_argument("--program", required=True)
+    parser.add_argument("--artifacts", required=True)
+    args = parser.parse_args()
+    session = xs.Session(args.program, os.path.join(args.artifacts, "e2e"), "e2e")
+    try:
+        run(session)
+    except AssertionError as error:
+        xs.fail_with_context(session, error)
+    finally:
+        session.close()
+    log(f"passed; screenshots and program output in {session.artifacts}")
+
+
+if __name__ == "__main__":
+    main()

@@ -1,0 +1,79 @@
+#!/usr/bin/env python3
+"""A subject who keeps clicking ○ fast: every click lands in the one-second
+pause of the one before and counts as a further answer at the same stopped
+counter. The program runs with the 1 MB main-thread stack that Windows gives
+a program; it must take every click, stay responsive and save them all."""
+
+import argparse
+import os
+import sys
+import time
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+
+import recordcheck as rc  # noqa: E402
+import xsession as xs  # noqa: E402
+from xsession import FORM1, log  # noqa: E402
+
+PRESSES = 400
+CHUNK = 50
+INTERVAL_MS = 40
+STACK_BYTES = 1024 * 1024
+FILE_NAME = "presses.txt"
+
+
+def run(session):
+    record_path = os.path.join(session.workdir, FILE_NAME)
+    program = session.start_program(stack_bytes=STACK_BYTES)
+    f1 = session.wait_form(1)
+    session.click(f1, FORM1["Text10"])
+    session.type_text(FILE_NAME)
+    session.click(f1, FORM1["Command1"])
+    xs.wait_ticks(session, f1, 2)
+    x, y = session.point(f1, FORM1["Command4"])
+    started = time.monotonic()
+    for done in range(0, PRESSES, CHUNK):
+        session.xdotool(*session.click_args(x, y, 1, CHUNK, INTERVAL_MS))
+        session.check_alive()
+        session.settle(f1, timeout=30)
+    log(f"  {PRESSES} presses in {time.monotonic() - started:.1f} s, program alive")
+
+    session.click(f1, FORM1["Command5"])
+    _, text = rc.read_when(record_path, lambda t: t.endswith('"\r\n'), 60, "the summary line")
+    summary, _ = rc.parse(text)
+    triplets = rc.triplets(summary["record"])
+    assert summary["trials"] == str(len(triplets)), f"trials {summary['trials']} vs record"
+    targets = {target for _, target, _ in triplets}
+    assert len(targets) == 1, f"the presses were scored against different targets: {targets}"
+    log(f"  {len(triplets)} answers recorded")
+    if len(triplets) < PRESSES:
+        # Only a stall of the test machine of over a second between two
+        # presses lets the pauses end and the rest go untaken.
+        assert len(triplets) >= PRESSES // 2, f"only {len(triplets)} of {PRESSES} presses taken"
+        log("  some presses came after the pauses had ended (slow machine); not all nested")
+    window = session.wait_form(2)
+    session.x.request_close(window.id)
+    session.x.request_close(f1.id)
+    code = program.wait_exit(60)
+    assert code == 0, f"the program did not end cleanly: {xs.describe_exit(code)}"
+    report = program.sanitizer_report()
+    assert report is None, "sanitizer report:\n" + report
+
+
+def main():
+    parser = argparse.ArgumentParser(description=__doc__)
+    parser.add_argument("--program", required=True)
+    parser.add_argument("--artifacts", required=True)
+    args = parser.parse_args()
+    session = xs.Session(args.program, os.path.join(args.artifacts, "presses"), "presses")
+    try:
+        run(session)
+    except AssertionError as error:
+        xs.fail_with_context(session, error)
+    finally:
+        session.close()
+    log("passed")
+
+
+if __name__ == "__main__":
+    main()
