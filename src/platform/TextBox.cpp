@@ -3,6 +3,7 @@
 #include "LongTextView.h"
 
 #include <QLineEdit>
+#include <QMimeData>
 #include <QPlainTextEdit>
 #include <QTextDocument>
 #include <QTextOption>
@@ -11,6 +12,26 @@
 #include <limits>
 
 namespace {
+
+// Qt's plain text editor crashes when it is asked to paste from a clipboard
+// that offers no text at all, as an empty clipboard after logging in does.
+class PlainTextEditor : public QPlainTextEdit
+{
+public:
+    using QPlainTextEdit::QPlainTextEdit;
+
+protected:
+    bool canInsertFromMimeData(const QMimeData* source) const override
+    {
+        return source && source->hasText();
+    }
+    void insertFromMimeData(const QMimeData* source) override
+    {
+        if (source && source->hasText()) {
+            QPlainTextEdit::insertFromMimeData(source);
+        }
+    }
+};
 
 QString toDisplay(const QString& text)
 {
@@ -46,7 +67,7 @@ TextBox::TextBox(const Style& style, QWidget* parent) : QWidget(parent), m_style
         editor = m_line;
         break;
     case Kind::MultiLine: {
-        m_plain = new QPlainTextEdit(this);
+        m_plain = new PlainTextEditor(this);
         m_plain->setVerticalScrollBarPolicy(scrollPolicy);
         m_plain->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
         m_plain->setTabChangesFocus(true);

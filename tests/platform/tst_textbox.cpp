@@ -1,6 +1,9 @@
 #include "platform/TextBox.h"
 
+#include <QClipboard>
+#include <QGuiApplication>
 #include <QLineEdit>
+#include <QMimeData>
 #include <QPlainTextEdit>
 #include <QSignalSpy>
 #include <QTest>
@@ -32,6 +35,8 @@ private Q_SLOTS:
     void multiLineHoldsCrLf();
     void programTextWinsOverAnOlderKeystroke();
     void singleLineKeepsLongText();
+    void pastingNothingLeavesTheBoxAlone_data();
+    void pastingNothingLeavesTheBoxAlone();
 };
 
 void TextBoxTest::settingNotifiesOnlyOnChange_data()
@@ -155,6 +160,25 @@ void TextBoxTest::singleLineKeepsLongText()
     box.setText(path);
     QCOMPARE(box.text(), path);
     QCOMPARE(qobject_cast<QLineEdit*>(box.editorWidget())->text(), path);
+}
+
+void TextBoxTest::pastingNothingLeavesTheBoxAlone_data()
+{
+    settingNotifiesOnlyOnChange_data();
+}
+
+void TextBoxTest::pastingNothingLeavesTheBoxAlone()
+{
+    // As after logging in: nothing on the clipboard at all.
+    QFETCH(TextBox::Kind, kind);
+    TextBox box(styleOf(kind));
+    box.setText(QStringLiteral("12"));
+    box.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&box));
+    QGuiApplication::clipboard()->setMimeData(new QMimeData);
+    QTest::keyClick(box.editorWidget(), Qt::Key_V, Qt::ControlModifier);
+    QCoreApplication::processEvents();
+    QCOMPARE(box.text(), QStringLiteral("12"));
 }
 
 QTEST_MAIN(TextBoxTest)
