@@ -6,6 +6,7 @@
 #include <QEventLoop>
 #include <QFileDialog>
 #include <QMessageBox>
+#include <QScopeGuard>
 #include <QTimer>
 
 SystemRandom::SystemRandom()
@@ -27,6 +28,11 @@ double SystemRandom::next()
 
 void EventLoopPause::wait(std::chrono::milliseconds duration)
 {
+    if (m_depth >= maxNesting) {
+        return;
+    }
+    ++m_depth;
+    const auto leave = qScopeGuard([this] { --m_depth; });
     const QDeadlineTimer deadline(duration, Qt::PreciseTimer);
     QEventLoop loop;
     QTimer wake;

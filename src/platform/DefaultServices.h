@@ -18,10 +18,21 @@ private:
 
 // A nested event loop that ends on a monotonic deadline; it sleeps in the
 // event dispatcher, never spins.
+//
+// Every pause started from inside another (an answer given during the pause
+// of the one before) nests one more loop on the stack, and the outer pause
+// can only return after the inner one. Clicking on fast enough would grow the
+// stack without end, so beyond `maxNesting` a pause returns at once: the
+// pauses already running still keep the window paused.
 class EventLoopPause : public Pause
 {
 public:
+    static constexpr int maxNesting = 32;
+
     void wait(std::chrono::milliseconds duration) override;
+
+private:
+    int m_depth = 0;
 };
 
 class SystemClock : public Clock

@@ -1,8 +1,10 @@
 #!/usr/bin/env python3
 """A subject who keeps clicking ○ fast: every click lands in the one-second
 pause of the one before and counts as a further answer at the same stopped
-counter. The program runs with the 1 MB main-thread stack that Windows gives
-a program; it must take every click, stay responsive and save them all."""
+counter, until the pauses nest as deep as the program lets them; the answer
+that finds them that deep ends its pause at once and disarms, so the clicks
+after it take nothing. The program runs with the 1 MB main-thread stack that
+Windows gives a program; it must stay responsive and save what it took."""
 
 import argparse
 import os
@@ -20,6 +22,8 @@ CHUNK = 50
 INTERVAL_MS = 40
 STACK_BYTES = 1024 * 1024
 FILE_NAME = "presses.txt"
+# EventLoopPause::maxNesting, plus the answer that finds the pauses that deep.
+MOST_ANSWERS = 32 + 1
 
 
 def run(session):
@@ -46,11 +50,12 @@ def run(session):
     targets = {target for _, target, _ in triplets}
     assert len(targets) == 1, f"the presses were scored against different targets: {targets}"
     log(f"  {len(triplets)} answers recorded")
-    if len(triplets) < PRESSES:
+    assert len(triplets) <= MOST_ANSWERS, f"{len(triplets)} answers: the pauses nested too deep"
+    if len(triplets) < MOST_ANSWERS:
         # Only a stall of the test machine of over a second between two
-        # presses lets the pauses end and the rest go untaken.
-        assert len(triplets) >= PRESSES // 2, f"only {len(triplets)} of {PRESSES} presses taken"
-        log("  some presses came after the pauses had ended (slow machine); not all nested")
+        # presses lets the pauses end before they nest that deep.
+        assert len(triplets) >= 2, f"only {len(triplets)} of {PRESSES} presses taken"
+        log("  the pauses ended before nesting as deep as they may (slow machine)")
     window = session.wait_form(2)
     session.x.request_close(window.id)
     session.x.request_close(f1.id)

@@ -6,6 +6,9 @@
 #include <QTest>
 #include <QTimer>
 
+#include <functional>
+#include <vector>
+
 using namespace std::chrono_literals;
 
 class TimingTest : public QObject
@@ -17,6 +20,7 @@ private Q_SLOTS:
     void positiveIntervalTicksUntilStopped();
     void pauseHandlesEventsAndLastsItsLength();
     void nestedPausesEachLastTheirLength();
+    void pausesNestOnlySoDeep();
     void pauseEndsWhenTheApplicationQuits();
 
 private:
@@ -86,6 +90,34 @@ void TimingTest::nestedPausesEachLastTheirLength()
     pause.wait(100ms);
     QVERIFY(innerElapsed >= 150);
     QVERIFY(outer.elapsed() >= 170);
+}
+
+void TimingTest::pausesNestOnlySoDeep()
+{
+    // Each level starts the next from inside its own pause, as answers given
+    // during the pause of the one before do.
+    EventLoopPause pause;
+    constexpr int levels = EventLoopPause::maxNesting + 4;
+    std::vector<qint64> elapsed(levels + 1, -1);
+    std::function<void(int)> nest = [&](int level) {
+        QElapsedTimer clock;
+        clock.start();
+        if (level < levels) {
+            QTimer::singleShot(0, this, [&nest, level] { nest(level + 1); });
+        }
+        pause.wait(50ms);
+        elapsed[static_cast<size_t>(level)] = clock.elapsed();
+    };
+    nest(1);
+    QTRY_VERIFY(elapsed[levels] >= 0);
+    for (int level = 1; level <= levels; ++level) {
+        const qint64 took = elapsed[static_cast<size_t>(level)];
+        if (level <= EventLoopPause::maxNesting) {
+            QVERIFY2(took >= 50, qPrintable(QString::number(level)));
+        } else {
+            QVERIFY2(took < 50, qPrintable(QString::number(level)));
+        }
+    }
 }
 
 void TimingTest::pauseEndsWhenTheApplicationQuits()
