@@ -108,6 +108,8 @@ void TextBox::showInEditor(const QString& text)
     const QSignalBlocker blocker(editorWidget());
     if (m_line) {
         m_line->setText(text);
+        // A text too long for the box shows from its start, not its end.
+        m_line->setCursorPosition(0);
     } else if (m_plain) {
         m_plain->setPlainText(toDisplay(text));
     } else {

@@ -160,6 +160,8 @@ void TextBoxTest::singleLineKeepsLongText()
     box.setText(path);
     QCOMPARE(box.text(), path);
     QCOMPARE(qobject_cast<QLineEdit*>(box.editorWidget())->text(), path);
+    // Set by the program, a text too long for the box shows from its start.
+    QCOMPARE(qobject_cast<QLineEdit*>(box.editorWidget())->cursorPosition(), 0);
 }
 
 void TextBoxTest::pastingNothingLeavesTheBoxAlone_data()
