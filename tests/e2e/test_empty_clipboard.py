@@ -3,7 +3,6 @@
 selection are empty, as they are after logging in: with Ctrl+V and with the
 middle mouse button. The program must survive each and go on answering."""
 
-import argparse
 import os
 import sys
 
@@ -69,20 +68,5 @@ def run(session):
         f"window {r} {b} ({k}) with {g}" for r, b, k, g, _ in failures)
 
 
-def main():
-    parser = argparse.ArgumentParser(description=__doc__)
-    parser.add_argument("--program", required=True)
-    parser.add_argument("--artifacts", required=True)
-    args = parser.parse_args()
-    session = xs.Session(args.program, os.path.join(args.artifacts, "clipboard"), "clipboard")
-    try:
-        run(session)
-    except AssertionError as error:
-        xs.fail_with_context(session, error)
-    finally:
-        session.close()
-    log("passed")
-
-
 if __name__ == "__main__":
-    main()
+    xs.run_script(__doc__, "clipboard", run)

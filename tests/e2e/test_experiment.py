@@ -6,7 +6,6 @@ the viewer, another file in the viewer, closing and reopening the viewer,
 and closing every window. Checks the record file's bytes, the plotted walk
 and that the program ends cleanly; keeps a screenshot of each window."""
 
-import argparse
 import datetime
 import os
 import re
@@ -264,28 +263,9 @@ def run(session):
     wait_plot(session, f3, OTHER_MARKS, "the reopened viewer")
 
     log("close every window")
-    for window in (f3, f2, f1):
-        session.x.request_close(window.id)
-    code = program.wait_exit(30)
-    assert code == 0, f"the program did not end cleanly: {xs.describe_exit(code)}"
-    report = program.sanitizer_report()
-    assert report is None, "sanitizer report:\n" + report
-
-
-def main():
-    parser = argparse.ArgumentParser(description=__doc__)
-    parser.add_argument("--program", required=True)
-    parser.add_argument("--artifacts", required=True)
-    args = parser.parse_args()
-    session = xs.Session(args.program, os.path.join(args.artifacts, "e2e"), "e2e")
-    try:
-        run(session)
-    except AssertionError as error:
-        xs.fail_with_context(session, error)
-    finally:
-        session.close()
-    log(f"passed; screenshots and program output in {session.artifacts}")
+    xs.expect_clean_exit(session, program, (f3, f2, f1), 30)
 
 
 if __name__ == "__main__":
-    main()
+    xs.run_script(__doc__, "e2e", run,
+                  lambda session: f"passed; screenshots and program output in {session.artifacts}")

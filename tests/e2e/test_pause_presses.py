@@ -6,7 +6,6 @@ that finds them that deep ends its pause at once and disarms, so the clicks
 after it take nothing. The program runs with the 1 MB main-thread stack that
 Windows gives a program; it must stay responsive and save what it took."""
 
-import argparse
 import os
 import sys
 import time
@@ -22,8 +21,10 @@ CHUNK = 50
 INTERVAL_MS = 40
 STACK_BYTES = 1024 * 1024
 FILE_NAME = "presses.txt"
-# EventLoopPause::maxNesting, plus the answer that finds the pauses that deep.
-MOST_ANSWERS = 32 + 1
+# EventLoopPause::maxNesting, plus the answer that finds the pauses that deep;
+# twice that when the first press lands while a flash is handling events, as
+# that flash then arms the window again once the pauses inside it have ended.
+MOST_ANSWERS = 2 * (32 + 1)
 
 
 def run(session):
@@ -51,34 +52,11 @@ def run(session):
     assert len(targets) == 1, f"the presses were scored against different targets: {targets}"
     log(f"  {len(triplets)} answers recorded")
     assert len(triplets) <= MOST_ANSWERS, f"{len(triplets)} answers: the pauses nested too deep"
-    if len(triplets) < MOST_ANSWERS:
-        # Only a stall of the test machine of over a second between two
-        # presses lets the pauses end before they nest that deep.
-        assert len(triplets) >= 2, f"only {len(triplets)} of {PRESSES} presses taken"
-        log("  the pauses ended before nesting as deep as they may (slow machine)")
-    window = session.wait_form(2)
-    session.x.request_close(window.id)
-    session.x.request_close(f1.id)
-    code = program.wait_exit(60)
-    assert code == 0, f"the program did not end cleanly: {xs.describe_exit(code)}"
-    report = program.sanitizer_report()
-    assert report is None, "sanitizer report:\n" + report
-
-
-def main():
-    parser = argparse.ArgumentParser(description=__doc__)
-    parser.add_argument("--program", required=True)
-    parser.add_argument("--artifacts", required=True)
-    args = parser.parse_args()
-    session = xs.Session(args.program, os.path.join(args.artifacts, "presses"), "presses")
-    try:
-        run(session)
-    except AssertionError as error:
-        xs.fail_with_context(session, error)
-    finally:
-        session.close()
-    log("passed")
+    # Fewer than 33 only where the test machine stalled for over a second
+    # between two presses, letting the pauses end before they nested deep.
+    assert len(triplets) >= 2, f"only {len(triplets)} of {PRESSES} presses taken"
+    xs.expect_clean_exit(session, program, (session.wait_form(2), f1), 60)
 
 
 if __name__ == "__main__":
-    main()
+    xs.run_script(__doc__, "presses", run)

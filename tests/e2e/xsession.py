@@ -14,6 +14,7 @@ Without a window manager a top-level window sits exactly where the program
 put it, and its client area starts at that position.
 """
 
+import argparse
 import ctypes
 import ctypes.util
 import os
@@ -824,3 +825,32 @@ def fail_with_context(session, error):
         log("--- program output (last lines) ---")
         log(session.log_tail())
     sys.exit(1)
+
+
+def expect_clean_exit(session, program, windows, timeout):
+    """Closes `windows` as a user would and expects the program to end by
+    itself, with exit code 0 and no sanitizer report."""
+    for window in windows:
+        session.x.request_close(window.id)
+    code = program.wait_exit(timeout)
+    assert code == 0, f"the program did not end cleanly: {describe_exit(code)}"
+    report = program.sanitizer_report()
+    assert report is None, "sanitizer report:\n" + report
+
+
+def run_script(description, name, run, passed=lambda session: "passed"):
+    """The main of a single-scenario script: parses --program and
+    --artifacts, runs `run(session)` in a session called `name`, and on a
+    failed assertion leaves what is needed to understand it."""
+    parser = argparse.ArgumentParser(description=description)
+    parser.add_argument("--program", required=True)
+    parser.add_argument("--artifacts", required=True)
+    args = parser.parse_args()
+    session = Session(args.program, os.path.join(args.artifacts, name), name)
+    try:
+        run(session)
+    except AssertionError as error:
+        fail_with_context(session, error)
+    finally:
+        session.close()
+    log(passed(session))
