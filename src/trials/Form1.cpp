@@ -204,7 +204,7 @@ void Form1::onCommand2Click()
 {
     const double n = m_state.trialCount.value_or(0);
     const auto k = static_cast<float>(m_state.totalHits());
-    const double p = tailProbability(n, k);
+    const double p = ChanceProbability::tailProbability(n, k);
     m_state.chanceProbability = p;
     m_text2->setText(NumberText::percentThreeDecimals(p));
     if (m_text2->text() == QLatin1String("0.000%")) {
