@@ -37,7 +37,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     }
     const int step = 1 + data[0] % 5;
     const QString text = (data[1] & 1) ? raw(data + 2, size - 2) : spelled(data + 2, size - 2);
-    const QString marks = extractMarks(text, step);
+    const QString marks = MarkExtraction::extractMarks(text, step);
     FUZZ_CHECK(marks == FuzzSupport::referenceMarks(text, step));
     return 0;
 }

@@ -52,7 +52,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     FUZZ_CHECK(read.text == Cp932::decode(bytes).value_or(QString()));
 
     for (const int step : {3, 1}) {
-        const QString marks = extractMarks(read.text, step);
+        const QString marks = MarkExtraction::extractMarks(read.text, step);
         FUZZ_CHECK(marks == FuzzSupport::referenceMarks(read.text, step));
         FUZZ_CHECK(walkValues(marks).size() == static_cast<size_t>(marks.size()) + 1);
         QImage picture(96, 64, QImage::Format_RGB32);

@@ -98,7 +98,7 @@ bool startAndArm(Form1& form)
 
 int main(int argc, char* argv[])
 {
-    if (!Bench::selectPlatform()) {
+    if (!Bench::selectPlatform(ESP_BENCH_PLATFORM)) {
         return 0;
     }
     QApplication application(argc, argv);

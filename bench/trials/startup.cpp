@@ -244,7 +244,7 @@ int runDriver()
 
 int main(int argc, char* argv[])
 {
-    if (!Bench::selectPlatform()) {
+    if (!Bench::selectPlatform(ESP_BENCH_PLATFORM)) {
         return 0;
     }
     if (argc == 3 && QString::fromLocal8Bit(argv[1]) == probeFlag) {

@@ -128,7 +128,7 @@ void reportIntervals(const QString& base, const std::vector<double>& intervals, 
 
 int main(int argc, char* argv[])
 {
-    if (!Bench::selectPlatform()) {
+    if (!Bench::selectPlatform(ESP_BENCH_PLATFORM)) {
         return 0;
     }
     QApplication application(argc, argv);

@@ -30,7 +30,7 @@ void loadAndPlot(const QString& path)
         std::exit(1);
     }
     QImage picture = picture1();
-    drawWalk(picture, extractMarks(read.text, 3));
+    drawWalk(picture, MarkExtraction::extractMarks(read.text, 3));
 }
 
 // The reference for drawing: the same points as one polyline, in the thinnest
@@ -90,14 +90,15 @@ int main(int argc, char* argv[])
 
     const QString text = RecordFile::read(million).text;
     const double megabytes = static_cast<double>(millionBytes) / 1e6;
-    const double extractSeconds = BenchFigures::medianSeconds(7, [&] { extractMarks(text, 3); });
+    const double extractSeconds =
+        BenchFigures::medianSeconds(7, [&] { MarkExtraction::extractMarks(text, 3); });
     const double readSeconds = BenchFigures::medianSeconds(7, [&] { RecordFile::read(million); });
     BenchFigures::print("extract_marks_1e6_triplets", megabytes / extractSeconds, "MB/s", "-");
     BenchFigures::print("read_decode_1e6_triplets", megabytes / readSeconds, "MB/s", "-");
     BenchFigures::print("extract_vs_read_decode_throughput", readSeconds / extractSeconds, "x",
                         ">= 1 (extraction no slower than reading)");
 
-    const QString marks = extractMarks(text, 3);
+    const QString marks = MarkExtraction::extractMarks(text, 3);
     compareDrawing(marks, "draw_walk_1e6_marks", "polyline_1e6_points",
                    "draw_walk_vs_polyline_1e6");
     // Alternating marks keep the whole walk inside the picture.

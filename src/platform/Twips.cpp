@@ -25,11 +25,6 @@ int toPixels(int twips, qreal dpi)
     return static_cast<int>(std::lround(twips * dpi / twipsPerInch));
 }
 
-int toPixels(int twips)
-{
-    return toPixels(twips, logicalDpi());
-}
-
 QRect toPixels(const Rect& rect, qreal dpi)
 {
     return {toPixels(rect.left, dpi), toPixels(rect.top, dpi), toPixels(rect.width, dpi),

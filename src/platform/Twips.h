@@ -18,7 +18,6 @@ struct Rect
 
 qreal logicalDpi();
 int toPixels(int twips, qreal dpi);
-int toPixels(int twips);
 QRect toPixels(const Rect& rect, qreal dpi);
 
 // Places a control inside its window.

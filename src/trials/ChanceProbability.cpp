@@ -2,6 +2,8 @@
 
 #include <cmath>
 
+namespace ChanceProbability {
+
 double tailProbability(double n, float k)
 {
     const double h = 0.5 * n;
@@ -37,3 +39,5 @@ double normalTail(double z)
     }
     return std::fabs(tail);
 }
+
+} // namespace ChanceProbability

@@ -1,5 +1,7 @@
 #pragma once
 
+namespace ChanceProbability {
+
 // One-tailed probability that a fair two-choice guess scores at least as far
 // from chance as k hits in n trials, by a normal approximation of the hit
 // count (mean n/2, variance n/4). k is taken in single precision.
@@ -9,3 +11,5 @@ double tailProbability(double n, float k);
 // fractions seven levels deep: Laplace's for |z| >= 2, the one for the
 // integral from 0 for |z| < 2.
 double normalTail(double z);
+
+} // namespace ChanceProbability

@@ -153,10 +153,27 @@ void Form1::onTimer1Tick()
     m_state.answerArmed = true;
 }
 
-void Form1::onCommand3Click()
+bool Form1::stopForAnswer()
 {
     m_timer1->setInterval(0);
-    if (!m_state.answerArmed) {
+    return m_state.answerArmed;
+}
+
+void Form1::countAnswer()
+{
+    m_state.countTrial();
+    m_text3->setText(NumberText::fromDouble(m_state.totalHits()));
+    m_text6->setText(NumberText::fromDouble(m_state.crossHits));
+    m_text7->setText(NumberText::fromOptional(m_state.circleHits));
+    m_text7->repaintNow();
+    // Runs the trial-count processing, pause included, before disarming.
+    m_text1->setText(NumberText::fromOptional(m_state.trialCount));
+    m_state.answerArmed = false;
+}
+
+void Form1::onCommand3Click()
+{
+    if (!stopForAnswer()) {
         return;
     }
     m_state.takeCrossAnswer();
@@ -165,31 +182,18 @@ void Form1::onCommand3Click()
     }
     m_text6->setText(NumberText::fromDouble(m_state.crossHits));
     m_text6->repaintNow();
-    m_state.countTrial();
-    m_text3->setText(NumberText::fromDouble(m_state.totalHits()));
-    m_text6->setText(NumberText::fromDouble(m_state.crossHits));
-    m_text7->setText(NumberText::fromOptional(m_state.circleHits));
-    m_text7->repaintNow();
-    m_text1->setText(NumberText::fromOptional(m_state.trialCount));
-    m_state.answerArmed = false;
+    countAnswer();
 }
 
 void Form1::onCommand4Click()
 {
-    m_timer1->setInterval(0);
-    if (!m_state.answerArmed) {
+    if (!stopForAnswer()) {
         return;
     }
     m_state.takeCircleAnswer();
     m_text7->setText(NumberText::fromOptional(m_state.circleHits));
     m_text7->repaintNow();
-    m_state.countTrial();
-    m_text3->setText(NumberText::fromDouble(m_state.totalHits()));
-    m_text6->setText(NumberText::fromDouble(m_state.crossHits));
-    m_text7->setText(NumberText::fromOptional(m_state.circleHits));
-    m_text7->repaintNow();
-    m_text1->setText(NumberText::fromOptional(m_state.trialCount));
-    m_state.answerArmed = false;
+    countAnswer();
 }
 
 void Form1::onText1Change()
@@ -204,7 +208,7 @@ void Form1::onCommand2Click()
 {
     const double n = m_state.trialCount.value_or(0);
     const auto k = static_cast<float>(m_state.totalHits());
-    const double p = tailProbability(n, k);
+    const double p = ChanceProbability::tailProbability(n, k);
     m_state.chanceProbability = p;
     m_text2->setText(NumberText::percentThreeDecimals(p));
     if (m_text2->text() == QLatin1String("0.000%")) {

@@ -55,6 +55,12 @@ private:
     void buildControls();
     void load();
 
+    // The steps the ○ and × answers share: the run stops whatever happens,
+    // and an answer is only taken while armed; once scored, the counts are
+    // shown and the trial is counted.
+    bool stopForAnswer();
+    void countAnswer();
+
     void onCommand1Click();
     void onTimer1Tick();
     void onCommand3Click();

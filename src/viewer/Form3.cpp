@@ -66,7 +66,7 @@ void Form3::load()
     }
     m_text2->setText(m_shared.recordPath);
     if (m_shared.markTrail.isEmpty()) {
-        m_shared.markTrail = extractMarks(m_text1->text(), ownFileStep);
+        m_shared.markTrail = MarkExtraction::extractMarks(m_text1->text(), ownFileStep);
     }
     m_picture1->drawWalk(m_shared.markTrail);
 }
@@ -86,6 +86,6 @@ void Form3::onCommand1Click()
     m_text1->setText(QString());
     m_text1->setText(read.text);
     m_text2->setText(path);
-    m_shared.markTrail = extractMarks(m_text1->text(), otherFileStep);
+    m_shared.markTrail = MarkExtraction::extractMarks(m_text1->text(), otherFileStep);
     m_picture1->drawWalk(m_shared.markTrail);
 }

@@ -4,6 +4,8 @@
 
 #include <algorithm>
 
+namespace MarkExtraction {
+
 namespace {
 
 const QString commentLabel = QStringLiteral("コメント");
@@ -39,3 +41,5 @@ QString extractMarks(const QString& text, int step)
     }
     return QString();
 }
+
+} // namespace MarkExtraction

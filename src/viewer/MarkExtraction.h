@@ -2,6 +2,8 @@
 
 #include <QString>
 
+namespace MarkExtraction {
+
 // The marks of an experiment, pulled out of a record file's text by
 // position: the running record runs from the first guess letter ("o" or
 // "x") to the label word "コメント" after it, and the mark of each triplet is
@@ -11,3 +13,5 @@
 // Without a guess letter, or without the label after it, the result is
 // empty. `step` must be at least 1.
 QString extractMarks(const QString& text, int step);
+
+} // namespace MarkExtraction

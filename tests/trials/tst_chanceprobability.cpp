@@ -54,7 +54,7 @@ void ChanceProbabilityTest::tail()
     QFETCH(double, n);
     QFETCH(double, k);
     QFETCH(double, expected);
-    const double actual = tailProbability(n, static_cast<float>(k));
+    const double actual = ChanceProbability::tailProbability(n, static_cast<float>(k));
     QVERIFY2(closeTo(actual, expected), qPrintable(QString::number(actual, 'g', 17)));
 }
 
@@ -72,7 +72,7 @@ void ChanceProbabilityTest::thresholdTwoTakesTheUpperFraction()
 {
     QFETCH(double, z);
     QFETCH(double, expected);
-    const double actual = normalTail(z);
+    const double actual = ChanceProbability::normalTail(z);
     QVERIFY2(std::fabs(actual - expected) <= 1e-9 * expected,
              qPrintable(QString::number(actual, 'g', 17)));
 }
@@ -82,7 +82,7 @@ void ChanceProbabilityTest::closeToTheExactNormalTail()
     // The fractions approximate the true tail well across both branches.
     for (double z = 0; z < 8; z += 0.25) {
         const double exact = 0.5 * std::erfc(z / std::sqrt(2.0));
-        QVERIFY2(std::fabs(normalTail(z) - exact) <= 2e-3 * exact,
+        QVERIFY2(std::fabs(ChanceProbability::normalTail(z) - exact) <= 2e-3 * exact,
                  qPrintable(QString::number(z)));
     }
 }

@@ -25,11 +25,16 @@ void TrialStateTest::answerScoresByParity_data()
     QTest::addColumn<int>("circleHits");
     QTest::addColumn<double>("crossHits");
 
-    QTest::newRow("× at an even count hits") << QStringLiteral("x") << 100 << QStringLiteral("xx○") << 0 << 1.0;
-    QTest::newRow("× at an odd count misses") << QStringLiteral("x") << 99 << QStringLiteral("xo×") << 0 << 0.0;
-    QTest::newRow("○ at an odd count hits") << QStringLiteral("o") << 101 << QStringLiteral("oo○") << 1 << 0.0;
-    QTest::newRow("○ at an even count misses") << QStringLiteral("o") << 0 << QStringLiteral("ox×") << 0 << 0.0;
-    QTest::newRow("○ at the largest count") << QStringLiteral("o") << 32765 << QStringLiteral("oo○") << 1 << 0.0;
+    QTest::newRow("× at an even count hits")
+        << QStringLiteral("x") << 100 << QStringLiteral("xx○") << 0 << 1.0;
+    QTest::newRow("× at an odd count misses")
+        << QStringLiteral("x") << 99 << QStringLiteral("xo×") << 0 << 0.0;
+    QTest::newRow("○ at an odd count hits")
+        << QStringLiteral("o") << 101 << QStringLiteral("oo○") << 1 << 0.0;
+    QTest::newRow("○ at an even count misses")
+        << QStringLiteral("o") << 0 << QStringLiteral("ox×") << 0 << 0.0;
+    QTest::newRow("○ at the largest count")
+        << QStringLiteral("o") << 32765 << QStringLiteral("oo○") << 1 << 0.0;
 }
 
 void TrialStateTest::answerScoresByParity()

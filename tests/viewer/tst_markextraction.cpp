@@ -26,32 +26,33 @@ void MarkExtractionTest::extractsTheMarksOfTheRecord_data()
                                 experimenter.arg(QStringLiteral("Taro Yamamoto"));
     for (int step : {3, 1}) {
         const QByteArray suffix = ", step " + QByteArray::number(step);
-        QTest::newRow("well-formed triplets" + suffix)
-            << threeTrials << step << QStringLiteral("○×○");
-        QTest::newRow("record right against the label" + suffix)
+        const auto row = [&suffix](const char* name) -> QTestData& {
+            return QTest::newRow(QByteArray(name + suffix).constData());
+        };
+        row("well-formed triplets") << threeTrials << step << QStringLiteral("○×○");
+        row("record right against the label")
             << QStringLiteral("oo○xo×コメント") << step << QStringLiteral("○×");
-        QTest::newRow("marks in the comment do not count" + suffix)
+        row("marks in the comment do not count")
             << summary.arg(QStringLiteral("xx○"), QStringLiteral("○×○")) << step
             << QStringLiteral("○");
-        QTest::newRow("the first label after the record ends it" + suffix)
+        row("the first label after the record ends it")
             << summary.arg(QStringLiteral("xo×"), QStringLiteral("コメント　oo○")) << step
             << QStringLiteral("×");
-        QTest::newRow("capitals and full-width letters are no guess letters" + suffix)
+        row("capitals and full-width letters are no guess letters")
             << QStringLiteral("記録　OXｏｘoo○ コメント") << step << QStringLiteral("○");
-        QTest::newRow("marks before the first letter do not count" + suffix)
+        row("marks before the first letter do not count")
             << QStringLiteral("○×記録　xo× コメント") << step << QStringLiteral("×");
-        QTest::newRow("empty record, letters in the experimenter line" + suffix)
+        row("empty record, letters in the experimenter line")
             << summary.arg(QString(), QStringLiteral("なし")) +
                    experimenter.arg(QStringLiteral("Taro Yamamoto")) +
                    experimenter.arg(QStringLiteral("○×"))
             << step << QString();
-        QTest::newRow("label only before the first letter" + suffix)
+        row("label only before the first letter")
             << QStringLiteral("コメント　oo○xo×") << step << QString();
-        QTest::newRow("no label" + suffix)
-            << QStringLiteral("記録　oo○xo× コメン") << step << QString();
-        QTest::newRow("no letters at all" + suffix)
-            << QStringLiteral("試行数　2 記録　○× コメント　○") << step << QString();
-        QTest::newRow("empty text" + suffix) << QString() << step << QString();
+        row("no label") << QStringLiteral("記録　oo○xo× コメン") << step << QString();
+        row("no letters at all") << QStringLiteral("試行数　2 記録　○× コメント　○") << step
+                                 << QString();
+        row("empty text") << QString() << step << QString();
     }
 
     // A mark typed into the record between two triplets: every character
@@ -76,7 +77,7 @@ void MarkExtractionTest::extractsTheMarksOfTheRecord()
     QFETCH(QString, text);
     QFETCH(int, step);
     QFETCH(QString, marks);
-    QCOMPARE(extractMarks(text, step), marks);
+    QCOMPARE(MarkExtraction::extractMarks(text, step), marks);
 }
 
 QTEST_APPLESS_MAIN(MarkExtractionTest)

@@ -3,14 +3,15 @@
 #include <QString>
 
 #include <chrono>
+#include <functional>
 #include <vector>
 
 class QWidget;
 
-// What the trial-window benchmarks share: the clocks, the figure lines that
-// scripts/bench.sh collects, and the choice of platform each executable was
-// built for (ESP_BENCH_PLATFORM), so that a run measures the same thing
-// whatever the caller's environment says.
+// What every benchmark shares: the clocks, medians, the figure lines that
+// scripts/bench.sh collects, and the choice of the platform an executable
+// was built for, so that a run measures the same thing whatever the
+// caller's environment says.
 namespace Bench {
 
 using Nanoseconds = std::chrono::nanoseconds;
@@ -28,10 +29,14 @@ double toMilliseconds(Nanoseconds duration);
 // Nearest-rank percentile, p in [0, 100]; 0 for no values.
 double percentile(std::vector<double> values, double p);
 double median(std::vector<double> values);
+// Median wall time of `runs` calls of `work`, in seconds.
+double medianSeconds(int runs, const std::function<void()>& work);
 
-// Sets QT_QPA_PLATFORM to the platform this executable was built for. Returns
+// Sets QT_QPA_PLATFORM to `platform` ("offscreen" or "xcb", the one the
+// executable was built for), before the application object exists. Returns
 // false, after a note, when that platform cannot run here (no X display).
-bool selectPlatform();
+bool selectPlatform(const char* platform);
+// The platform selected, or the caller's QT_QPA_PLATFORM.
 QString platform();
 
 // "<base>.<platform>", so that the runs on each platform keep apart.

@@ -1,5 +1,6 @@
 #include "BenchSupport.h"
 
+#include <QElapsedTimer>
 #include <QEventLoop>
 #include <QFile>
 #include <QTest>
@@ -14,6 +15,10 @@
 #include <ctime>
 
 namespace Bench {
+
+namespace {
+QString selectedPlatform;
+} // namespace
 
 Nanoseconds monotonicNow()
 {
@@ -70,18 +75,31 @@ double median(std::vector<double> values)
     return values.size() % 2 ? values[mid] : (values[mid - 1] + values[mid]) / 2;
 }
 
-QString platform()
+double medianSeconds(int runs, const std::function<void()>& work)
 {
-    return QStringLiteral(ESP_BENCH_PLATFORM);
+    std::vector<double> times;
+    for (int run = 0; run < runs; ++run) {
+        QElapsedTimer timer;
+        timer.start();
+        work();
+        times.push_back(static_cast<double>(timer.nsecsElapsed()) * 1e-9);
+    }
+    return median(times);
 }
 
-bool selectPlatform()
+QString platform()
 {
-    if (platform() == QLatin1String("xcb") && qEnvironmentVariableIsEmpty("DISPLAY")) {
+    return selectedPlatform.isEmpty() ? qEnvironmentVariable("QT_QPA_PLATFORM") : selectedPlatform;
+}
+
+bool selectPlatform(const char* wanted)
+{
+    selectedPlatform = QString::fromLatin1(wanted);
+    if (selectedPlatform == QLatin1String("xcb") && qEnvironmentVariableIsEmpty("DISPLAY")) {
         printNote(QStringLiteral("no X display: skipped (run it under xvfb-run)"));
         return false;
     }
-    qputenv("QT_QPA_PLATFORM", ESP_BENCH_PLATFORM);
+    qputenv("QT_QPA_PLATFORM", wanted);
     return true;
 }
 
