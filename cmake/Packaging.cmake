@@ -24,14 +24,27 @@ function(esp_gzip source output)
     DEPENDS ${source} VERBATIM)
 endfunction()
 
-# Installs an executable of the project and its manual page
-# dist/linux/<name>.1 where there is one: one call per executable.
+# Installs an executable of the project and its manual pages,
+# dist/linux/<name>.1 (English) and dist/linux/ja/<name>.1 (Japanese) where
+# they exist: one call per executable.
 function(esp_install_program target)
   install(TARGETS ${target} RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
-  if(${ESP_FREEDESKTOP} AND EXISTS ${ESP_DIST}/${target}.1)
-    esp_gzip(${ESP_DIST}/${target}.1 ${ESP_DIST_BINARY}/${target}.1.gz)
-    add_custom_target(${target}_manual ALL DEPENDS ${ESP_DIST_BINARY}/${target}.1.gz)
-    install(FILES ${ESP_DIST_BINARY}/${target}.1.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
+  if(NOT ${ESP_FREEDESKTOP})
+    return()
+  endif()
+  set(pages)
+  foreach(language "" ja)
+    set(page ${ESP_DIST}/${language}/${target}.1)
+    if(EXISTS ${page})
+      set(gz ${ESP_DIST_BINARY}/man/${language}/${target}.1.gz)
+      file(MAKE_DIRECTORY ${ESP_DIST_BINARY}/man/${language})
+      esp_gzip(${page} ${gz})
+      list(APPEND pages ${gz})
+      install(FILES ${gz} DESTINATION ${CMAKE_INSTALL_MANDIR}/${language}/man1)
+    endif()
+  endforeach()
+  if(pages)
+    add_custom_target(${target}_manual ALL DEPENDS ${pages})
   endif()
 endfunction()
 
