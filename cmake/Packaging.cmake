@@ -2,14 +2,14 @@
 # GNUInstallDirs layout) and packaging it as a .deb with CPack
 # (scripts/package.sh).
 #
-# The application id is reverse DNS of the only domain the project has, that
-# of the maintainers' address (users.noreply.c-seed-9a6d1ed3.example), with
-# the hyphens that ids may not hold as underscores. It names the desktop
-# entry, the icon and the AppStream metadata alike.
+# The application id (ESP_APP_ID, set at the top) is reverse DNS of the only
+# domain the project has, that of the maintainers' address
+# (users.noreply.c-seed-9a6d1ed3.example), with the hyphens that ids may not
+# hold as underscores. It names the desktop entry, the icon and the AppStream
+# metadata alike, and the program tells the desktop it.
 include(GNUInstallDirs)
 
 set(ESP_PACKAGE_NAME esp-experiment)
-set(ESP_APP_ID example.c_seed_9a6d1ed3.EspExperiment)
 set(ESP_MAINTAINER
     "ESP Experiment maintainers <maintainers@users.noreply.c-seed-9a6d1ed3.example>")
 set(ESP_DIST ${PROJECT_SOURCE_DIR}/dist/linux)

@@ -12,6 +12,8 @@ int main(int argc, char* argv[])
     }
     QApplication application(argc, argv);
     QtJapanese::install(application);
+    // Lets a Wayland desktop match the windows to the menu entry and its icon.
+    QGuiApplication::setDesktopFileName(QStringLiteral(ESP_APP_ID));
     DefaultServices services;
     App app(services.services());
     app.start();
