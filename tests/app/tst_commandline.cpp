@@ -1,5 +1,6 @@
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
@@ -88,7 +89,7 @@ void CommandLineTest::answersWithoutQtsTranslation()
     // translations, as on a system without qt6-translations-l10n.
     QTemporaryDir dir;
     QVERIFY(dir.isValid());
-    const QString copy = dir.filePath(QStringLiteral("esp-experiment"));
+    const QString copy = dir.filePath(QFileInfo(QStringLiteral(ESP_PROGRAM)).fileName());
     QVERIFY(QFile::copy(QStringLiteral(ESP_PROGRAM), copy));
     QVERIFY(QDir(dir.path()).mkdir(QStringLiteral("none")));
     QFile conf(dir.filePath(QStringLiteral("qt.conf")));
