@@ -9,6 +9,8 @@ packages=(
   fonts-ipafont-gothic fonts-noto-cjk
   xvfb xauth xdotool x11-utils imagemagick python3
   clang libclang-rt-14-dev clang-format
+  g++-mingw-w64-x86-64 wine wine64
+  dpkg-dev fakeroot file man-db lintian appstream desktop-file-utils librsvg2-bin
 )
 
 missing=()

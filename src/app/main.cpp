@@ -1,11 +1,19 @@
 #include "app/App.h"
+#include "app/CommandLine.h"
 #include "platform/DefaultServices.h"
+#include "platform/QtJapanese.h"
 
 #include <QApplication>
 
 int main(int argc, char* argv[])
 {
+    if (const std::optional<int> exitCode = CommandLine::handle(argc, argv)) {
+        return *exitCode;
+    }
     QApplication application(argc, argv);
+    QtJapanese::install(application);
+    // Lets a Wayland desktop match the windows to the menu entry and its icon.
+    QGuiApplication::setDesktopFileName(QStringLiteral(ESP_APP_ID));
     DefaultServices services;
     App app(services.services());
     app.start();

@@ -1,0 +1,85 @@
+#include "platform/QtJapanese.h"
+#include "platform/TextBox.h"
+
+#include <QAbstractScrollArea>
+#include <QAction>
+#include <QApplication>
+#include <QContextMenuEvent>
+#include <QDialogButtonBox>
+#include <QFileDialog>
+#include <QMenu>
+#include <QPushButton>
+#include <QTest>
+
+// Qt's own texts that the user meets, read back after the start-up's
+// translation is installed: the file dialog and the boxes' right-click menu.
+class QtJapaneseTest : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void initTestCase();
+    void fileDialogButtonsAreJapanese();
+    void boxContextMenuIsJapanese_data();
+    void boxContextMenuIsJapanese();
+};
+
+void QtJapaneseTest::initTestCase()
+{
+    QVERIFY2(QtJapanese::install(*qApp),
+             "qtbase_ja.qm is missing: scripts/setup.sh installs qt6-translations-l10n");
+}
+
+void QtJapaneseTest::fileDialogButtonsAreJapanese()
+{
+    // Set up as the viewer's "別のファイル" does.
+    QFileDialog dialog;
+    dialog.setAcceptMode(QFileDialog::AcceptOpen);
+    dialog.setFileMode(QFileDialog::ExistingFile);
+    dialog.setOptions(QFileDialog::DontUseNativeDialog);
+    auto* buttons = dialog.findChild<QDialogButtonBox*>();
+    QVERIFY(buttons);
+    QCOMPARE(buttons->button(QDialogButtonBox::Open)->text(), QStringLiteral("開く(&O)"));
+    QCOMPARE(buttons->button(QDialogButtonBox::Cancel)->text(), QStringLiteral("キャンセル"));
+}
+
+void QtJapaneseTest::boxContextMenuIsJapanese_data()
+{
+    QTest::addColumn<TextBox::Kind>("kind");
+    QTest::newRow("single line") << TextBox::Kind::SingleLine;
+    QTest::newRow("multi-line") << TextBox::Kind::MultiLine;
+    QTest::newRow("long text") << TextBox::Kind::LongText;
+}
+
+void QtJapaneseTest::boxContextMenuIsJapanese()
+{
+    QFETCH(TextBox::Kind, kind);
+    TextBox box(TextBox::Style{kind, Qt::AlignLeft, false});
+    box.resize(200, 80);
+    box.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&box));
+
+    // A right click lands on a scroll area's viewport.
+    QWidget* target = box.editorWidget();
+    if (auto* area = qobject_cast<QAbstractScrollArea*>(target)) {
+        target = area->viewport();
+    }
+    QContextMenuEvent event(QContextMenuEvent::Mouse, QPoint(5, 5),
+                            target->mapToGlobal(QPoint(5, 5)));
+    QApplication::sendEvent(target, &event);
+    QTRY_VERIFY(qobject_cast<QMenu*>(QApplication::activePopupWidget()));
+    auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+
+    QStringList texts;
+    for (const QAction* action : menu->actions()) {
+        if (!action->isSeparator()) {
+            texts << action->text().section(QLatin1Char('\t'), 0, 0);
+        }
+    }
+    menu->close();
+    QVERIFY2(texts.contains(QStringLiteral("元に戻す(&U)")), qPrintable(texts.join(u'|')));
+    QVERIFY2(texts.contains(QStringLiteral("すべてを選択")), qPrintable(texts.join(u'|')));
+}
+
+QTEST_MAIN(QtJapaneseTest)
+#include "tst_qtjapanese.moc"
