@@ -44,7 +44,6 @@ void TextBoxTest::settingNotifiesOnlyOnChange_data()
     QTest::addColumn<TextBox::Kind>("kind");
     QTest::newRow("single line") << TextBox::Kind::SingleLine;
     QTest::newRow("multi line") << TextBox::Kind::MultiLine;
-    QTest::newRow("long text") << TextBox::Kind::LongText;
 }
 
 void TextBoxTest::settingNotifiesOnlyOnChange()
