@@ -36,6 +36,10 @@ bool isCutPlace(QStringView text, qsizetype i)
         text.at(i - 1) == joiner) {
         return false;
     }
+    // Until its partner arrives, what a high surrogate starts is not known.
+    if (text.at(i).isHighSurrogate() && i + 1 == text.size()) {
+        return false;
+    }
     switch (QChar::category(codePointAt(text, i))) {
     case QChar::Mark_NonSpacing:
     case QChar::Mark_SpacingCombining:
@@ -159,9 +163,10 @@ void append(QTextDocument& document, QStringView text)
     const QTextBlock last = document.lastBlock();
     const int length = last.length() - 1;
     if (length > cutLength) {
+        const QString shown = last.text();
         int at = lastLineStart(last);
-        if (at < 0) {
-            at = static_cast<int>(cutPlaceNear(last.text(), 0, cutLength));
+        if (at < 0 || !isCutPlace(shown, at)) {
+            at = static_cast<int>(cutPlaceNear(shown, 0, cutLength));
         }
         if (at > 0) {
             cursor.setPosition(last.position() + at);
