@@ -92,19 +92,21 @@ struct RecordBox
     TextBox* box = nullptr;
 };
 
-// Median of single answers, each from exactly `triplets` triplets: the box is
-// set back between samples, untimed.
+// Median of single answers from `triplets` triplets on. The record is set
+// once, short of `triplets`, and grows by answers, untimed up to
+// `triplets`, so that its end is as answers leave it rather than as a long
+// text set at once is cut; the 101 consecutive answers timed then include
+// the occasional one that cuts a block of the display.
 double secondsPerAnswer(qsizetype triplets)
 {
     constexpr int samples = 101;
-    constexpr int warmUp = 5;
+    const auto warmUp = static_cast<int>(std::min<qsizetype>(400, triplets / 2));
     Answers answers;
-    const QString before = answers.record(triplets);
     RecordBox record;
+    record.box->setText(answers.record(triplets - warmUp));
+    record.box->repaintNow();
     std::vector<double> times;
     for (int sample = 0; sample < warmUp + samples; ++sample) {
-        record.box->setText(before);
-        record.box->repaintNow();
         const QString triplet = answers.next();
         const double seconds = secondsOf([&] {
             record.box->setText(record.box->text() + triplet);

@@ -85,16 +85,41 @@ void insertLine(QTextCursor& cursor, QStringView line)
     }
 }
 
-// Where the last display line of block starts, if Qt has laid it out in
-// more than one line; otherwise -1.
-int lastLineStart(const QTextBlock& block)
+// Where Qt's last display line of block that starts within cutLength
+// starts, if Qt has laid the block out; otherwise -1.
+int lineStartToCut(const QTextBlock& block)
 {
     const QTextLayout* layout = block.layout();
-    if (!layout || layout->lineCount() < 2) {
-        return -1;
+    for (int line = layout ? layout->lineCount() - 1 : -1; line > 0; --line) {
+        const int start = layout->lineAt(line).textStart();
+        if (start <= DisplayBlocks::cutLength) {
+            return start < block.length() - 1 ? start : -1;
+        }
     }
-    const int start = layout->lineAt(layout->lineCount() - 1).textStart();
-    return start > 0 && start < block.length() - 1 ? start : -1;
+    return -1;
+}
+
+// Cuts a block that has outgrown cutLength, where one of Qt's display lines
+// starts if it can, so that the lines look as Qt wraps them without the cut.
+void cutBlock(QTextCursor& cursor, const QTextBlock& block)
+{
+    const QString shown = block.text();
+    int at = lineStartToCut(block);
+    if (at < 0 || !isCutPlace(shown, at)) {
+        at = static_cast<int>(cutPlaceNear(shown, 0, DisplayBlocks::cutLength));
+    }
+    if (at <= 0) {
+        return;
+    }
+    if (shown.at(at - 1) == QChar::LineSeparator) {
+        // A line break already ends the line there: now it ends the block.
+        cursor.setPosition(block.position() + at - 1);
+        cursor.deleteChar();
+        cursor.insertBlock(block.blockFormat(), QTextCharFormat());
+    } else {
+        cursor.setPosition(block.position() + at);
+        cursor.insertBlock(block.blockFormat(), cutFormat());
+    }
 }
 
 } // namespace
@@ -118,21 +143,56 @@ bool dropCutMark(QTextCharFormat& format)
 
 void insert(QTextCursor& cursor, QStringView text)
 {
+    const QTextCharFormat plain;
     const qsizetype size = text.size();
-    qsizetype lineStart = 0;
-    for (qsizetype i = 0; i < size; ++i) {
-        const QChar c = text.at(i);
-        if (c != QLatin1Char('\r') && c != QLatin1Char('\n')) {
-            continue;
+    const auto isBreak = [](QChar c) { return c == QLatin1Char('\r') || c == QLatin1Char('\n'); };
+    const auto lineEnd = [&](qsizetype from) {
+        while (from < size && !isBreak(text.at(from))) {
+            ++from;
         }
-        insertLine(cursor, text.mid(lineStart, i - lineStart));
-        cursor.insertBlock(QTextBlockFormat(), QTextCharFormat());
-        if (c == QLatin1Char('\r') && i + 1 < size && text.at(i + 1) == QLatin1Char('\n')) {
-            ++i;
+        return from;
+    };
+    // Only texts of many lines share blocks between lines: a block of its own
+    // per line is what a screen reader reads as lines.
+    const bool packed = text.count(QLatin1Char('\n')) + text.count(QLatin1Char('\r')) > cutLength;
+    QString pending;
+    const auto flush = [&] {
+        if (!pending.isEmpty()) {
+            cursor.insertText(pending, plain);
+            pending.clear();
         }
-        lineStart = i + 1;
+    };
+    // Characters in the block being filled, not counting what it held before.
+    qsizetype used = 0;
+    qsizetype start = 0;
+    qsizetype end = lineEnd(0);
+    while (true) {
+        const QStringView line = text.mid(start, end - start);
+        if (line.size() > cutLength) {
+            flush();
+            insertLine(cursor, line);
+            used = cutLength;
+        } else {
+            pending += line;
+            used += line.size();
+        }
+        if (end == size) {
+            break;
+        }
+        const bool crLf = text.at(end) == QLatin1Char('\r') && end + 1 < size &&
+                          text.at(end + 1) == QLatin1Char('\n');
+        start = end + (crLf ? 2 : 1);
+        end = lineEnd(start);
+        if (!packed || used + 1 + (end - start) > cutLength) {
+            flush();
+            cursor.insertBlock(QTextBlockFormat(), plain);
+            used = 0;
+        } else {
+            pending += QChar(QChar::LineSeparator);
+            ++used;
+        }
     }
-    insertLine(cursor, text.mid(lineStart));
+    flush();
 }
 
 void setText(QTextDocument& document, QStringView text)
@@ -155,22 +215,15 @@ void append(QTextDocument& document, QStringView text)
     document.setUndoRedoEnabled(false);
     QTextCursor cursor(&document);
     cursor.movePosition(QTextCursor::End);
+    const QTextBlock first = cursor.block();
     cursor.beginEditBlock();
     insert(cursor, text);
     cursor.endEditBlock();
 
     // Qt has just laid out the last block again, if the append stayed in it.
-    const QTextBlock last = document.lastBlock();
-    const int length = last.length() - 1;
-    if (length > cutLength) {
-        const QString shown = last.text();
-        int at = lastLineStart(last);
-        if (at < 0 || !isCutPlace(shown, at)) {
-            at = static_cast<int>(cutPlaceNear(shown, 0, cutLength));
-        }
-        if (at > 0) {
-            cursor.setPosition(last.position() + at);
-            cursor.insertBlock(last.blockFormat(), cutFormat());
+    for (QTextBlock block = first; block.isValid(); block = block.next()) {
+        if (block.length() - 1 > cutLength) {
+            cutBlock(cursor, block);
         }
     }
     document.setUndoRedoEnabled(undoable);
@@ -184,19 +237,25 @@ QString text(const QTextDocument& document, int from, int to, QStringView lineBr
     }
     result.reserve(to - from + document.blockCount() * (lineBreak.size() - 1));
     QTextBlock block = document.findBlock(from);
-    bool first = true;
-    for (; block.isValid() && block.position() <= to; block = block.next()) {
+    // Counted along rather than asked of each block, which costs a search.
+    int start = block.position();
+    for (bool first = true; block.isValid() && start <= to; first = false) {
         if (!first && !followsCut(block)) {
             result += lineBreak;
         }
-        first = false;
-        const int start = block.position();
         const QString shown = block.text();
         const int begin = std::max(from - start, 0);
         const int end = std::min(to - start, static_cast<int>(shown.size()));
-        if (end > begin) {
-            result += QStringView(shown).mid(begin, end - begin);
+        QStringView part = QStringView(shown).mid(begin, std::max(end - begin, 0));
+        for (qsizetype at = part.indexOf(QChar::LineSeparator); at >= 0;
+             at = part.indexOf(QChar::LineSeparator)) {
+            result += part.left(at);
+            result += lineBreak;
+            part = part.mid(at + 1);
         }
+        result += part;
+        start += block.length();
+        block = block.next();
     }
     return result;
 }
