@@ -69,6 +69,15 @@ void DisplayBlocksTest::textComesBackWithoutCuts_data()
                                                            QString(2500, QLatin1Char('o'));
     QTest::newRow("a line exactly as long as a cut")
         << QString(DisplayBlocks::cutLength, QLatin1Char('x'));
+    QString lines;
+    for (int i = 0; i < 3000; ++i) {
+        static const QString breaks[] = {QStringLiteral("\r\n"), QStringLiteral("\n"),
+                                         QStringLiteral("\r")};
+        lines += triplets(i % 7) + breaks[i % 3];
+    }
+    QTest::newRow("thousands of short lines") << lines;
+    QTest::newRow("thousands of lines, some long")
+        << lines + triplets(800) + QStringLiteral("\r\n") + lines + QStringLiteral("\r\r");
 }
 
 void DisplayBlocksTest::textComesBackWithoutCuts()
@@ -78,6 +87,13 @@ void DisplayBlocksTest::textComesBackWithoutCuts()
     DisplayBlocks::setText(document, text);
     QCOMPARE(DisplayBlocks::text(document, u"\r\n"), withCrLf(text));
     QVERIFY(longestBlock(document) <= DisplayBlocks::cutLength);
+    // Short lines share blocks only in a text of many lines.
+    const qsizetype lineBreaks = withCrLf(text).count(QLatin1String("\r\n"));
+    if (lineBreaks > DisplayBlocks::cutLength) {
+        QVERIFY(document.blockCount() < lineBreaks / 10);
+    } else {
+        QVERIFY(document.blockCount() > lineBreaks);
+    }
     // Replacing it leaves nothing of the text before.
     DisplayBlocks::setText(document, QStringLiteral("z"));
     QCOMPARE(DisplayBlocks::text(document, u"\r\n"), QStringLiteral("z"));

@@ -523,6 +523,25 @@ void TextBoxTest::editingKeys_data()
     QTest::newRow("cutting and pasting the whole cut line twice")
         << line << QString() << keys << line + line;
 
+    // Lines that share a block: a line break is one character there too.
+    QStringList lines;
+    for (int i = 0; i < 2 * DisplayBlocks::cutLength; ++i) {
+        lines << QString::number(i);
+    }
+    const QString many = lines.join(QStringLiteral("\r\n"));
+    keys.clear();
+    keys.addKeyClick(Qt::Key_Down);
+    keys.addKeyClick(Qt::Key_Backspace);
+    keys.addKeyClick(Qt::Key_Down);
+    keys.addKeyClick(Qt::Key_End);
+    keys.addKeyClick(Qt::Key_Return);
+    keys.addKeyClicks(QStringLiteral("x"));
+    QStringList edited = lines;
+    edited[0] += edited.takeAt(1);
+    edited.insert(2, QStringLiteral("x"));
+    QTest::newRow("joining and breaking lines that share a block")
+        << many << QString() << keys << edited.join(QStringLiteral("\r\n"));
+
     keys.clear();
     for (qsizetype i = 0; i < cut + 3; ++i) {
         keys.addKeyClick(Qt::Key_Right);
@@ -592,6 +611,16 @@ void TextBoxTest::editingAtACut_data()
     replacing.addKeyClicks(QStringLiteral("Z"));
     QTest::newRow("selection over the cut replaced")
         << before - 2 << replacing << cut - 2 << 4 << QStringLiteral("Z");
+
+    // Typed into what is left after the cut once all after it is gone.
+    QTestEventList emptied;
+    emptied.addKeyClick(Qt::Key_End, Qt::ControlModifier | Qt::ShiftModifier);
+    emptied.addKeyClick(Qt::Key_Delete);
+    emptied.addKeyClicks(QStringLiteral("a"));
+    emptied.addKeyClick(Qt::Key_Return);
+    emptied.addKeyClicks(QStringLiteral("b"));
+    QTest::newRow("line break typed after the cut, all after it deleted")
+        << after << emptied << cut << 3 * 600 - cut << QStringLiteral("a\r\nb");
 
     QTestEventList undone = keys;
     undone.addKeyClick(Qt::Key_Delete);
