@@ -1,8 +1,9 @@
 // What one answer costs the running record box: the trial window sets the
 // box to its own text plus one triplet and the box is repainted. Measured
 // with 10^2, 10^4 and 10^5 triplets already in the box; then how long
-// showing a very long one-line text and typing into it take, and what
-// pasting many lines costs. Offscreen unless the caller chose a platform.
+// showing a very long one-line text in the viewer's text box and typing
+// into it take, and what pasting many lines into the record box costs. Offscreen unless the caller
+// chose a platform.
 
 #include "platform/Controls.h"
 #include "platform/TextBox.h"
@@ -76,14 +77,21 @@ private:
     std::mt19937 m_engine{20240601};
 };
 
-// The record box at its place, size and font in a window of its own.
-struct RecordBox
+// The running record box, or the viewer's text box, at its place, size and
+// font in a window of its own.
+struct Box
 {
-    RecordBox()
+    enum Which { Record, Viewer };
+
+    explicit Box(Which which)
     {
-        window.resize(480, 100);
-        box = Controls::textBox(&window, {TextBox::Kind::MultiLine, Qt::AlignLeft, true},
-                                {240, 0, 6615, 1215}, 12, QStringLiteral("record"));
+        window.resize(560, 420);
+        box =
+            which == Record
+                ? Controls::textBox(&window, {TextBox::Kind::MultiLine, Qt::AlignLeft, true},
+                                    {240, 0, 6615, 1215}, 12, QStringLiteral("record"))
+                : Controls::textBox(&window, {TextBox::Kind::MultiLine, Qt::AlignLeft, false},
+                                    {120, 240, 7695, 1695}, std::nullopt, QStringLiteral("viewer"));
         window.show();
         QCoreApplication::processEvents();
     }
@@ -102,7 +110,7 @@ double secondsPerAnswer(qsizetype triplets)
     constexpr int samples = 101;
     const auto warmUp = static_cast<int>(std::min<qsizetype>(400, triplets / 2));
     Answers answers;
-    RecordBox record;
+    Box record(Box::Record);
     record.box->setText(answers.record(triplets - warmUp));
     record.box->repaintNow();
     std::vector<double> times;
@@ -121,7 +129,7 @@ double secondsPerAnswer(qsizetype triplets)
 
 double secondsToShow(const QString& text)
 {
-    RecordBox record;
+    Box record(Box::Viewer);
     return secondsOf([&] {
         record.box->setText(text);
         record.box->repaintNow();
@@ -132,7 +140,7 @@ double secondsToShow(const QString& text)
 // painted.
 double secondsPerKeystroke(const QString& text)
 {
-    RecordBox record;
+    Box record(Box::Viewer);
     record.box->setText(text);
     auto* editor = qobject_cast<QPlainTextEdit*>(record.box->editorWidget());
     editor->setFocus();
@@ -164,7 +172,7 @@ double secondsToPaste(qsizetype lines)
         pasted += answers.next() + QLatin1Char('\n');
     }
     QGuiApplication::clipboard()->setText(pasted);
-    RecordBox record;
+    Box record(Box::Record);
     record.box->setText(answers.record(100));
     auto* editor = qobject_cast<QPlainTextEdit*>(record.box->editorWidget());
     editor->setFocus();

@@ -53,10 +53,10 @@ protected:
     QMimeData* createMimeDataFromSelection() const override
     {
         const QTextCursor cursor = textCursor();
-        auto* data = new QMimeData;
-        data->setText(DisplayBlocks::text(*document(), cursor.selectionStart(),
-                                          cursor.selectionEnd(), u"\n"));
-        return data;
+        auto* copied = new QMimeData;
+        copied->setText(DisplayBlocks::text(*document(), cursor.selectionStart(),
+                                            cursor.selectionEnd(), u"\n"));
+        return copied;
     }
 
     void keyPressEvent(QKeyEvent* event) override
