@@ -1,23 +1,26 @@
 // What one answer costs the running record box: the trial window sets the
 // box to its own text plus one triplet and the box is repainted. Measured
-// with 10^2 and 10^4 triplets already in the box, for the box's long-text
-// display and, for comparison, for Qt's plain text editor (what a multi-line
-// box uses), and how long showing a very long one-line text takes.
-// Offscreen unless the caller chose a platform.
+// with 10^2, 10^4 and 10^5 triplets already in the box; then how long
+// showing a very long one-line text in the viewer's text box and typing
+// into it take, and what pasting many lines into the record box costs. Offscreen unless the caller
+// chose a platform.
 
 #include "platform/Controls.h"
-#include "platform/LongTextView.h"
 #include "platform/TextBox.h"
 
 #include <QApplication>
+#include <QClipboard>
 #include <QElapsedTimer>
+#include <QGuiApplication>
 #include <QKeyEvent>
+#include <QPlainTextEdit>
 #include <QScrollBar>
 #include <QWidget>
 
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <functional>
 #include <memory>
 #include <random>
@@ -74,13 +77,21 @@ private:
     std::mt19937 m_engine{20240601};
 };
 
-// The record box at its place, size and font in a window of its own.
-struct RecordBox
+// The running record box, or the viewer's text box, at its place, size and
+// font in a window of its own.
+struct Box
 {
-    explicit RecordBox(TextBox::Kind kind)
+    enum Which { Record, Viewer };
+
+    explicit Box(Which which)
     {
-        window.resize(480, 100);
-        box = Controls::textBox(&window, {kind, Qt::AlignLeft, true}, {240, 0, 6615, 1215}, 12);
+        window.resize(560, 420);
+        box =
+            which == Record
+                ? Controls::textBox(&window, {TextBox::Kind::MultiLine, Qt::AlignLeft, true},
+                                    {240, 0, 6615, 1215}, 12, QStringLiteral("record"))
+                : Controls::textBox(&window, {TextBox::Kind::MultiLine, Qt::AlignLeft, false},
+                                    {120, 240, 7695, 1695}, std::nullopt, QStringLiteral("viewer"));
         window.show();
         QCoreApplication::processEvents();
     }
@@ -89,19 +100,21 @@ struct RecordBox
     TextBox* box = nullptr;
 };
 
-// Median of single answers, each from exactly `triplets` triplets: the box is
-// set back between samples, untimed.
-double secondsPerAnswer(TextBox::Kind kind, qsizetype triplets)
+// Median of single answers from `triplets` triplets on. The record is set
+// once, short of `triplets`, and grows by answers, untimed up to
+// `triplets`, so that its end is as answers leave it rather than as a long
+// text set at once is cut; the 101 consecutive answers timed then include
+// the occasional one that cuts a block of the display.
+double secondsPerAnswer(qsizetype triplets)
 {
     constexpr int samples = 101;
-    constexpr int warmUp = 5;
+    const auto warmUp = static_cast<int>(std::min<qsizetype>(400, triplets / 2));
     Answers answers;
-    const QString before = answers.record(triplets);
-    RecordBox record(kind);
+    Box record(Box::Record);
+    record.box->setText(answers.record(triplets - warmUp));
+    record.box->repaintNow();
     std::vector<double> times;
     for (int sample = 0; sample < warmUp + samples; ++sample) {
-        record.box->setText(before);
-        record.box->repaintNow();
         const QString triplet = answers.next();
         const double seconds = secondsOf([&] {
             record.box->setText(record.box->text() + triplet);
@@ -114,9 +127,9 @@ double secondsPerAnswer(TextBox::Kind kind, qsizetype triplets)
     return median(times);
 }
 
-double secondsToShow(TextBox::Kind kind, const QString& text)
+double secondsToShow(const QString& text)
 {
-    RecordBox record(kind);
+    Box record(Box::Viewer);
     return secondsOf([&] {
         record.box->setText(text);
         record.box->repaintNow();
@@ -127,29 +140,55 @@ double secondsToShow(TextBox::Kind kind, const QString& text)
 // painted.
 double secondsPerKeystroke(const QString& text)
 {
-    RecordBox record(TextBox::Kind::LongText);
+    Box record(Box::Viewer);
     record.box->setText(text);
-    auto* view = qobject_cast<LongTextView*>(record.box->editorWidget());
-    view->verticalScrollBar()->setValue(view->verticalScrollBar()->maximum() / 2);
-    view->setFocus();
-    QMouseEvent press(QEvent::MouseButtonPress, QPointF(100, 30), QPointF(100, 30),
-                      view->viewport()->mapToGlobal(QPointF(100, 30)), Qt::LeftButton,
-                      Qt::LeftButton, Qt::NoModifier);
-    QCoreApplication::sendEvent(view->viewport(), &press);
-    QMouseEvent release(QEvent::MouseButtonRelease, QPointF(100, 30), QPointF(100, 30),
-                        view->viewport()->mapToGlobal(QPointF(100, 30)), Qt::LeftButton,
-                        Qt::NoButton, Qt::NoModifier);
-    QCoreApplication::sendEvent(view->viewport(), &release);
+    auto* editor = qobject_cast<QPlainTextEdit*>(record.box->editorWidget());
+    editor->setFocus();
+    QTextCursor middle = editor->textCursor();
+    middle.setPosition(editor->document()->characterCount() / 2);
+    editor->setTextCursor(middle);
+    editor->centerCursor();
+    QCoreApplication::processEvents();
     std::vector<double> times;
     for (int sample = 0; sample < 21; ++sample) {
         times.push_back(secondsOf([&] {
             QKeyEvent key(QEvent::KeyPress, Qt::Key_O, Qt::NoModifier, QStringLiteral("o"));
-            QCoreApplication::sendEvent(view, &key);
+            QCoreApplication::sendEvent(editor, &key);
             QCoreApplication::processEvents();
             record.box->repaintNow();
         }));
     }
     return median(times);
+}
+
+// Pasting `lines` short lines into the end of the record box with the
+// keyboard, until the box holds the pasted text with CR LF.
+double secondsToPaste(qsizetype lines)
+{
+    QString pasted;
+    pasted.reserve(4 * lines);
+    Answers answers;
+    for (qsizetype i = 0; i < lines; ++i) {
+        pasted += answers.next() + QLatin1Char('\n');
+    }
+    QGuiApplication::clipboard()->setText(pasted);
+    Box record(Box::Record);
+    record.box->setText(answers.record(100));
+    auto* editor = qobject_cast<QPlainTextEdit*>(record.box->editorWidget());
+    editor->setFocus();
+    editor->moveCursor(QTextCursor::End);
+    const qsizetype expected = record.box->text().size() + 5 * lines;
+    const double seconds = secondsOf([&] {
+        QKeyEvent key(QEvent::KeyPress, Qt::Key_V, Qt::ControlModifier);
+        QCoreApplication::sendEvent(editor, &key);
+        QCoreApplication::processEvents();
+        record.box->repaintNow();
+    });
+    if (record.box->text().size() != expected) {
+        std::fprintf(stderr, "the paste did not arrive whole\n");
+        std::exit(1);
+    }
+    return seconds;
 }
 
 } // namespace
@@ -162,34 +201,26 @@ int main(int argc, char* argv[])
     QApplication application(argc, argv);
 
     // The first box painted pays for the font and glyph caches.
-    secondsPerAnswer(TextBox::Kind::LongText, 100);
-    const double longFew = secondsPerAnswer(TextBox::Kind::LongText, 100);
-    const double longMany = secondsPerAnswer(TextBox::Kind::LongText, 10000);
-    printFigure("answer_long_text_1e2_triplets", longFew * 1e6, "us", "none, reference");
-    printFigure("answer_long_text_1e4_triplets", longMany * 1e6, "us", "none, see ratio");
-    printFigure("answer_long_text_ratio_1e4_to_1e2", longMany / longFew, "ratio", "<= 2");
-
-    const double plainFew = secondsPerAnswer(TextBox::Kind::MultiLine, 100);
-    const double plainMany = secondsPerAnswer(TextBox::Kind::MultiLine, 10000);
-    printFigure("answer_plain_text_edit_1e2_triplets", plainFew * 1e6, "us", "comparison");
-    printFigure("answer_plain_text_edit_1e4_triplets", plainMany * 1e6, "us", "comparison");
-    printFigure("answer_plain_text_edit_ratio_1e4_to_1e2", plainMany / plainFew, "ratio",
-                "comparison");
+    secondsPerAnswer(100);
+    const double few = secondsPerAnswer(100);
+    const double many = secondsPerAnswer(10000);
+    const double most = secondsPerAnswer(100000);
+    printFigure("answer_1e2_triplets", few * 1e6, "us", "none, reference");
+    printFigure("answer_1e4_triplets", many * 1e6, "us", "none, see ratio");
+    printFigure("answer_1e5_triplets", most * 1e6, "us", "none, reported");
+    printFigure("answer_ratio_1e4_to_1e2", many / few, "ratio", "<= 2");
+    printFigure("answer_ratio_1e5_to_1e2", most / few, "ratio", "none, reported");
 
     Answers answers;
     // 5 Mi characters: more than 5 MB of record file in any encoding.
     const QString huge = answers.record(5 * 1024 * 1024 / 3);
-    printFigure("show_5Mi_char_line_long_text", secondsToShow(TextBox::Kind::LongText, huge) * 1e3,
-                "ms", "<= 100");
-    printFigure("keystroke_in_5Mi_char_line_long_text", secondsPerKeystroke(huge) * 1e3, "ms",
-                "<= 20");
+    printFigure("show_5Mi_char_line", secondsToShow(huge) * 1e3, "ms", "<= 100");
+    printFigure("keystroke_in_5Mi_char_line", secondsPerKeystroke(huge) * 1e3, "ms", "<= 20");
 
-    // Qt's editor grows quadratically with the line, so it is compared at a
-    // length it finishes in seconds.
-    const QString medium = answers.record(200000 / 3);
-    printFigure("show_200k_char_line_long_text",
-                secondsToShow(TextBox::Kind::LongText, medium) * 1e3, "ms", "comparison");
-    printFigure("show_200k_char_line_plain_text_edit",
-                secondsToShow(TextBox::Kind::MultiLine, medium) * 1e3, "ms", "comparison");
+    const double paste5 = secondsToPaste(100000);
+    const double paste6 = secondsToPaste(1000000);
+    printFigure("paste_1e5_lines", paste5 * 1e3, "ms", "none, reference");
+    printFigure("paste_1e6_lines", paste6 * 1e3, "ms", "none, see ratio");
+    printFigure("paste_ratio_1e6_to_1e5", paste6 / paste5, "ratio", "< 12");
     return 0;
 }

@@ -61,8 +61,9 @@ private:
 double secondsToShow(const QString& text, const char* figure)
 {
     QWidget window;
-    TextBox* text1 = Controls::textBox(&window, {TextBox::Kind::LongText, Qt::AlignLeft, false},
-                                       {120, 240, 7695, 1695}, std::nullopt);
+    TextBox* text1 =
+        Controls::textBox(&window, {TextBox::Kind::MultiLine, Qt::AlignLeft, false},
+                          {120, 240, 7695, 1695}, std::nullopt, QStringLiteral("text1"));
     window.resize(560, 420);
     window.show();
     QCoreApplication::processEvents();
@@ -127,7 +128,7 @@ int main(int argc, char* argv[])
             runs.push_back(secondsToShow(text, size.figure));
         }
         std::sort(runs.begin(), runs.end());
-        BenchFigures::print(size.figure, runs[1], "s", "none set; measured for LongTextView");
+        BenchFigures::print(size.figure, runs[1], "s", "none set");
         // Qt's editor takes over a minute for the largest record.
         if (size.trials <= 100000) {
             BenchFigures::print(size.reference, secondsInPlainTextEdit(text, size.reference), "s",

@@ -30,9 +30,12 @@ QPushButton* button(QWidget* parent, const QString& caption, const Twips::Rect& 
 }
 
 TextBox* textBox(QWidget* parent, const TextBox::Style& style, const Twips::Rect& rect,
-                 std::optional<qreal> pointSize)
+                 std::optional<qreal> pointSize, const QString& accessibleName)
 {
     auto* box = new TextBox(style, parent);
+    // The editor is what takes the focus and what a screen reader reads.
+    box->setAccessibleName(accessibleName);
+    box->editorWidget()->setAccessibleName(accessibleName);
     if (pointSize) {
         box->setFont(UiFont::japanese(*pointSize));
     }

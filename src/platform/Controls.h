@@ -21,8 +21,10 @@ QLabel* label(QWidget* parent, const QString& caption, const Twips::Rect& rect, 
 QPushButton* button(QWidget* parent, const QString& caption, const Twips::Rect& rect,
                     qreal pointSize);
 
-// Without a point size the box keeps the default font.
+// Without a point size the box keeps the default font. The name is what a
+// screen reader calls the box: the caption of the label beside it, or a
+// short description where there is none.
 TextBox* textBox(QWidget* parent, const TextBox::Style& style, const Twips::Rect& rect,
-                 std::optional<qreal> pointSize);
+                 std::optional<qreal> pointSize, const QString& accessibleName);
 
 } // namespace Controls

@@ -5,7 +5,6 @@
 
 class QLineEdit;
 class QPlainTextEdit;
-class LongTextView;
 
 // A text box whose change notification behaves the way the windows' rules
 // expect, which Qt's editors do not give directly:
@@ -15,7 +14,9 @@ class LongTextView;
 //    it, so that a handler that pauses or processes events never runs inside
 //    the editor's own key handling;
 //  - multi-line boxes hold line breaks as CR LF, as the record file stores
-//    them; the editor shows them as ordinary line breaks.
+//    them; the editor shows them as ordinary line breaks;
+//  - a text that only grows at its end, as the running record does, is
+//    appended to the editor rather than shown anew.
 // text() is the box's text exactly as last set or typed; the editor is only
 // its display.
 class TextBox : public QWidget
@@ -26,9 +27,6 @@ public:
     enum class Kind {
         SingleLine,
         MultiLine,
-        // Multi-line, for texts that grow to many kilobytes on one line: the
-        // display lays out only what is visible and what was appended.
-        LongText,
     };
 
     struct Style
@@ -56,7 +54,7 @@ Q_SIGNALS:
     void changed();
 
 private:
-    void showInEditor(const QString& text);
+    void showInEditor(const QString& shown, const QString& text);
     QString editorText() const;
     void onEditorEdited();
     void applyTypedText(const QString& typed, quint64 generation);
@@ -66,7 +64,9 @@ private:
     // Bumped whenever the program sets the text, so that a keystroke snapshot
     // taken before it is not applied over the program's text.
     quint64 m_generation = 0;
+    // Keystrokes not handed over yet: while there are any, the editor does
+    // not show m_text and cannot be appended to.
+    int m_pendingEdits = 0;
     QLineEdit* m_line = nullptr;
     QPlainTextEdit* m_plain = nullptr;
-    LongTextView* m_long = nullptr;
 };

@@ -30,14 +30,15 @@ void Form2::buildControls()
     label(this, QStringLiteral("実験記録を取る場合以下の項目をいれて下さい。"),
           {240, 120, 6495, 495}, 15.75);
     label(this, QStringLiteral("お名前"), {840, 840, 1335, 495}, 20.25);
-    m_text1 = textBox(this, singleLine, {2280, 720, 2655, 495}, 18);
+    m_text1 = textBox(this, singleLine, {2280, 720, 2655, 495}, 18, QStringLiteral("お名前"));
     label(this, QStringLiteral("　　生年月日      　(入れなくても良い)"), {360, 1560, 1935, 495},
           12);
-    m_text2 = textBox(this, singleLine, {2280, 1440, 2655, 420}, 14.25);
+    m_text2 = textBox(this, singleLine, {2280, 1440, 2655, 420}, 14.25,
+                      QStringLiteral("生年月日 (入れなくても良い)"));
     label(this, QStringLiteral("実験日"), {840, 2160, 1335, 375}, 15.75);
-    m_text3 = textBox(this, multiLine, {2280, 2040, 1575, 450}, 15.75);
+    m_text3 = textBox(this, multiLine, {2280, 2040, 1575, 450}, 15.75, QStringLiteral("実験日"));
     label(this, QStringLiteral("時"), {3960, 2160, 375, 375}, 14.25);
-    m_text5 = textBox(this, multiLine, {4320, 2040, 1215, 450}, 15.75);
+    m_text5 = textBox(this, multiLine, {4320, 2040, 1215, 450}, 15.75, QStringLiteral("時"));
     m_command1 = button(this, QStringLiteral("次"), {2280, 3240, 2415, 855}, 20.25);
 
     Twips::placeWindow(this, {2355, 2355, 6780, 5940});

@@ -50,27 +50,37 @@ void Form1::buildControls()
     using Controls::textBox;
     setWindowTitle(QStringLiteral("試行数"));
 
-    m_text8 =
-        textBox(this, {TextBox::Kind::LongText, Qt::AlignLeft, true}, {240, 0, 6615, 1215}, 12);
+    m_text8 = textBox(this, {TextBox::Kind::MultiLine, Qt::AlignLeft, true}, {240, 0, 6615, 1215},
+                      12, QStringLiteral("試行の記録"));
     label(this, QStringLiteral("コメント"), {360, 1200, 975, 255}, 14.25);
-    m_text9 = textBox(this, multiLine(), {1440, 1200, 5415, 270}, std::nullopt);
+    m_text9 = textBox(this, multiLine(), {1440, 1200, 5415, 270}, std::nullopt,
+                      QStringLiteral("コメント"));
     label(this, QStringLiteral("偶然で出る率"), {120, 1560, 1815, 375}, 12);
-    m_text2 = textBox(this, multiLine(Qt::AlignRight), {1560, 1560, 1110, 420}, 14.25);
+    m_text2 = textBox(this, multiLine(Qt::AlignRight), {1560, 1560, 1110, 420}, 14.25,
+                      QStringLiteral("偶然で出る率"));
     m_label9 = label(this, QStringLiteral("超能力度"), {2760, 1560, 1095, 375}, 12);
-    m_text12 = textBox(this, singleLine(Qt::AlignRight), {3960, 1560, 1215, 420}, 14.25);
-    m_text5 = textBox(this, singleLine(Qt::AlignHCenter), {5280, 1560, 1575, 1590}, 72);
+    m_text12 = textBox(this, singleLine(Qt::AlignRight), {3960, 1560, 1215, 420}, 14.25,
+                       QStringLiteral("超能力度"));
+    m_text5 = textBox(this, singleLine(Qt::AlignHCenter), {5280, 1560, 1575, 1590}, 72,
+                      QStringLiteral("○×の表示"));
     label(this, QStringLiteral("○当たり数"), {1080, 2160, 1455, 375}, 12);
-    m_text7 = textBox(this, multiLine(Qt::AlignRight), {2520, 2040, 1215, 420}, 14.25);
+    m_text7 = textBox(this, multiLine(Qt::AlignRight), {2520, 2040, 1215, 420}, 14.25,
+                      QStringLiteral("○当たり数"));
     label(this, QStringLiteral("×当たり数"), {1080, 2640, 1335, 495}, 12);
-    m_text6 = textBox(this, singleLine(Qt::AlignRight), {2520, 2520, 1215, 420}, 14.25);
+    m_text6 = textBox(this, singleLine(Qt::AlignRight), {2520, 2520, 1215, 420}, 14.25,
+                      QStringLiteral("×当たり数"));
     label(this, QStringLiteral("合計当たり数"), {720, 3120, 1575, 375}, 12, Qt::AlignRight);
-    m_text3 = textBox(this, multiLine(Qt::AlignRight), {2520, 3000, 1230, 420}, 14.25);
+    m_text3 = textBox(this, multiLine(Qt::AlignRight), {2520, 3000, 1230, 420}, 14.25,
+                      QStringLiteral("合計当たり数"));
     label(this, QStringLiteral("試行数"), {1320, 3600, 975, 375}, 14.25);
-    m_text1 = textBox(this, multiLine(Qt::AlignRight), {2520, 3480, 1230, 420}, 14.25);
+    m_text1 = textBox(this, multiLine(Qt::AlignRight), {2520, 3480, 1230, 420}, 14.25,
+                      QStringLiteral("試行数"));
     label(this, QStringLiteral("i"), {2160, 3960, 135, 495}, 18);
-    m_text4 = textBox(this, multiLine(Qt::AlignRight), {2520, 3960, 1230, 420}, 14.25);
+    m_text4 = textBox(this, multiLine(Qt::AlignRight), {2520, 3960, 1230, 420}, 14.25,
+                      QStringLiteral("i"));
     label(this, QStringLiteral("記録するファイル"), {3960, 3240, 1095, 495}, 12);
-    m_text10 = textBox(this, singleLine(), {3840, 3840, 1215, 495}, 14.25);
+    m_text10 = textBox(this, singleLine(), {3840, 3840, 1215, 495}, 14.25,
+                       QStringLiteral("記録するファイル"));
     m_command1 = button(this, QStringLiteral("Start"), {5520, 3240, 1110, 465}, 11.25);
     m_command3 = button(this, QStringLiteral("×"), {5160, 3720, 855, 495}, 21.75);
     m_command4 = button(this, QStringLiteral("○"), {6000, 3720, 855, 495}, 18);

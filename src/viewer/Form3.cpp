@@ -33,11 +33,12 @@ void Form3::buildControls()
     using Controls::textBox;
     setWindowTitle(QStringLiteral("印刷"));
 
-    m_text1 = textBox(this, {TextBox::Kind::LongText, Qt::AlignLeft, false}, {120, 240, 7695, 1695},
-                      std::nullopt);
+    m_text1 = textBox(this, {TextBox::Kind::MultiLine, Qt::AlignLeft, false},
+                      {120, 240, 7695, 1695}, std::nullopt, QStringLiteral("記録ファイルの内容"));
     m_text2 = textBox(this, {TextBox::Kind::SingleLine, Qt::AlignLeft, false},
-                      {120, 2160, 1815, 540}, 20.25);
+                      {120, 2160, 1815, 540}, 20.25, QStringLiteral("ファイル名"));
     m_picture1 = new WalkPicture(this);
+    m_picture1->setAccessibleName(QStringLiteral("当たり外れの推移"));
     Twips::place(m_picture1, {2040, 2040, 5775, 3855});
     m_command1 = button(this, QStringLiteral("別のファイル"), {240, 4320, 1695, 615}, 14.25);
     QPalette grey = m_command1->palette();

@@ -103,7 +103,7 @@ void Form3Test::hasTheViewerControls()
     Fixture f;
     Form3 form(f.shared, f.fake.services);
     QCOMPARE(form.windowTitle(), QStringLiteral("印刷"));
-    QCOMPARE(form.text1()->style().kind, TextBox::Kind::LongText);
+    QCOMPARE(form.text1()->style().kind, TextBox::Kind::MultiLine);
     QCOMPARE(form.text2()->style().kind, TextBox::Kind::SingleLine);
     QCOMPARE(form.command1()->text(), QStringLiteral("別のファイル"));
     QCOMPARE(form.command1()->palette().color(QPalette::Button), QColor(192, 192, 192));
