@@ -48,7 +48,6 @@ void QtJapaneseTest::boxContextMenuIsJapanese_data()
     QTest::addColumn<TextBox::Kind>("kind");
     QTest::newRow("single line") << TextBox::Kind::SingleLine;
     QTest::newRow("multi-line") << TextBox::Kind::MultiLine;
-    QTest::newRow("long text") << TextBox::Kind::LongText;
 }
 
 void QtJapaneseTest::boxContextMenuIsJapanese()

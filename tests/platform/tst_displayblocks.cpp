@@ -168,7 +168,7 @@ void DisplayBlocksTest::partOfTheTextLeavesCutsOut()
 {
     const QString line = triplets(1000);
     QTextDocument document;
-    DisplayBlocks::setText(document, line + QStringLiteral("\r\nend"));
+    DisplayBlocks::setText(document, QString(line + QStringLiteral("\r\nend")));
     QVERIFY(document.blockCount() > 3);
     // Positions in the document count each cut as one.
     const QTextBlock second = document.begin().next();
