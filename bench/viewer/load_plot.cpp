@@ -1,8 +1,8 @@
 #include "BenchFigures.h"
 
 #include "platform/Twips.h"
-#include "viewer/HitWalk.h"
 #include "viewer/MarkExtraction.h"
+#include "viewer/WalkPlot.h"
 #include "viewer/WalkSpace.h"
 
 #include <QGuiApplication>
@@ -30,7 +30,7 @@ void loadAndPlot(const QString& path)
         std::exit(1);
     }
     QImage picture = picture1();
-    drawWalk(picture, extractMarks(read.text, 3));
+    WalkPlot::drawWalk(picture, extractMarks(read.text, 3));
 }
 
 // The reference for drawing: the same points as one polyline, in the thinnest
@@ -39,7 +39,7 @@ void loadAndPlot(const QString& path)
 // cost; the load and plot figures above hold the target.
 void drawPolyline(QImage& picture, const QString& marks)
 {
-    const std::vector<float> walk = walkValues(marks);
+    const std::vector<float> walk = WalkPlot::walkValues(marks);
     std::vector<QPointF> points;
     points.reserve(walk.size());
     for (std::size_t i = 0; i < walk.size(); ++i) {
@@ -56,7 +56,8 @@ void compareDrawing(const QString& marks, const char* drawName, const char* poly
                     const char* ratioName)
 {
     QImage picture = picture1();
-    const double walkSeconds = BenchFigures::medianSeconds(7, [&] { drawWalk(picture, marks); });
+    const double walkSeconds =
+        BenchFigures::medianSeconds(7, [&] { WalkPlot::drawWalk(picture, marks); });
     const double polylineSeconds =
         BenchFigures::medianSeconds(7, [&] { drawPolyline(picture, marks); });
     BenchFigures::print(drawName, walkSeconds * 1e3, "ms", "-");

@@ -1,4 +1,4 @@
-#include "HitWalk.h"
+#include "WalkPlot.h"
 
 #include "WalkSpace.h"
 #include "shared/Marks.h"
@@ -7,6 +7,8 @@
 #include <QPainter>
 
 #include <cmath>
+
+namespace WalkPlot {
 
 std::vector<float> walkValues(const QString& marks)
 {
@@ -78,3 +80,5 @@ void drawWalk(QImage& picture, const QString& marks)
     painter.end();
     picture.setDevicePixelRatio(ratio);
 }
+
+} // namespace WalkPlot
