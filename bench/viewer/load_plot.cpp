@@ -35,8 +35,8 @@ void loadAndPlot(const QString& path)
 
 // The reference for drawing: the same points as one polyline, in the thinnest
 // pen, not antialiased, in the same coordinates. The plot makes three painter
-// calls a point where this makes one, so the comparison shows what they
-// cost; the load and plot figures above hold the target.
+// calls a point where this makes one for the whole walk, so the comparison
+// shows what those calls cost; the load and plot figures hold the target.
 void drawPolyline(QImage& picture, const QString& marks)
 {
     const std::vector<float> walk = WalkPlot::walkValues(marks);

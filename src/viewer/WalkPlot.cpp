@@ -56,9 +56,9 @@ void drawWalk(QImage& picture, const QString& marks)
 
     // One painter call a stroke, in drawing order: strokes overlap and the
     // later one decides a pixel, so batching them by colour would change the
-    // picture. The time goes into rasterising rather than into the calls
-    // (one drawLines of every segment is only about a third faster than a
-    // call each), so each point is mapped once and the colours made once.
+    // picture. It would gain little anyway: the time goes into rasterising,
+    // and one drawLines of every segment is only about a third faster than
+    // a call each.
     QPainter painter(&picture);
     painter.setRenderHint(QPainter::Antialiasing, false);
     painter.setTransform(space.toPixels());
