@@ -10,7 +10,9 @@
 #include <QPainter>
 #include <QTemporaryDir>
 
+#include <algorithm>
 #include <cstdio>
+#include <vector>
 
 namespace {
 
@@ -31,6 +33,12 @@ void loadAndPlot(const QString& path)
     }
     QImage picture = picture1();
     WalkPlot::drawWalk(picture, extractMarks(read.text, 3));
+}
+
+double median(std::vector<double> values)
+{
+    std::sort(values.begin(), values.end());
+    return values[values.size() / 2];
 }
 
 // The reference for drawing: the same points as one polyline, in the thinnest
@@ -83,13 +91,22 @@ int main(int argc, char* argv[])
     }
 
     loadAndPlot(million); // warm the page cache
-    const double millionSeconds = BenchFigures::medianSeconds(5, [&] { loadAndPlot(million); });
-    const double hundredThousandSeconds =
-        BenchFigures::medianSeconds(11, [&] { loadAndPlot(hundredThousand); });
-    BenchFigures::print("viewer_load_plot_1e6_trials", millionSeconds, "s", "< 0.5 s");
-    BenchFigures::print("viewer_load_plot_1e5_trials", hundredThousandSeconds, "s", "-");
-    BenchFigures::print("viewer_load_plot_ratio_1e6_vs_1e5",
-                        millionSeconds / hundredThousandSeconds, "x", "< 12 (linear is 10)");
+    // The two sizes are timed in alternating rounds, and the ratio taken
+    // within each round, so that the load of a shared machine changing
+    // between them does not show as a change in the ratio.
+    std::vector<double> millionTimes;
+    std::vector<double> hundredThousandTimes;
+    std::vector<double> ratios;
+    for (int round = 0; round < 7; ++round) {
+        millionTimes.push_back(BenchFigures::medianSeconds(1, [&] { loadAndPlot(million); }));
+        hundredThousandTimes.push_back(
+            BenchFigures::medianSeconds(5, [&] { loadAndPlot(hundredThousand); }));
+        ratios.push_back(millionTimes.back() / hundredThousandTimes.back());
+    }
+    BenchFigures::print("viewer_load_plot_1e6_trials", median(millionTimes), "s", "< 0.5 s");
+    BenchFigures::print("viewer_load_plot_1e5_trials", median(hundredThousandTimes), "s", "-");
+    BenchFigures::print("viewer_load_plot_ratio_1e6_vs_1e5", median(ratios), "x",
+                        "< 12 (linear is 10)");
 
     const QString text = RecordFile::read(million).text;
     const double megabytes = static_cast<double>(millionBytes) / 1e6;
