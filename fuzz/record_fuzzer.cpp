@@ -3,8 +3,8 @@
 #include "FuzzSupport.h"
 #include "platform/Cp932.h"
 #include "recording/RecordFile.h"
-#include "viewer/HitWalk.h"
 #include "viewer/MarkExtraction.h"
+#include "viewer/WalkPlot.h"
 
 #include <QImage>
 
@@ -54,9 +54,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     for (const int step : {3, 1}) {
         const QString marks = MarkExtraction::extractMarks(read.text, step);
         FUZZ_CHECK(marks == FuzzSupport::referenceMarks(read.text, step));
-        FUZZ_CHECK(walkValues(marks).size() == static_cast<size_t>(marks.size()) + 1);
+        FUZZ_CHECK(WalkPlot::walkValues(marks).size() == static_cast<size_t>(marks.size()) + 1);
         QImage picture(96, 64, QImage::Format_RGB32);
-        drawWalk(picture, marks);
+        WalkPlot::drawWalk(picture, marks);
     }
     return 0;
 }

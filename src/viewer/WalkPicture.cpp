@@ -1,6 +1,6 @@
 #include "WalkPicture.h"
 
-#include "HitWalk.h"
+#include "WalkPlot.h"
 
 #include <QPaintEvent>
 #include <QPainter>
@@ -19,7 +19,7 @@ void WalkPicture::drawWalk(const QString& marks)
                        static_cast<int>(std::lround(height() * ratio)));
     m_image = QImage(pixels, QImage::Format_RGB32);
     m_image.setDevicePixelRatio(ratio);
-    ::drawWalk(m_image, marks);
+    WalkPlot::drawWalk(m_image, marks);
     update();
 }
 

@@ -12,9 +12,8 @@
 //
 // The walk is drawn on the device pixel grid: each point moves to the centre
 // of the pixel it falls in, as drawing on a classic picture box rounds to
-// whole pixels. That keeps one-pixel lines crisp, and it makes two strokes
-// that land on the same pixels draw exactly the same pixels, which lets
-// drawWalk skip strokes that a later one paints over anyway.
+// whole pixels. That keeps one-pixel lines crisp and every box the same
+// three pixels square.
 class WalkSpace
 {
 public:

@@ -6,8 +6,8 @@
 #include "recording/RecordFile.h"
 #include "support/FakeServices.h"
 #include "viewer/Form3.h"
-#include "viewer/HitWalk.h"
 #include "viewer/WalkPicture.h"
+#include "viewer/WalkPlot.h"
 
 #include <QFile>
 #include <QPushButton>
@@ -68,7 +68,7 @@ QImage plotOf(const WalkPicture& picture, const QString& marks)
 {
     QImage expected(picture.image().size(), QImage::Format_RGB32);
     expected.setDevicePixelRatio(picture.image().devicePixelRatio());
-    drawWalk(expected, marks);
+    WalkPlot::drawWalk(expected, marks);
     return expected;
 }
 

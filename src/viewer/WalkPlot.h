@@ -6,6 +6,9 @@
 
 class QImage;
 
+// The hit walk of an experiment and its plot on the viewer's picture.
+namespace WalkPlot {
+
 // The walk of an experiment: index 0 holds 0 and index i the walk after i
 // marks. Each "○" sets the step to +1 and each "×" to -1; any other character
 // keeps the previous step (0 before the first mark). Every value is the
@@ -18,3 +21,5 @@ std::vector<float> walkValues(const QString& marks);
 // of the point. The picture is drawn in its device pixels whatever its
 // device pixel ratio, so the lines are one device pixel thin.
 void drawWalk(QImage& picture, const QString& marks);
+
+} // namespace WalkPlot

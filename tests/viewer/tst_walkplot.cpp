@@ -1,5 +1,5 @@
-#include "viewer/HitWalk.h"
 #include "viewer/WalkPicture.h"
+#include "viewer/WalkPlot.h"
 #include "viewer/WalkSpace.h"
 
 #include <QImage>
@@ -22,7 +22,7 @@ QImage blankPicture(const QSize& size)
 QImage plotted(const QString& marks, const QSize& size)
 {
     QImage picture = blankPicture(size);
-    drawWalk(picture, marks);
+    WalkPlot::drawWalk(picture, marks);
     return picture;
 }
 
@@ -32,7 +32,7 @@ QImage plottedStrokeByStroke(const QString& marks, const QSize& size)
 {
     QImage picture = blankPicture(size);
     picture.fill(Qt::white);
-    const std::vector<float> walk = walkValues(marks);
+    const std::vector<float> walk = WalkPlot::walkValues(marks);
     const WalkSpace space(marks.size(), size);
     const auto at = [&](std::size_t i) { return space.pixelOf(double(i), walk[i]); };
     const double halfWidth = std::abs(space.pixelWidth()) / 2;
@@ -80,7 +80,7 @@ int countColour(const QImage& image, QRgb colour)
 
 } // namespace
 
-class HitWalkTest : public QObject
+class WalkPlotTest : public QObject
 {
     Q_OBJECT
 
@@ -96,7 +96,7 @@ private Q_SLOTS:
     void pictureKeepsItsDrawing();
 };
 
-void HitWalkTest::walkValuesStepByMark_data()
+void WalkPlotTest::walkValuesStepByMark_data()
 {
     QTest::addColumn<QString>("marks");
     QTest::addColumn<QList<float>>("walk");
@@ -117,17 +117,17 @@ void HitWalkTest::walkValuesStepByMark_data()
         << QStringLiteral("○×") << QList<float>{0.0F, 0.05F, 7.4505806e-10F};
 }
 
-void HitWalkTest::walkValuesStepByMark()
+void WalkPlotTest::walkValuesStepByMark()
 {
     QFETCH(QString, marks);
     QFETCH(QList<float>, walk);
-    const std::vector<float> values = walkValues(marks);
+    const std::vector<float> values = WalkPlot::walkValues(marks);
     QCOMPARE(QList<float>(values.begin(), values.end()), walk);
 }
 
-void HitWalkTest::twentyTwoHitsReachTheTopEdge()
+void WalkPlotTest::twentyTwoHitsReachTheTopEdge()
 {
-    const std::vector<float> values = walkValues(QStringLiteral("○").repeated(22));
+    const std::vector<float> values = WalkPlot::walkValues(QStringLiteral("○").repeated(22));
     QCOMPARE(values.size(), std::size_t(23));
     QVERIFY(values.back() == 1.1F);
 }
@@ -139,7 +139,7 @@ void HitWalkTest::twentyTwoHitsReachTheTopEdge()
 //   (3, 0.05) -> (300, 105),
 // so two boxes show whole, the last one only with its left column, and the
 // first not at all.
-void HitWalkTest::plotsSegmentsAndBoxesAtTheWalkPoints()
+void WalkPlotTest::plotsSegmentsAndBoxesAtTheWalkPoints()
 {
     const QImage picture = plotted(QStringLiteral("○○×"), QSize(300, 221));
 
@@ -179,18 +179,18 @@ void HitWalkTest::plotsSegmentsAndBoxesAtTheWalkPoints()
     QVERIFY(picture.pixel(149, 102) == black || picture.pixel(149, 103) == black);
 }
 
-void HitWalkTest::drawsInDevicePixelsAtAnyPixelRatio()
+void WalkPlotTest::drawsInDevicePixelsAtAnyPixelRatio()
 {
     const QString marks = randomMarks(500, 7);
     QImage hiDpi = blankPicture(QSize(600, 442));
     hiDpi.setDevicePixelRatio(2);
-    drawWalk(hiDpi, marks);
+    WalkPlot::drawWalk(hiDpi, marks);
     QCOMPARE(hiDpi.devicePixelRatio(), 2.0);
     hiDpi.setDevicePixelRatio(1);
     QCOMPARE(hiDpi, plotted(marks, QSize(600, 442)));
 }
 
-void HitWalkTest::emptyWalkDrawsOnlyTheOriginBox()
+void WalkPlotTest::emptyWalkDrawsOnlyTheOriginBox()
 {
     // With no marks x runs backwards from 0.01 to 0: the origin lies on the
     // right edge, and only the left side of its box's outline shows.
@@ -202,7 +202,7 @@ void HitWalkTest::emptyWalkDrawsOnlyTheOriginBox()
     }
 }
 
-void HitWalkTest::looksLikeEveryStrokeDrawnInOrder_data()
+void WalkPlotTest::looksLikeEveryStrokeDrawnInOrder_data()
 {
     QTest::addColumn<QString>("marks");
     QTest::addColumn<QSize>("size");
@@ -224,14 +224,14 @@ void HitWalkTest::looksLikeEveryStrokeDrawnInOrder_data()
         << repeated(QStringLiteral("○×"), 5000) << QSize(2, 20000);
 }
 
-void HitWalkTest::looksLikeEveryStrokeDrawnInOrder()
+void WalkPlotTest::looksLikeEveryStrokeDrawnInOrder()
 {
     QFETCH(QString, marks);
     QFETCH(QSize, size);
     QCOMPARE(plotted(marks, size), plottedStrokeByStroke(marks, size));
 }
 
-void HitWalkTest::pictureKeepsItsDrawing()
+void WalkPlotTest::pictureKeepsItsDrawing()
 {
     WalkPicture picture;
     picture.resize(300, 221);
@@ -252,5 +252,5 @@ void HitWalkTest::pictureKeepsItsDrawing()
     QCOMPARE(grown.pixel(350, 250), white);
 }
 
-QTEST_MAIN(HitWalkTest)
-#include "tst_hitwalk.moc"
+QTEST_MAIN(WalkPlotTest)
+#include "tst_walkplot.moc"

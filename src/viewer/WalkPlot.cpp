@@ -1,0 +1,84 @@
+#include "WalkPlot.h"
+
+#include "WalkSpace.h"
+#include "shared/Marks.h"
+
+#include <QImage>
+#include <QPainter>
+
+#include <cmath>
+
+namespace WalkPlot {
+
+std::vector<float> walkValues(const QString& marks)
+{
+    std::vector<float> walk;
+    walk.reserve(static_cast<std::size_t>(marks.size()) + 1);
+    walk.push_back(0.0F);
+    int step = 0;
+    for (const QChar mark : marks) {
+        if (mark == Marks::hit) {
+            step = 1;
+        } else if (mark == Marks::miss) {
+            step = -1;
+        }
+        walk.push_back(static_cast<float>(static_cast<double>(walk.back()) + step / 20.0));
+    }
+    return walk;
+}
+
+void drawWalk(QImage& picture, const QString& marks)
+{
+    if (picture.isNull()) {
+        return;
+    }
+    // Device pixels while drawing, so that the transform below is the whole
+    // mapping and a cosmetic pen is exactly one device pixel.
+    const qreal ratio = picture.devicePixelRatio();
+    picture.setDevicePixelRatio(1);
+    picture.fill(Qt::white);
+
+    const std::vector<float> walk = walkValues(marks);
+    const WalkSpace space(marks.size(), picture.size());
+    const auto pixelOfPoint = [&](std::size_t point) {
+        return space.pixelOf(static_cast<double>(point), walk[point]);
+    };
+
+    // The box's corners sit on pixel centres; its outline is the ring of
+    // pixels they and its edges fall in, its fill the pixel inside. Filling
+    // those areas, rather than stroking the outline, keeps boxes at the edge
+    // of the picture exact where they are cut off.
+    const double halfWidth = std::abs(space.pixelWidth()) / 2;
+    const double halfHeight = std::abs(space.pixelHeight()) / 2;
+    const QMarginsF halfPixel(halfWidth, halfHeight, halfWidth, halfHeight);
+    const QColor black(Qt::black);
+    const QColor red(Qt::red);
+
+    // One painter call a stroke, in drawing order: strokes overlap and the
+    // later one decides a pixel, so batching them by colour would change the
+    // picture. It would gain little anyway: the time goes into rasterising,
+    // and one drawLines of every segment is only about a third faster than
+    // a call each.
+    QPainter painter(&picture);
+    painter.setRenderHint(QPainter::Antialiasing, false);
+    painter.setTransform(space.toPixels());
+    painter.setPen(QPen(black, 0));
+    QPoint at = pixelOfPoint(0);
+    QPointF atCentre = space.centreOf(at);
+    for (std::size_t point = 0; point < walk.size(); ++point) {
+        const QRectF box = space.boxAround(at);
+        if (point + 1 < walk.size()) {
+            const QPoint next = pixelOfPoint(point + 1);
+            const QPointF nextCentre = space.centreOf(next);
+            painter.drawLine(QLineF(atCentre, nextCentre));
+            at = next;
+            atCentre = nextCentre;
+        }
+        painter.fillRect(box + halfPixel, black);
+        painter.fillRect(box - halfPixel, red);
+    }
+    painter.end();
+    picture.setDevicePixelRatio(ratio);
+}
+
+} // namespace WalkPlot
