@@ -5,6 +5,7 @@
 // into it take, and what pasting many lines into the record box costs. Offscreen unless the caller
 // chose a platform.
 
+#include "BenchSupport.h"
 #include "platform/Controls.h"
 #include "platform/TextBox.h"
 
@@ -27,26 +28,6 @@
 #include <vector>
 
 namespace {
-
-void printFigure(const char* name, double value, const char* unit, const char* target)
-{
-    std::printf("figure: %s = %.4g %s (target: %s)\n", name, value, unit, target);
-    std::fflush(stdout);
-}
-
-double median(std::vector<double> values)
-{
-    std::sort(values.begin(), values.end());
-    return values[values.size() / 2];
-}
-
-double secondsOf(const std::function<void()>& work)
-{
-    QElapsedTimer timer;
-    timer.start();
-    work();
-    return static_cast<double>(timer.nsecsElapsed()) * 1e-9;
-}
 
 // Random answers, as the trial window appends them.
 class Answers
@@ -116,7 +97,7 @@ double secondsPerAnswer(qsizetype triplets)
     std::vector<double> times;
     for (int sample = 0; sample < warmUp + samples; ++sample) {
         const QString triplet = answers.next();
-        const double seconds = secondsOf([&] {
+        const double seconds = Bench::medianSeconds(1, [&] {
             record.box->setText(record.box->text() + triplet);
             record.box->repaintNow();
         });
@@ -124,13 +105,13 @@ double secondsPerAnswer(qsizetype triplets)
             times.push_back(seconds);
         }
     }
-    return median(times);
+    return Bench::median(times);
 }
 
 double secondsToShow(const QString& text)
 {
     Box record(Box::Viewer);
-    return secondsOf([&] {
+    return Bench::medianSeconds(1, [&] {
         record.box->setText(text);
         record.box->repaintNow();
     });
@@ -151,14 +132,14 @@ double secondsPerKeystroke(const QString& text)
     QCoreApplication::processEvents();
     std::vector<double> times;
     for (int sample = 0; sample < 21; ++sample) {
-        times.push_back(secondsOf([&] {
+        times.push_back(Bench::medianSeconds(1, [&] {
             QKeyEvent key(QEvent::KeyPress, Qt::Key_O, Qt::NoModifier, QStringLiteral("o"));
             QCoreApplication::sendEvent(editor, &key);
             QCoreApplication::processEvents();
             record.box->repaintNow();
         }));
     }
-    return median(times);
+    return Bench::median(times);
 }
 
 // Pasting `lines` short lines into the end of the record box with the
@@ -178,7 +159,7 @@ double secondsToPaste(qsizetype lines)
     editor->setFocus();
     editor->moveCursor(QTextCursor::End);
     const qsizetype expected = record.box->text().size() + 5 * lines;
-    const double seconds = secondsOf([&] {
+    const double seconds = Bench::medianSeconds(1, [&] {
         QKeyEvent key(QEvent::KeyPress, Qt::Key_V, Qt::ControlModifier);
         QCoreApplication::sendEvent(editor, &key);
         QCoreApplication::processEvents();
@@ -205,22 +186,23 @@ int main(int argc, char* argv[])
     const double few = secondsPerAnswer(100);
     const double many = secondsPerAnswer(10000);
     const double most = secondsPerAnswer(100000);
-    printFigure("answer_1e2_triplets", few * 1e6, "us", "none, reference");
-    printFigure("answer_1e4_triplets", many * 1e6, "us", "none, see ratio");
-    printFigure("answer_1e5_triplets", most * 1e6, "us", "none, reported");
-    printFigure("answer_ratio_1e4_to_1e2", many / few, "ratio", "<= 2");
-    printFigure("answer_ratio_1e5_to_1e2", most / few, "ratio", "none, reported");
+    Bench::printFigure("answer_1e2_triplets", few * 1e6, "us", "none, reference");
+    Bench::printFigure("answer_1e4_triplets", many * 1e6, "us", "none, see ratio");
+    Bench::printFigure("answer_1e5_triplets", most * 1e6, "us", "none, reported");
+    Bench::printFigure("answer_ratio_1e4_to_1e2", many / few, "ratio", "<= 2");
+    Bench::printFigure("answer_ratio_1e5_to_1e2", most / few, "ratio", "none, reported");
 
     Answers answers;
     // 5 Mi characters: more than 5 MB of record file in any encoding.
     const QString huge = answers.record(5 * 1024 * 1024 / 3);
-    printFigure("show_5Mi_char_line", secondsToShow(huge) * 1e3, "ms", "<= 100");
-    printFigure("keystroke_in_5Mi_char_line", secondsPerKeystroke(huge) * 1e3, "ms", "<= 20");
+    Bench::printFigure("show_5Mi_char_line", secondsToShow(huge) * 1e3, "ms", "<= 100");
+    Bench::printFigure("keystroke_in_5Mi_char_line", secondsPerKeystroke(huge) * 1e3, "ms",
+                       "<= 20");
 
     const double paste5 = secondsToPaste(100000);
     const double paste6 = secondsToPaste(1000000);
-    printFigure("paste_1e5_lines", paste5 * 1e3, "ms", "none, reference");
-    printFigure("paste_1e6_lines", paste6 * 1e3, "ms", "none, see ratio");
-    printFigure("paste_ratio_1e6_to_1e5", paste6 / paste5, "ratio", "< 12");
+    Bench::printFigure("paste_1e5_lines", paste5 * 1e3, "ms", "none, reference");
+    Bench::printFigure("paste_1e6_lines", paste6 * 1e3, "ms", "none, see ratio");
+    Bench::printFigure("paste_ratio_1e6_to_1e5", paste6 / paste5, "ratio", "< 12");
     return 0;
 }

@@ -122,6 +122,14 @@ void printFigure(const QString& name, double value, int decimals, const QString&
     std::fflush(stdout);
 }
 
+void printFigure(const char* name, double value, const char* unit, const char* target)
+{
+    // QString::number, unlike printf, ignores the locale QApplication has set.
+    std::printf("figure: %s = %s %s (target: %s)\n", name,
+                qUtf8Printable(QString::number(value, 'g', 4)), unit, target);
+    std::fflush(stdout);
+}
+
 void printNote(const QString& text)
 {
     std::printf("note: %s\n", qUtf8Printable(text));

@@ -45,6 +45,8 @@ QString figureName(const QString& base);
 // figure: <name> = <value> <unit> (target: <target>)
 void printFigure(const QString& name, double value, int decimals, const QString& unit,
                  const QString& target);
+// The same with four significant digits, for figures whose scale varies.
+void printFigure(const char* name, double value, const char* unit, const char* target);
 // Context for the reader; scripts/bench.sh passes these lines through.
 void printNote(const QString& text);
 // Notes the load average, which tells whether the machine was idle.

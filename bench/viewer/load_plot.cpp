@@ -1,6 +1,8 @@
-#include "BenchFigures.h"
+#include "BenchRecords.h"
+#include "BenchSupport.h"
 
 #include "platform/Twips.h"
+#include "recording/RecordFile.h"
 #include "viewer/MarkExtraction.h"
 #include "viewer/WalkPlot.h"
 #include "viewer/WalkSpace.h"
@@ -35,12 +37,6 @@ void loadAndPlot(const QString& path)
     WalkPlot::drawWalk(picture, MarkExtraction::extractMarks(read.text, 3));
 }
 
-double median(std::vector<double> values)
-{
-    std::sort(values.begin(), values.end());
-    return values[values.size() / 2];
-}
-
 // The reference for drawing: the same points as one polyline, in the thinnest
 // pen, not antialiased, in the same coordinates. The plot makes three painter
 // calls a point where this makes one for the whole walk, so the comparison
@@ -64,13 +60,11 @@ void compareDrawing(const QString& marks, const char* drawName, const char* poly
                     const char* ratioName)
 {
     QImage picture = picture1();
-    const double walkSeconds =
-        BenchFigures::medianSeconds(7, [&] { WalkPlot::drawWalk(picture, marks); });
-    const double polylineSeconds =
-        BenchFigures::medianSeconds(7, [&] { drawPolyline(picture, marks); });
-    BenchFigures::print(drawName, walkSeconds * 1e3, "ms", "-");
-    BenchFigures::print(polylineName, polylineSeconds * 1e3, "ms", "-");
-    BenchFigures::print(ratioName, walkSeconds / polylineSeconds, "x", "-");
+    const double walkSeconds = Bench::medianSeconds(7, [&] { WalkPlot::drawWalk(picture, marks); });
+    const double polylineSeconds = Bench::medianSeconds(7, [&] { drawPolyline(picture, marks); });
+    Bench::printFigure(drawName, walkSeconds * 1e3, "ms", "-");
+    Bench::printFigure(polylineName, polylineSeconds * 1e3, "ms", "-");
+    Bench::printFigure(ratioName, walkSeconds / polylineSeconds, "x", "-");
 }
 
 } // namespace
@@ -84,8 +78,8 @@ int main(int argc, char* argv[])
     QTemporaryDir folder;
     const QString million = folder.filePath(QStringLiteral("million.txt"));
     const QString hundredThousand = folder.filePath(QStringLiteral("hundred-thousand.txt"));
-    const qint64 millionBytes = BenchFigures::writeRecordFile(million, 1000000);
-    if (millionBytes < 0 || BenchFigures::writeRecordFile(hundredThousand, 100000) < 0) {
+    const qint64 millionBytes = BenchRecords::writeRecordFile(million, 1000000);
+    if (millionBytes < 0 || BenchRecords::writeRecordFile(hundredThousand, 100000) < 0) {
         std::fprintf(stderr, "cannot write the record files\n");
         return 1;
     }
@@ -98,25 +92,26 @@ int main(int argc, char* argv[])
     std::vector<double> hundredThousandTimes;
     std::vector<double> ratios;
     for (int round = 0; round < 7; ++round) {
-        millionTimes.push_back(BenchFigures::medianSeconds(1, [&] { loadAndPlot(million); }));
+        millionTimes.push_back(Bench::medianSeconds(1, [&] { loadAndPlot(million); }));
         hundredThousandTimes.push_back(
-            BenchFigures::medianSeconds(5, [&] { loadAndPlot(hundredThousand); }));
+            Bench::medianSeconds(5, [&] { loadAndPlot(hundredThousand); }));
         ratios.push_back(millionTimes.back() / hundredThousandTimes.back());
     }
-    BenchFigures::print("viewer_load_plot_1e6_trials", median(millionTimes), "s", "< 0.5 s");
-    BenchFigures::print("viewer_load_plot_1e5_trials", median(hundredThousandTimes), "s", "-");
-    BenchFigures::print("viewer_load_plot_ratio_1e6_vs_1e5", median(ratios), "x",
-                        "< 12 (linear is 10)");
+    Bench::printFigure("viewer_load_plot_1e6_trials", Bench::median(millionTimes), "s", "< 0.5 s");
+    Bench::printFigure("viewer_load_plot_1e5_trials", Bench::median(hundredThousandTimes), "s",
+                       "-");
+    Bench::printFigure("viewer_load_plot_ratio_1e6_vs_1e5", Bench::median(ratios), "x",
+                       "< 12 (linear is 10)");
 
     const QString text = RecordFile::read(million).text;
     const double megabytes = static_cast<double>(millionBytes) / 1e6;
     const double extractSeconds =
-        BenchFigures::medianSeconds(7, [&] { MarkExtraction::extractMarks(text, 3); });
-    const double readSeconds = BenchFigures::medianSeconds(7, [&] { RecordFile::read(million); });
-    BenchFigures::print("extract_marks_1e6_triplets", megabytes / extractSeconds, "MB/s", "-");
-    BenchFigures::print("read_decode_1e6_triplets", megabytes / readSeconds, "MB/s", "-");
-    BenchFigures::print("extract_vs_read_decode_throughput", readSeconds / extractSeconds, "x",
-                        ">= 1 (extraction no slower than reading)");
+        Bench::medianSeconds(7, [&] { MarkExtraction::extractMarks(text, 3); });
+    const double readSeconds = Bench::medianSeconds(7, [&] { RecordFile::read(million); });
+    Bench::printFigure("extract_marks_1e6_triplets", megabytes / extractSeconds, "MB/s", "-");
+    Bench::printFigure("read_decode_1e6_triplets", megabytes / readSeconds, "MB/s", "-");
+    Bench::printFigure("extract_vs_read_decode_throughput", readSeconds / extractSeconds, "x",
+                       ">= 1 (extraction no slower than reading)");
 
     const QString marks = MarkExtraction::extractMarks(text, 3);
     compareDrawing(marks, "draw_walk_1e6_marks", "polyline_1e6_points",

@@ -1,4 +1,6 @@
-#include "BenchFigures.h"
+#include "BenchRecords.h"
+#include "BenchSupport.h"
+#include "recording/RecordFile.h"
 
 #include "platform/Controls.h"
 #include "platform/TextBox.h"
@@ -34,7 +36,7 @@ public:
             if (!m_done.wait_for(lock, budget, [this] { return m_disarmed; })) {
                 std::printf("note: %s did not finish within %lld s\n", m_figure,
                             static_cast<long long>(budget.count()));
-                BenchFigures::print(m_figure, HUGE_VAL, "s", "none set");
+                Bench::printFigure(m_figure, HUGE_VAL, "s", "none set");
                 std::_Exit(2);
             }
         });
@@ -68,7 +70,7 @@ double secondsToShow(const QString& text, const char* figure)
     window.show();
     QCoreApplication::processEvents();
     const Watchdog watchdog(figure);
-    return BenchFigures::medianSeconds(1, [&] {
+    return Bench::medianSeconds(1, [&] {
         text1->setText(text);
         text1->repaintNow();
         QCoreApplication::processEvents();
@@ -85,7 +87,7 @@ double secondsInPlainTextEdit(const QString& text, const char* figure)
     QString shown = text;
     shown.replace(QLatin1String("\r\n"), QLatin1String("\n"));
     const Watchdog watchdog(figure);
-    return BenchFigures::medianSeconds(1, [&] {
+    return Bench::medianSeconds(1, [&] {
         editor.setPlainText(shown);
         editor.viewport()->repaint();
         QCoreApplication::processEvents();
@@ -114,7 +116,7 @@ int main(int argc, char* argv[])
         {1000000, "viewer_text1_set_1e6_trial_record", nullptr}};
     for (const auto& size : sizes) {
         const QString path = folder.filePath(QString::number(size.trials));
-        const qint64 bytes = BenchFigures::writeRecordFile(path, size.trials);
+        const qint64 bytes = BenchRecords::writeRecordFile(path, size.trials);
         const QString text = RecordFile::read(path).text;
         if (bytes < 0 || text.isEmpty()) {
             std::fprintf(stderr, "cannot write or read the record file\n");
@@ -128,11 +130,11 @@ int main(int argc, char* argv[])
             runs.push_back(secondsToShow(text, size.figure));
         }
         std::sort(runs.begin(), runs.end());
-        BenchFigures::print(size.figure, runs[1], "s", "none set");
+        Bench::printFigure(size.figure, runs[1], "s", "none set");
         // Qt's editor takes over a minute for the largest record.
         if (size.trials <= 100000) {
-            BenchFigures::print(size.reference, secondsInPlainTextEdit(text, size.reference), "s",
-                                "none set; for comparison");
+            Bench::printFigure(size.reference, secondsInPlainTextEdit(text, size.reference), "s",
+                               "none set; for comparison");
         }
     }
     return 0;
