@@ -228,9 +228,11 @@ WriteResult replaceThroughTemporary(const QString& path, const QByteArray& bytes
 
 // Whether a temporary file can be put beside the record file and renamed
 // over it: the folder must take a new file with a name that much longer.
+// Through a symbolic link, that is the folder of the file it points to.
 bool folderTakesTemporary(const QString& path)
 {
-    const QFileInfo info(path);
+    const QString target = QFileInfo(path).canonicalFilePath();
+    const QFileInfo info(target.isEmpty() ? path : target);
     const QString folder = info.absolutePath();
     return QFileInfo(folder).isWritable() &&
            QFile::encodeName(info.fileName()).size() + temporarySuffixLength <=

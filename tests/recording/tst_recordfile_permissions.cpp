@@ -20,6 +20,7 @@ private Q_SLOTS:
 
     void readOnlyFileIsRefusedAndKept_data();
     void readOnlyFileIsRefusedAndKept();
+    void writableFileInReadOnlyFolderIsWrittenInPlace_data();
     void writableFileInReadOnlyFolderIsWrittenInPlace();
     void newFileInReadOnlyFolderIsRefused_data();
     void newFileInReadOnlyFolderIsRefused();
@@ -107,28 +108,45 @@ void RecordFilePermissionsTest::readOnlyFileIsRefusedAndKept()
     QCOMPARE(readRaw(path), oldContent);
 }
 
+void RecordFilePermissionsTest::writableFileInReadOnlyFolderIsWrittenInPlace_data()
+{
+    QTest::addColumn<bool>("throughLink");
+
+    QTest::newRow("the file itself") << false;
+    QTest::newRow("a symbolic link in a writable folder") << true;
+}
+
 // The plain "create or empty" write succeeds here; so must the save, though
 // no temporary file can be put beside the record file.
 void RecordFilePermissionsTest::writableFileInReadOnlyFolderIsWrittenInPlace()
 {
-    const QString path = pathOf(QStringLiteral("r.txt"));
-    writeRaw(path, oldContent + QByteArray("experimenter line\r\n"));
+    QFETCH(bool, throughLink);
+    const QString folder = pathOf(QStringLiteral("read-only"));
+    QVERIFY(QDir().mkdir(folder));
+    const QString file = folder + QStringLiteral("/r.txt");
+    writeRaw(file, oldContent + QByteArray("experimenter line\r\n"));
     const QFile::Permissions permissions = QFile::ReadOwner | QFile::WriteOwner | QFile::ReadUser |
                                            QFile::WriteUser | QFile::ReadGroup;
-    QVERIFY(QFile::setPermissions(path, permissions));
-    QVERIFY(QFile::setPermissions(m_dir->path(), readOnlyFolder));
+    QVERIFY(QFile::setPermissions(file, permissions));
+    QVERIFY(QFile::setPermissions(folder, readOnlyFolder));
+    const QString path = throughLink ? pathOf(QStringLiteral("link.txt")) : file;
+    if (throughLink) {
+        QVERIFY(QFile::link(file, path));
+    }
 
     RecordFile::WriteResult written = RecordFile::replace(path, QByteArray("first\r\n"));
     QVERIFY2(written.ok, qPrintable(written.error));
-    QCOMPARE(readRaw(path), QByteArray("first\r\n"));
+    QCOMPARE(readRaw(file), QByteArray("first\r\n"));
     written = RecordFile::append(path, QByteArray("line\r\n"));
     QVERIFY2(written.ok, qPrintable(written.error));
     written = RecordFile::replace(path, QByteArray("second\r\n"));
     QVERIFY2(written.ok, qPrintable(written.error));
-    QCOMPARE(readRaw(path), QByteArray("second\r\n"));
+    QCOMPARE(readRaw(file), QByteArray("second\r\n"));
 
-    QCOMPARE(QFileInfo(path).permissions(), permissions);
-    QCOMPARE(QDir(m_dir->path()).entryList(QDir::Files), QStringList{QStringLiteral("r.txt")});
+    QCOMPARE(QFileInfo(file).permissions(), permissions);
+    QCOMPARE(QDir(folder).entryList(QDir::Files), QStringList{QStringLiteral("r.txt")});
+    QCOMPARE(QFileInfo(path).isSymLink(), throughLink);
+    QFile::setPermissions(folder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
 }
 
 void RecordFilePermissionsTest::newFileInReadOnlyFolderIsRefused_data()
