@@ -181,6 +181,14 @@ WriteResult closed(const QString& path, QFile& file)
     return {true, QString()};
 }
 
+WriteResult writeToDevice(const QString& path, QFile& file, const QByteArray& bytes)
+{
+    if (!writeAll(file, bytes)) {
+        return {false, writeError(path, writeFailureReason(file))};
+    }
+    return closed(path, file);
+}
+
 // Overwrites the open file from its start and cuts it to the new length:
 // it keeps its inode, so its links, owner and permissions stay as they were,
 // and blocks it already holds are reused, so a full disk need not stop it.
@@ -305,10 +313,7 @@ WriteResult replace(const QString& path, const QByteArray& bytes)
     if (exists && opened.type == FileOpening::Type::Device) {
         // A device cannot be renamed over; it keeps no old content that a
         // failed write could destroy.
-        if (!writeAll(file, bytes)) {
-            return {false, writeError(path, writeFailureReason(file))};
-        }
-        return closed(path, file);
+        return writeToDevice(path, file, bytes);
     }
     // A new file in place of the old one keeps the old one whole until the
     // new one is complete. Where that would cut a hard link, give the file
@@ -322,6 +327,9 @@ WriteResult replace(const QString& path, const QByteArray& bytes)
         opened = FileOpening::open(file, FileOpening::Mode::Write);
         if (!opened.ok) {
             return refusedOpen(path, Access::Replace, opened);
+        }
+        if (opened.type == FileOpening::Type::Device) {
+            return writeToDevice(path, file, bytes);
         }
     }
     return writeInPlace(path, file, bytes);
@@ -340,10 +348,7 @@ WriteResult append(const QString& path, const QByteArray& bytes)
     }
     if (opened.type == FileOpening::Type::Device) {
         // A device has no end to cut back to; it takes the bytes as they come.
-        if (!writeAll(file, bytes)) {
-            return {false, writeError(path, writeFailureReason(file))};
-        }
-        return closed(path, file);
+        return writeToDevice(path, file, bytes);
     }
     const qint64 oldSize = file.size();
     if (!writeAll(file, bytes)) {
