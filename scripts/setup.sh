@@ -9,6 +9,7 @@ packages=(
   fonts-ipafont-gothic fonts-noto-cjk
   xvfb xauth xdotool x11-utils imagemagick python3
   clang libclang-rt-14-dev
+  util-linux mount
 )
 
 missing=()
