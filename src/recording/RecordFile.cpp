@@ -1,6 +1,8 @@
 #include "RecordFile.h"
 
+#include "MessageText.h"
 #include "platform/Cp932.h"
+#include "platform/FileOpening.h"
 
 #include <QDir>
 #include <QFile>
@@ -13,18 +15,32 @@ namespace {
 
 enum class Access { Read, Replace, Append };
 
-QString shown(const QString& path)
-{
-    return QDir::toNativeSeparators(path);
-}
+using FileOpening::Failure;
+
+// QSaveFile names its temporary file after the record file plus ".XXXXXX".
+constexpr qsizetype temporarySuffixLength = 7;
 
 // Qt reports a failed open only as "could not open" with the system's
-// English text, so the reason the user sees is worked out from the file
-// and its folder; the system's text is kept for the cases that stay unclear.
-QString openFailureReason(const QString& path, Access access, const QString& systemText)
+// English text, so the reason the user sees is worked out from the failure
+// and from the file and its folder; the system's text is kept for the cases
+// that stay unclear.
+QString openFailureReason(const QString& path, Access access, Failure failure,
+                          const QString& systemText)
 {
     if (path.isEmpty()) {
         return QStringLiteral("ファイル名が入っていません。");
+    }
+    switch (failure) {
+    case Failure::Pipe:
+        return QStringLiteral("名前付きパイプかソケットで、記録ファイルには使えません。");
+    case Failure::NameTooLong:
+        return QStringLiteral("ファイル名が長すぎます。");
+    case Failure::NoSpace:
+        return QStringLiteral("ディスクがいっぱいです。");
+    case Failure::ReadOnlyDisk:
+        return QStringLiteral("読み取り専用のディスクです。");
+    default:
+        break;
     }
     const QFileInfo file(path);
     const QFileInfo folder(file.absolutePath());
@@ -32,10 +48,12 @@ QString openFailureReason(const QString& path, Access access, const QString& sys
         return QStringLiteral("同じ名前のフォルダがあります。");
     }
     if (!folder.exists()) {
-        return QStringLiteral("フォルダ「%1」がありません。").arg(shown(folder.filePath()));
+        return QStringLiteral("フォルダ「%1」がありません。")
+            .arg(MessageText::path(folder.filePath()));
     }
     if (!folder.isDir()) {
-        return QStringLiteral("「%1」はフォルダではありません。").arg(shown(folder.filePath()));
+        return QStringLiteral("「%1」はフォルダではありません。")
+            .arg(MessageText::path(folder.filePath()));
     }
     if (access == Access::Read) {
         if (!file.exists()) {
@@ -48,13 +66,13 @@ QString openFailureReason(const QString& path, Access access, const QString& sys
         if (file.exists() && !file.isWritable()) {
             return QStringLiteral("ファイルが読み取り専用か、書き込む権限がありません。");
         }
-        // Replacing puts a new file into the folder; appending to an
-        // existing file does not need the folder.
-        const bool needsFolder = access == Access::Replace || !file.exists();
-        if (needsFolder && !folder.isWritable()) {
+        if (!file.exists() && !folder.isWritable()) {
             return QStringLiteral("フォルダ「%1」に書き込む権限がありません。")
-                .arg(shown(folder.filePath()));
+                .arg(MessageText::path(folder.filePath()));
         }
+    }
+    if (failure == Failure::Other && !file.isFile()) {
+        return QStringLiteral("記録ファイルに使える種類のファイルではありません。");
     }
     return QStringLiteral("ファイルを開けませんでした（%1）。").arg(systemText);
 }
@@ -65,8 +83,8 @@ QString writeFailureReason(const QFileDevice& file)
         .arg(file.errorString());
 }
 
-// Putting the written temporary file in place of the old one failed (a
-// name too long for the temporary's, say); Qt does not always say why.
+// Putting the written temporary file in place of the old one failed; Qt
+// does not always say why.
 QString commitFailureReason(const QFileDevice& file, bool hadOldFile)
 {
     QString reason = QStringLiteral("書き込みを完了できませんでした。");
@@ -81,19 +99,47 @@ QString commitFailureReason(const QFileDevice& file, bool hadOldFile)
 
 QString readError(const QString& path, const QString& reason)
 {
-    return QStringLiteral("記録ファイル「%1」を読めませんでした。\n%2").arg(shown(path), reason);
+    return QStringLiteral("記録ファイル「%1」を読めませんでした。\n%2")
+        .arg(MessageText::path(path), reason);
 }
 
 QString writeError(const QString& path, const QString& reason)
 {
     return QStringLiteral("記録ファイル「%1」に書き込めませんでした。\n%2")
-        .arg(shown(path), reason);
+        .arg(MessageText::path(path), reason);
 }
 
 QString tooLargeReason()
 {
     return QStringLiteral("ファイルが大きすぎます（%1 MB まで読めます）。")
         .arg(maxReadBytes / (1024 * 1024));
+}
+
+// A line break or another control character in a name is almost always
+// pasted by mistake, and the file it would create could hardly be told apart
+// from the intended one.
+bool hasControlCharacter(const QString& path)
+{
+    for (const QChar c : path) {
+        const QChar::Category category = c.category();
+        if (category == QChar::Other_Control || category == QChar::Separator_Line ||
+            category == QChar::Separator_Paragraph) {
+            return true;
+        }
+    }
+    return false;
+}
+
+// Why `path` cannot be written to before anything is opened, or empty text.
+QString nameRefusal(const QString& path, Access access)
+{
+    if (path.isEmpty()) {
+        return openFailureReason(path, access, Failure::Missing, QString());
+    }
+    if (hasControlCharacter(path)) {
+        return QStringLiteral("ファイル名に改行などの制御文字が入っています。");
+    }
+    return QString();
 }
 
 // A pipe or a device has no size to check beforehand; it is read up to one
@@ -111,23 +157,100 @@ bool readSequential(QFile& file, QByteArray& bytes)
     return true;
 }
 
-WriteResult writeDirectly(const QString& path, const QByteArray& bytes, QIODevice::OpenMode mode,
-                          Access access)
+// The system may take part of the bytes and fail only on the rest; writing
+// on until it refuses outright gives the real reason (a full disk, say).
+bool writeAll(QFile& file, const QByteArray& bytes)
 {
-    QFile file(path);
-    // Unbuffered: the bytes go to the system in one write whose result is
-    // checked here, not in a later flush.
-    if (!file.open(mode | QIODevice::WriteOnly | QIODevice::Unbuffered)) {
-        return {false, writeError(path, openFailureReason(path, access, file.errorString()))};
+    qint64 written = 0;
+    while (written < bytes.size()) {
+        const qint64 part = file.write(bytes.constData() + written, bytes.size() - written);
+        if (part <= 0) {
+            return false;
+        }
+        written += part;
     }
-    if (file.write(bytes) != bytes.size()) {
-        return {false, writeError(path, writeFailureReason(file))};
-    }
+    return true;
+}
+
+WriteResult closed(const QString& path, QFile& file)
+{
     file.close();
     if (file.error() != QFileDevice::NoError) {
         return {false, writeError(path, writeFailureReason(file))};
     }
     return {true, QString()};
+}
+
+WriteResult writeToDevice(const QString& path, QFile& file, const QByteArray& bytes)
+{
+    if (!writeAll(file, bytes)) {
+        return {false, writeError(path, writeFailureReason(file))};
+    }
+    return closed(path, file);
+}
+
+// Overwrites the open file from its start and cuts it to the new length:
+// it keeps its inode, so its links, owner and permissions stay as they were,
+// and blocks it already holds are reused, so a full disk need not stop it.
+WriteResult writeInPlace(const QString& path, QFile& file, const QByteArray& bytes)
+{
+    if (!writeAll(file, bytes) || !file.resize(bytes.size())) {
+        return {false,
+                writeError(path, writeFailureReason(file) +
+                                     QStringLiteral(
+                                         "ファイルの内容は一部書き換わっているかもしれません。"))};
+    }
+    return closed(path, file);
+}
+
+WriteResult replaceThroughTemporary(const QString& path, const QByteArray& bytes, bool hadOldFile)
+{
+    // No direct-write fallback: where the folder takes no temporary file the
+    // caller has already chosen to write in place, through an open that
+    // cannot wait, which Qt's fallback would not be.
+    QSaveFile file(path);
+    // Unbuffered, so that a full disk shows in the write and not only in
+    // the commit, where it could not be told from a failed rename.
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered)) {
+        return {false, writeError(path, openFailureReason(path, Access::Replace, Failure::Other,
+                                                          file.errorString()))};
+    }
+    qint64 written = 0;
+    while (written < bytes.size()) {
+        const qint64 part = file.write(bytes.constData() + written, bytes.size() - written);
+        if (part <= 0) {
+            QString reason = writeFailureReason(file);
+            file.cancelWriting();
+            if (hadOldFile) {
+                reason += QStringLiteral("元のファイルは変わっていません。");
+            }
+            return {false, writeError(path, reason)};
+        }
+        written += part;
+    }
+    if (!file.commit()) {
+        return {false, writeError(path, commitFailureReason(file, hadOldFile))};
+    }
+    return {true, QString()};
+}
+
+// Whether a temporary file can be put beside the record file and renamed
+// over it: the folder must take a new file with a name that much longer.
+// Through a symbolic link, that is the folder of the file it points to.
+bool folderTakesTemporary(const QString& path)
+{
+    const QString target = QFileInfo(path).canonicalFilePath();
+    const QFileInfo info(target.isEmpty() ? path : target);
+    const QString folder = info.absolutePath();
+    return QFileInfo(folder).isWritable() &&
+           QFile::encodeName(info.fileName()).size() + temporarySuffixLength <=
+               FileOpening::longestName(folder);
+}
+
+WriteResult refusedOpen(const QString& path, Access access, const FileOpening::Opened& opened)
+{
+    return {false,
+            writeError(path, openFailureReason(path, access, opened.failure, opened.systemText))};
 }
 
 } // namespace
@@ -136,13 +259,16 @@ ReadResult read(const QString& path)
 {
     ReadResult result;
     QFile file(path);
-    if (path.isEmpty() || !file.open(QIODevice::ReadOnly)) {
-        result.error = readError(path, openFailureReason(path, Access::Read, file.errorString()));
+    const FileOpening::Opened opened =
+        path.isEmpty() ? FileOpening::Opened{} : FileOpening::open(file, FileOpening::Mode::Read);
+    if (!opened.ok) {
+        result.error = readError(
+            path, openFailureReason(path, Access::Read, opened.failure, opened.systemText));
         return result;
     }
     QByteArray bytes;
     bool readOk = false;
-    if (file.isSequential()) {
+    if (opened.type != FileOpening::Type::Regular || file.isSequential()) {
         readOk = readSequential(file, bytes);
     } else if (file.size() <= maxReadBytes) {
         bytes = file.readAll();
@@ -174,43 +300,70 @@ ReadResult read(const QString& path)
 
 WriteResult replace(const QString& path, const QByteArray& bytes)
 {
-    if (path.isEmpty()) {
-        return {false, writeError(path, openFailureReason(path, Access::Replace, QString()))};
+    const QString refusal = nameRefusal(path, Access::Replace);
+    if (!refusal.isEmpty()) {
+        return {false, writeError(path, refusal)};
     }
-    const QFileInfo info(path);
-    if (info.exists() && !info.isFile() && !info.isDir()) {
-        // A device or a pipe cannot be renamed over; it keeps no old content
-        // that a failed write could destroy.
-        return writeDirectly(path, bytes, QIODevice::Truncate, Access::Replace);
+    QFile file(path);
+    FileOpening::Opened opened = FileOpening::open(file, FileOpening::Mode::WriteExisting);
+    if (!opened.ok && opened.failure != Failure::Missing) {
+        return refusedOpen(path, Access::Replace, opened);
     }
-    QSaveFile file(path);
-    // Unbuffered, so that a full disk shows in the write and not only in
-    // the commit, where it could not be told from a failed rename.
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered)) {
-        return {false,
-                writeError(path, openFailureReason(path, Access::Replace, file.errorString()))};
+    const bool exists = opened.ok;
+    if (exists && opened.type == FileOpening::Type::Device) {
+        // A device cannot be renamed over; it keeps no old content that a
+        // failed write could destroy.
+        return writeToDevice(path, file, bytes);
     }
-    if (file.write(bytes) != bytes.size()) {
-        const QString reason = writeFailureReason(file);
-        file.cancelWriting();
-        return {false, writeError(path, reason)};
+    // A new file in place of the old one keeps the old one whole until the
+    // new one is complete. Where that would cut a hard link, give the file
+    // to the saver, or is impossible in the folder, the file is written in
+    // place, as a plain "create or empty" write would.
+    if (!(exists && opened.sharedOrForeign) && folderTakesTemporary(path)) {
+        file.close();
+        return replaceThroughTemporary(path, bytes, exists);
     }
-    if (!file.commit()) {
-        return {false, writeError(path, commitFailureReason(file, info.exists()))};
+    if (!exists) {
+        opened = FileOpening::open(file, FileOpening::Mode::Write);
+        if (!opened.ok) {
+            return refusedOpen(path, Access::Replace, opened);
+        }
+        if (opened.type == FileOpening::Type::Device) {
+            return writeToDevice(path, file, bytes);
+        }
     }
-    return {true, QString()};
+    return writeInPlace(path, file, bytes);
 }
 
 WriteResult append(const QString& path, const QByteArray& bytes)
 {
-    if (path.isEmpty()) {
-        return {false, writeError(path, openFailureReason(path, Access::Append, QString()))};
+    const QString refusal = nameRefusal(path, Access::Append);
+    if (!refusal.isEmpty()) {
+        return {false, writeError(path, refusal)};
     }
-    // A device or a pipe has no end to seek to; it takes the bytes as they come.
-    const QFileInfo info(path);
-    const bool device = info.exists() && !info.isFile() && !info.isDir();
-    return writeDirectly(path, bytes, device ? QIODevice::NotOpen : QIODevice::Append,
-                         Access::Append);
+    QFile file(path);
+    const FileOpening::Opened opened = FileOpening::open(file, FileOpening::Mode::Append);
+    if (!opened.ok) {
+        return refusedOpen(path, Access::Append, opened);
+    }
+    if (opened.type == FileOpening::Type::Device) {
+        // A device has no end to cut back to; it takes the bytes as they come.
+        return writeToDevice(path, file, bytes);
+    }
+    const qint64 oldSize = file.size();
+    if (!writeAll(file, bytes)) {
+        // Half a line would run into the next one appended; the file goes
+        // back to its old length.
+        const QString reason = writeFailureReason(file);
+        if (file.resize(oldSize)) {
+            return {false, writeError(path, reason + QStringLiteral("ファイルは元のままです。"))};
+        }
+        return {false,
+                writeError(path, reason + QStringLiteral("書きかけの行がファイルの末尾に残って"
+                                                         "います（元に戻せませんでした：%1）。")
+                                              .arg(file.errorString()))};
+    }
+    return closed(path, file);
 }
 
 } // namespace RecordFile

@@ -20,7 +20,8 @@ struct ReadResult
 };
 
 // Reads all bytes in one go and decodes them from code page 932; bytes that
-// are not code page 932 become U+FFFD. Refuses files over maxReadBytes.
+// are not code page 932 become U+FFFD. Refuses files over maxReadBytes, and
+// a named pipe or a socket, which could make the program wait for good.
 ReadResult read(const QString& path);
 
 struct WriteResult
@@ -31,11 +32,15 @@ struct WriteResult
 
 // Makes `bytes` the whole content of the file, creating it if needed. A
 // regular file is replaced through a temporary file in the same folder, so
-// that a failed write leaves the previous content as it was; a device or a
-// pipe is written directly.
+// that a failed write leaves the previous content as it was, except where a
+// new file would cut a hard link or change the owner, or where the folder
+// takes no temporary file: there, and on a device, it is written in place.
+// Refuses a name with a control character, a named pipe and a socket.
 WriteResult replace(const QString& path, const QByteArray& bytes);
 
-// Adds `bytes` at the end of the file, creating it if needed, in one write.
+// Adds `bytes` at the end of the file, creating it if needed. A regular file
+// either takes all of them or is cut back to its old length. Refuses what
+// replace() refuses.
 WriteResult append(const QString& path, const QByteArray& bytes);
 
 } // namespace RecordFile

@@ -1,10 +1,9 @@
 #include "RecordSaving.h"
 
+#include "MessageText.h"
 #include "RecordFile.h"
 #include "platform/Cp932.h"
 #include "platform/Services.h"
-
-#include <QDir>
 
 namespace RecordSaving {
 
@@ -26,16 +25,13 @@ QString retryHint(Kind kind)
 QString unmappableMessage(const QString& path, const QString& unmappable)
 {
     QString listed;
-    for (qsizetype i = 0; i < unmappable.size(); ++i) {
-        // A character outside the basic plane is two code units; list it whole.
-        const qsizetype length =
-            unmappable.at(i).isHighSurrogate() && i + 1 < unmappable.size() ? 2 : 1;
-        listed += QStringLiteral("「") + unmappable.mid(i, length) + QStringLiteral("」");
-        i += length - 1;
+    const QList<uint> codePoints = unmappable.toUcs4();
+    for (const uint codePoint : codePoints) {
+        listed += QStringLiteral("「") + MessageText::character(codePoint) + QStringLiteral("」");
     }
     return QStringLiteral("記録ファイル「%1」には次の文字を記録できないため、"
                           "「%2」に置き換えて記録しました。\n%3")
-        .arg(QDir::toNativeSeparators(path), QString(QLatin1Char(Cp932::substitute)), listed);
+        .arg(MessageText::path(path), QString(QLatin1Char(Cp932::substitute)), listed);
 }
 
 bool save(Kind kind, const QString& path, const QString& line, QWidget* parent, Notifier& notifier)
@@ -45,7 +41,7 @@ bool save(Kind kind, const QString& path, const QString& line, QWidget* parent, 
     if (!encoded.ok) {
         written.error = QStringLiteral("記録ファイル「%1」に書き込めませんでした。\n"
                                        "シフトJISの文字に変換する仕組みが使えません。")
-                            .arg(QDir::toNativeSeparators(path));
+                            .arg(MessageText::path(path));
     } else if (kind == Kind::Summary) {
         written = RecordFile::replace(path, encoded.bytes);
     } else {

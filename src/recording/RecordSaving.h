@@ -11,7 +11,8 @@ class QWidget;
 //  - a failure names the file and the reason and says how to try again; the
 //    window keeps everything it holds;
 //  - characters that code page 932 cannot hold are listed after a
-//    successful write, which stored them as "?".
+//    successful write, which stored them as "?"; those that would not show
+//    (U+202E and the like) are listed as their code points.
 // Both return whether the line is in the file.
 namespace RecordSaving {
 

@@ -1,10 +1,15 @@
 #include "platform/Cp932.h"
 #include "recording/RecordFile.h"
+#include "support/SpecialFiles.h"
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
+
+#include <filesystem>
 
 // The record file on a real disk, each test in a fresh temporary folder.
 class RecordFileTest : public QObject
@@ -23,8 +28,10 @@ private Q_SLOTS:
     void refusesFilesOverTheLimit();
 
     void replaceDiscardsTheOldContent();
-    void failedReplaceKeepsTheOldFile_data();
-    void failedReplaceKeepsTheOldFile();
+    void legalNamesSaveEveryTime_data();
+    void legalNamesSaveEveryTime();
+    void replaceKeepsLinksOwnerAndPermissions_data();
+    void replaceKeepsLinksOwnerAndPermissions();
     void writeFailuresNameFileAndReason_data();
     void writeFailuresNameFileAndReason();
     void replaceWritesDevicesDirectly();
@@ -32,12 +39,19 @@ private Q_SLOTS:
     void appendCreatesAMissingFile();
     void appendAddsAtTheEnd();
 
+    void pipesAndSocketsAreRefusedWithoutWaiting_data();
+    void pipesAndSocketsAreRefusedWithoutWaiting();
+    void namesWithControlCharactersAreRefused_data();
+    void namesWithControlCharactersAreRefused();
+    void hugeNamesGetAShortMessage_data();
+    void hugeNamesGetAShortMessage();
+    void fullDiskLeavesTheFileAsItWas_data();
+    void fullDiskLeavesTheFileAsItWas();
+
 private:
     QString pathOf(const QString& name) const { return m_dir->filePath(name); }
     void writeRaw(const QString& path, const QByteArray& bytes);
     QByteArray readRaw(const QString& path);
-    // Whether permission bits bind this process (they do not for root).
-    bool permissionsBind();
 
     std::unique_ptr<QTemporaryDir> m_dir;
 };
@@ -69,18 +83,6 @@ QByteArray RecordFileTest::readRaw(const QString& path)
         return QByteArray("<unreadable>");
     }
     return file.readAll();
-}
-
-bool RecordFileTest::permissionsBind()
-{
-    const QString probe = pathOf(QStringLiteral("probe"));
-    writeRaw(probe, QByteArray("x"));
-    QFile::setPermissions(probe, QFile::ReadOwner);
-    QFile file(probe);
-    const bool bind = !file.open(QIODevice::WriteOnly | QIODevice::Append);
-    QFile::setPermissions(probe, QFile::ReadOwner | QFile::WriteOwner);
-    QFile::remove(probe);
-    return bind;
 }
 
 void RecordFileTest::readsBackWhatWasWritten_data()
@@ -177,45 +179,83 @@ void RecordFileTest::replaceDiscardsTheOldContent()
     QCOMPARE(QDir(m_dir->path()).entryList(QDir::Files), QStringList{QStringLiteral("record.txt")});
 }
 
-void RecordFileTest::failedReplaceKeepsTheOldFile_data()
+void RecordFileTest::legalNamesSaveEveryTime_data()
 {
-    QTest::addColumn<QString>("setup");
-    QTest::addColumn<QString>("reason");
+    QTest::addColumn<QString>("name");
 
-    // The temporary file's name is longer than the file system allows, so
-    // putting it in place fails after the new content was written.
-    QTest::newRow("name too long for the temporary file")
-        << QStringLiteral("long name") << QStringLiteral("元のファイルは変わっていません");
-    QTest::newRow("read-only file")
-        << QStringLiteral("read-only file")
-        << QStringLiteral("ファイルが読み取り専用か、書き込む権限がありません");
-    QTest::newRow("read-only folder")
-        << QStringLiteral("read-only folder") << QStringLiteral("に書き込む権限がありません");
+    // The temporary file's name is the record file's plus seven bytes.
+    QTest::newRow("248 bytes, room for the temporary name") << QString(248, QLatin1Char('r'));
+    QTest::newRow("250 bytes") << QString(250, QLatin1Char('r'));
+    QTest::newRow("255 bytes, the longest name") << QString(255, QLatin1Char('r'));
+    QTest::newRow("83 kanji, 249 bytes") << QString(83, QChar(0x8A18));
 }
 
-void RecordFileTest::failedReplaceKeepsTheOldFile()
+// "記録する" twice with "次" after each, as an experiment that is saved again.
+void RecordFileTest::legalNamesSaveEveryTime()
+{
+    QFETCH(QString, name);
+    const QString path = pathOf(name);
+    const QByteArray experimenter("experimenter\r\n");
+    for (const QByteArray& summary : {QByteArray("first summary\r\n"), QByteArray("second\r\n")}) {
+        const RecordFile::WriteResult written = RecordFile::replace(path, summary);
+        QVERIFY2(written.ok, qPrintable(written.error));
+        QCOMPARE(readRaw(path), summary);
+        const RecordFile::WriteResult appended = RecordFile::append(path, experimenter);
+        QVERIFY2(appended.ok, qPrintable(appended.error));
+        QCOMPARE(readRaw(path), summary + experimenter);
+    }
+    QCOMPARE(QDir(m_dir->path()).entryList(QDir::Files), QStringList{name});
+}
+
+void RecordFileTest::replaceKeepsLinksOwnerAndPermissions_data()
+{
+    QTest::addColumn<QString>("setup");
+
+    QTest::newRow("plain file") << QStringLiteral("plain");
+    QTest::newRow("hard-linked file") << QStringLiteral("hard link");
+    QTest::newRow("another user's file") << QStringLiteral("another user");
+}
+
+void RecordFileTest::replaceKeepsLinksOwnerAndPermissions()
 {
     QFETCH(QString, setup);
-    QFETCH(QString, reason);
-    const bool longName = setup == QLatin1String("long name");
-    if (!longName && !permissionsBind()) {
-        QSKIP("permission bits do not bind this process (running as root)");
+    const QString path = pathOf(QStringLiteral("record.txt"));
+    const QString link = pathOf(QStringLiteral("link.txt"));
+    writeRaw(path, QByteArray("a longer old summary\r\nexperimenter\r\n"));
+    const QFile::Permissions permissions = QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup;
+    QVERIFY(QFile::setPermissions(path, permissions));
+    if (setup == QLatin1String("hard link")) {
+        std::error_code error;
+        std::filesystem::create_hard_link(QFile::encodeName(path).toStdString(),
+                                          QFile::encodeName(link).toStdString(), error);
+        QVERIFY2(!error, error.message().c_str());
+    } else if (setup == QLatin1String("another user")) {
+        if (QFileInfo(path).ownerId() != 0) {
+            QSKIP("only root can give a file to another user");
+        }
+        QProcess chown;
+        chown.start(QStringLiteral("chown"), {QStringLiteral("nobody:nogroup"), path});
+        QVERIFY(chown.waitForFinished() && chown.exitCode() == 0);
     }
-    const QString path =
-        pathOf(longName ? QString(250, QLatin1Char('r')) : QStringLiteral("r.txt"));
-    const QByteArray old = QByteArray::fromHex("228e8e8d739094814033220d0a");
-    writeRaw(path, old);
-    if (setup == QLatin1String("read-only file")) {
-        QVERIFY(QFile::setPermissions(path, QFile::ReadOwner));
-    } else if (setup == QLatin1String("read-only folder")) {
-        QVERIFY(QFile::setPermissions(m_dir->path(), QFile::ReadOwner | QFile::ExeOwner));
-    }
+    const QFileInfo before(path);
+    const uint owner = before.ownerId();
+    const uint group = before.groupId();
 
     const RecordFile::WriteResult written = RecordFile::replace(path, QByteArray("new\r\n"));
-    QVERIFY(!written.ok);
-    QVERIFY2(written.error.contains(QDir::toNativeSeparators(path)), qPrintable(written.error));
-    QVERIFY2(written.error.contains(reason), qPrintable(written.error));
-    QCOMPARE(readRaw(path), old);
+    QVERIFY2(written.ok, qPrintable(written.error));
+    QCOMPARE(readRaw(path), QByteArray("new\r\n"));
+    const QFileInfo after(path);
+    // The "user" bits are this process's access, not the file's mode.
+    const QFile::Permissions userBits = QFile::ReadUser | QFile::WriteUser | QFile::ExeUser;
+    QCOMPARE(after.permissions() & ~userBits, permissions);
+    QCOMPARE(after.ownerId(), owner);
+    QCOMPARE(after.groupId(), group);
+    if (setup == QLatin1String("hard link")) {
+        QCOMPARE(readRaw(link), QByteArray("new\r\n"));
+    }
+    // No temporary file is left beside it.
+    QCOMPARE(QDir(m_dir->path()).entryList(QDir::Files).size(),
+             setup == QLatin1String("hard link") ? 2 : 1);
 }
 
 void RecordFileTest::writeFailuresNameFileAndReason_data()
@@ -295,6 +335,230 @@ void RecordFileTest::appendAddsAtTheEnd()
     QVERIFY(RecordFile::append(path, QByteArray("one\r\n")).ok);
     QVERIFY(RecordFile::append(path, QByteArray("two\r\n")).ok);
     QCOMPARE(readRaw(path), QByteArray("summary\r\none\r\ntwo\r\n"));
+}
+
+void RecordFileTest::pipesAndSocketsAreRefusedWithoutWaiting_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<QString>("operation");
+
+    for (const char* kind : {"pipe", "socket"}) {
+        for (const char* operation : {"read", "replace", "append"}) {
+            QTest::addRow("%s, %s", operation, kind)
+                << QString::fromLatin1(kind) << QString::fromLatin1(operation);
+        }
+    }
+}
+
+// A named pipe without a partner: a plain open would wait for one for good.
+void RecordFileTest::pipesAndSocketsAreRefusedWithoutWaiting()
+{
+    QFETCH(QString, kind);
+    QFETCH(QString, operation);
+    const QString path = pathOf(QStringLiteral("special"));
+    if (!(kind == QLatin1String("pipe") ? SpecialFiles::makeFifo(path)
+                                        : SpecialFiles::makeSocket(path))) {
+        QSKIP("this system cannot make one");
+    }
+    QString error;
+    {
+        const PipeRescue rescue(path);
+        if (operation == QLatin1String("read")) {
+            const RecordFile::ReadResult read = RecordFile::read(path);
+            QVERIFY(!read.ok);
+            error = read.error;
+        } else {
+            const QByteArray line("line\r\n");
+            const RecordFile::WriteResult written = operation == QLatin1String("append")
+                                                        ? RecordFile::append(path, line)
+                                                        : RecordFile::replace(path, line);
+            QVERIFY(!written.ok);
+            error = written.error;
+        }
+        QVERIFY2(!rescue.rescued(), "the open waited for the pipe's partner");
+    }
+    QVERIFY2(error.contains(QStringLiteral("「%1」").arg(path)), qPrintable(error));
+    QVERIFY2(
+        error.contains(QStringLiteral("名前付きパイプかソケットで、記録ファイルには使えません")),
+        qPrintable(error));
+    // Still what it was, not replaced by a regular file.
+    QVERIFY(QFileInfo::exists(path));
+    QVERIFY(!QFileInfo(path).isFile());
+}
+
+void RecordFileTest::namesWithControlCharactersAreRefused_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("shown");
+
+    QTest::newRow("line feed") << QStringLiteral("record\n.txt")
+                               << QStringLiteral("recordU+000A.txt");
+    QTest::newRow("carriage return and line feed")
+        << QStringLiteral("record.txt\r\n") << QStringLiteral("record.txtU+000DU+000A");
+    QTest::newRow("tab") << QStringLiteral("record\t.txt") << QStringLiteral("recordU+0009.txt");
+    QTest::newRow("delete") << QStringLiteral("record\x7f.txt")
+                            << QStringLiteral("recordU+007F.txt");
+    QTest::newRow("next line") << QStringLiteral("record\u0085.txt")
+                               << QStringLiteral("recordU+0085.txt");
+    QTest::newRow("line separator")
+        << QStringLiteral("record\u2028.txt") << QStringLiteral("recordU+2028.txt");
+}
+
+// Pasted with the name, such characters would make a file that could hardly
+// be told apart from the intended one.
+void RecordFileTest::namesWithControlCharactersAreRefused()
+{
+    QFETCH(QString, name);
+    QFETCH(QString, shown);
+    const QString path = pathOf(name);
+    for (const bool append : {false, true}) {
+        const RecordFile::WriteResult written =
+            append ? RecordFile::append(path, QByteArray("line\r\n"))
+                   : RecordFile::replace(path, QByteArray("line\r\n"));
+        QVERIFY(!written.ok);
+        QVERIFY2(written.error.contains(QStringLiteral("制御文字")), qPrintable(written.error));
+        // The name's characters show as code points: the message keeps its
+        // own two lines.
+        QVERIFY2(written.error.contains(pathOf(shown)), qPrintable(written.error));
+        QCOMPARE(written.error.count(QLatin1Char('\n')), 1);
+    }
+    QVERIFY(QDir(m_dir->path()).isEmpty());
+}
+
+void RecordFileTest::hugeNamesGetAShortMessage_data()
+{
+    QTest::addColumn<QString>("operation");
+    QTest::addColumn<int>("length");
+
+    for (const char* operation : {"read", "replace", "append"}) {
+        for (const int length : {100'000, 1'000'000}) {
+            QTest::addRow("%s, %d characters", operation, length)
+                << QString::fromLatin1(operation) << length;
+        }
+    }
+}
+
+// A name pasted by mistake, far past what the file system takes.
+void RecordFileTest::hugeNamesGetAShortMessage()
+{
+    QFETCH(QString, operation);
+    QFETCH(int, length);
+    const QString name =
+        QStringLiteral("start") + QString(length, QChar(0x8A18)) + QStringLiteral("end.txt");
+    const QString path = pathOf(name);
+    QString error;
+    if (operation == QLatin1String("read")) {
+        error = RecordFile::read(path).error;
+    } else {
+        const RecordFile::WriteResult written = operation == QLatin1String("append")
+                                                    ? RecordFile::append(path, QByteArray("x"))
+                                                    : RecordFile::replace(path, QByteArray("x"));
+        QVERIFY(!written.ok);
+        error = written.error;
+    }
+    QVERIFY2(error.contains(QStringLiteral("ファイル名が長すぎます")), qPrintable(error));
+    // Both ends of the name, its middle elided.
+    QVERIFY2(error.contains(QDir::toNativeSeparators(m_dir->path())), qPrintable(error));
+    QVERIFY2(error.contains(QStringLiteral("記記…記記")), qPrintable(error));
+    QVERIFY2(error.contains(QStringLiteral("end.txt」")), qPrintable(error));
+    QVERIFY2(error.size() < 300, qPrintable(error));
+}
+
+namespace {
+
+// A small file system of its own, to be filled up; mounting needs root.
+class SmallDisk
+{
+public:
+    explicit SmallDisk(const QString& path) : m_path(path)
+    {
+        QDir().mkpath(path);
+        m_mounted = run(QStringLiteral("mount"),
+                        {QStringLiteral("-t"), QStringLiteral("tmpfs"), QStringLiteral("-o"),
+                         QStringLiteral("size=64k"), QStringLiteral("tmpfs"), path});
+    }
+    ~SmallDisk()
+    {
+        if (m_mounted) {
+            run(QStringLiteral("umount"), {m_path});
+        }
+    }
+    SmallDisk(const SmallDisk&) = delete;
+    SmallDisk& operator=(const SmallDisk&) = delete;
+
+    bool mounted() const { return m_mounted; }
+
+    // Writes a file until the disk takes no more.
+    bool fill(const QString& path)
+    {
+        QFile file(path);
+        if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered)) {
+            return false;
+        }
+        const QByteArray block(4096, 'f');
+        qint64 total = 0;
+        for (qint64 written = 0; (written = file.write(block)) > 0;) {
+            total += written;
+        }
+        return total > 0;
+    }
+
+private:
+    static bool run(const QString& program, const QStringList& arguments)
+    {
+        QProcess process;
+        process.start(program, arguments);
+        return process.waitForFinished() && process.exitStatus() == QProcess::NormalExit &&
+               process.exitCode() == 0;
+    }
+
+    QString m_path;
+    bool m_mounted = false;
+};
+
+} // namespace
+
+void RecordFileTest::fullDiskLeavesTheFileAsItWas_data()
+{
+    QTest::addColumn<bool>("append");
+    QTest::addColumn<QString>("reason");
+
+    QTest::newRow("append") << true << QStringLiteral("ファイルは元のままです");
+    QTest::newRow("replace") << false << QStringLiteral("元のファイルは変わっていません");
+}
+
+// The disk fills up in the middle of the write: the old file's last block
+// takes the first bytes, the next block cannot be had.
+void RecordFileTest::fullDiskLeavesTheFileAsItWas()
+{
+    QFETCH(bool, append);
+    QFETCH(QString, reason);
+    SmallDisk disk(pathOf(QStringLiteral("small disk")));
+    if (!disk.mounted()) {
+        QSKIP("mounting a small file system is not allowed here");
+    }
+    const QString path = pathOf(QStringLiteral("small disk/record.txt"));
+    const QByteArray old = QByteArray(4090, 's') + QByteArray("\r\n");
+    writeRaw(path, old);
+    const QString filler = pathOf(QStringLiteral("small disk/filler"));
+    QVERIFY(disk.fill(filler));
+    const QByteArray bytes = append ? QByteArray("氏名　Yamada 生年月日　 2026/12/20日\r\n")
+                                    : QByteArray(6000, 'n') + QByteArray("\r\n");
+
+    const auto write = [&] {
+        return append ? RecordFile::append(path, bytes) : RecordFile::replace(path, bytes);
+    };
+    const RecordFile::WriteResult failed = write();
+    QVERIFY(!failed.ok);
+    QVERIFY2(failed.error.contains(QStringLiteral("ディスクがいっぱい")), qPrintable(failed.error));
+    QVERIFY2(failed.error.contains(reason), qPrintable(failed.error));
+    QCOMPARE(readRaw(path), old);
+
+    // Space freed, the same press saves the line once.
+    QVERIFY(QFile::remove(filler));
+    const RecordFile::WriteResult written = write();
+    QVERIFY2(written.ok, qPrintable(written.error));
+    QCOMPARE(readRaw(path), append ? old + bytes : bytes);
 }
 
 QTEST_GUILESS_MAIN(RecordFileTest)

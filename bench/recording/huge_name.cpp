@@ -1,0 +1,96 @@
+// How long "記録する" takes to tell the user that a pasted name cannot be
+// saved, from the click to the message window on the screen, for a short name
+// and for names of 10^5 and 10^6 characters, and how tall that window is.
+// The message window is Qt's own warning box, shown without its modal loop.
+
+#include "platform/DefaultServices.h"
+#include "platform/TextBox.h"
+#include "shared/SharedState.h"
+#include "trials/Form1.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <cstdio>
+#include <memory>
+
+namespace {
+
+// Shows the warning as QMessageBox::warning does, then closes it at once.
+class ShowingNotifier : public Notifier
+{
+public:
+    void warn(QWidget* parent, const QString& message) override
+    {
+        QMessageBox box(QMessageBox::Warning, QString(), message, QMessageBox::Ok, parent);
+        box.show();
+        shown = QTest::qWaitForWindowExposed(&box);
+        height = box.height();
+        ++calls;
+    }
+    bool shown = false;
+    int height = 0;
+    int calls = 0;
+};
+
+void figure(const char* name, double value, const char* unit, const char* target)
+{
+    std::printf("figure: %s = %.4g %s (target: %s)\n", name, value, unit, target);
+    std::fflush(stdout);
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication application(argc, argv);
+    QTemporaryDir folder;
+    DefaultServices defaults;
+    ShowingNotifier notifier;
+    Services services{defaults.services().random, defaults.services().pause,
+                      defaults.services().clock, notifier, defaults.services().fileChooser};
+
+    struct Case
+    {
+        const char* figure;
+        const char* target;
+        int length;
+    };
+    // A short name that fails as the long ones do: its folder is missing.
+    const Case cases[] = {
+        {"record_message_short_name", "reference", 10},
+        {"record_message_1e5_name", "as for a short name", 100'000},
+        {"record_message_1e6_name", "as for a short name", 1'000'000},
+    };
+    for (const Case& c : cases) {
+        SharedState shared;
+        Form1 form1(shared, services);
+        form1.show();
+        if (!QTest::qWaitForWindowExposed(&form1)) {
+            std::fprintf(stderr, "the trial window did not show\n");
+            return 1;
+        }
+        const QString name = folder.filePath(QStringLiteral("missing/")) +
+                             QString(c.length, QLatin1Char('r')) + QStringLiteral(".txt");
+        form1.text10()->setText(name);
+        QCoreApplication::processEvents();
+        notifier.calls = 0;
+        QElapsedTimer timer;
+        timer.start();
+        form1.command5()->click();
+        const double seconds = static_cast<double>(timer.nsecsElapsed()) * 1e-9;
+        if (notifier.calls != 1 || !notifier.shown) {
+            std::fprintf(stderr, "no message window for %s\n", c.figure);
+            return 1;
+        }
+        figure(c.figure, seconds, "s", c.target);
+        const QByteArray heightName = QByteArray(c.figure) + "_height";
+        figure(heightName.constData(), notifier.height, "px", c.target);
+    }
+    return 0;
+}
