@@ -49,6 +49,7 @@ function(esp_install_program target)
 endfunction()
 
 esp_install_program(esp-experiment)
+esp_install_program(esp-records)
 
 if(${ESP_FREEDESKTOP})
   file(MAKE_DIRECTORY ${ESP_DIST_BINARY})

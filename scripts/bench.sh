@@ -2,7 +2,8 @@
 # Set-up, Release build in build-bench, then run every benchmark under
 # build-bench/bench/ and print their figures as one table. Benchmarks run
 # headless: those whose name ends in _xcb need an X server and run under
-# xvfb-run, all others on the offscreen platform.
+# xvfb-run, all others on the offscreen platform. Those whose name ends in
+# _long start their own X servers and are given 30 minutes instead of 5.
 # Each benchmark prints lines "figure: <name> = <value> <unit> (target: <t>)";
 # other lines are shown as they come. A missed target is a figure; only a
 # benchmark that fails or crashes makes the script fail.
@@ -43,9 +44,13 @@ for exe in "${benches[@]}"; do
     runner=(xvfb-run -a -s "-screen 0 1280x1024x24")
     platform=xcb
   fi
+  limit=300
+  if [[ $exe == *_long ]]; then
+    limit=1800
+  fi
   echo "== $name ($platform)"
   # A benchmark is meant to take seconds to a minute; one that hangs is cut.
-  QT_QPA_PLATFORM=$platform timeout 300 "${runner[@]}" "$exe" 2>"$work/stderr" |
+  QT_QPA_PLATFORM=$platform timeout $limit "${runner[@]}" "$exe" 2>"$work/stderr" |
     tee -a "$work/output"
   rc=${PIPESTATUS[0]}
   if [ "$rc" -ne 0 ]; then

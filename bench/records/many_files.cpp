@@ -1,0 +1,99 @@
+// esp-records on a class far larger than a real one: 1,000 record files of
+// 1,000 trials each, the program run as a user runs it, for the table and
+// for CSV. Prints the median wall time of three runs of each.
+
+#include "platform/Cp932.h"
+#include "recording/RecordFormat.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+
+#include <algorithm>
+#include <cstdio>
+#include <random>
+#include <vector>
+
+namespace {
+
+constexpr int files = 1000;
+constexpr int trials = 1000;
+
+bool writeRecord(const QString& path, unsigned seed)
+{
+    std::mt19937 engine(seed);
+    RecordFormat::Summary summary;
+    int hits = 0;
+    for (int i = 0; i < trials; ++i) {
+        const bool circle = engine() & 1U;
+        const bool target = engine() & 1U;
+        hits += circle == target;
+        summary.record.append(circle ? u'o' : u'x');
+        summary.record.append(target ? u'o' : u'x');
+        summary.record.append(circle == target ? QChar(0x25CB) : QChar(0x00D7));
+    }
+    summary.trials = QString::number(trials);
+    summary.hits = QString::number(hits);
+    summary.chanceProbability = QStringLiteral("31.731%");
+    summary.espDegree = QStringLiteral("3.15");
+    summary.comment = QStringLiteral("ベンチマーク");
+    RecordFormat::Experimenter experimenter;
+    experimenter.name = QStringLiteral("生徒 %1").arg(seed);
+    experimenter.date = QStringLiteral("2026/12/20");
+    experimenter.time = QStringLiteral("9:05:07");
+    const QString text =
+        RecordFormat::summaryLine(summary) + RecordFormat::experimenterLine(experimenter);
+    const QByteArray bytes = Cp932::encode(text).bytes;
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
+}
+
+double medianRun(const QString& folder, const QStringList& arguments)
+{
+    std::vector<double> times;
+    for (int run = 0; run < 3; ++run) {
+        QProcess process;
+        process.setWorkingDirectory(folder);
+        QElapsedTimer timer;
+        timer.start();
+        process.start(QStringLiteral(ESP_RECORDS_PROGRAM), arguments);
+        if (!process.waitForFinished(120000) || process.exitStatus() != QProcess::NormalExit ||
+            process.exitCode() != 0) {
+            std::fprintf(stderr, "esp-records failed: %s\n",
+                         process.readAllStandardError().constData());
+            std::exit(1);
+        }
+        times.push_back(static_cast<double>(timer.nsecsElapsed()) * 1e-9);
+        const qsizetype lines = process.readAllStandardOutput().count('\n');
+        if (lines < files + 2) {
+            std::fprintf(stderr, "esp-records printed %lld lines\n", static_cast<long long>(lines));
+            std::exit(1);
+        }
+    }
+    std::sort(times.begin(), times.end());
+    return times[1];
+}
+
+} // namespace
+
+int main(int argc, char* argv[])
+{
+    QCoreApplication application(argc, argv);
+    QTemporaryDir dir;
+    QStringList names;
+    for (int i = 0; i < files; ++i) {
+        const QString name = QStringLiteral("record-%1.txt").arg(i, 4, 10, QLatin1Char('0'));
+        if (!writeRecord(dir.filePath(name), static_cast<unsigned>(i))) {
+            std::fprintf(stderr, "cannot write the record files\n");
+            return 1;
+        }
+        names.append(name);
+    }
+    const double table = medianRun(dir.path(), names);
+    std::printf("figure: records_1000_files_table = %.3f s (target: < 1 s)\n", table);
+    const double csv = medianRun(dir.path(), QStringList{QStringLiteral("--csv")} + names);
+    std::printf("figure: records_1000_files_csv = %.3f s (target: < 1 s)\n", csv);
+    return 0;
+}
