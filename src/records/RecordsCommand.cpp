@@ -25,11 +25,14 @@ CommandOutput runRecordsCommand(const QStringList& arguments)
                        "的中数、記録から数えた○と×、偶然で出る率（記録の値とプログラムの"
                        "正規近似による再計算）、二項分布による正確な片側確率 P(X ≥ 的中数) "
                        "と z を、最後の行に合計、その正確な確率と Stouffer の Z を示します。"));
-    // Qt's own help option has a text that Qt's Japanese translation lacks.
+    // Qt's own help option has a text that Qt's Japanese translation lacks;
+    // both options read as in esp-experiment.
     const QCommandLineOption helpOption({QStringLiteral("h"), QStringLiteral("help")},
-                                        QStringLiteral("この説明を表示します。"));
+                                        QStringLiteral("この使い方を表示します。"));
     parser.addOption(helpOption);
-    const QCommandLineOption versionOption = parser.addVersionOption();
+    const QCommandLineOption versionOption({QStringLiteral("v"), QStringLiteral("version")},
+                                           QStringLiteral("バージョンを表示します。"));
+    parser.addOption(versionOption);
     const QCommandLineOption csvOption(
         QStringLiteral("csv"),
         QStringLiteral("表の代わりに CSV（UTF-8、BOM 付き、見出し 1 行）を出力します。"));

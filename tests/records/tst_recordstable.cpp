@@ -352,7 +352,7 @@ void RecordsTableTest::commandLine_data()
     QTest::newRow("help") << QStringList{QStringLiteral("--help")} << 0
                           << QStringLiteral("表の代わりに CSV") << QString();
     QTest::newRow("short help") << QStringList{QStringLiteral("-h")} << 0
-                                << QStringLiteral("この説明を表示します。") << QString();
+                                << QStringLiteral("この使い方を表示します。") << QString();
     QTest::newRow("version") << QStringList{QStringLiteral("--version")} << 0
                              << QStringLiteral("tst_recordstable ") << QString();
     QTest::newRow("no files") << QStringList() << 2 << QString()
