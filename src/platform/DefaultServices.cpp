@@ -6,6 +6,7 @@
 #include <QEventLoop>
 #include <QFileDialog>
 #include <QMessageBox>
+#include <QPushButton>
 #include <QScopeGuard>
 #include <QTimer>
 
@@ -81,7 +82,23 @@ QString DialogFileChooser::chooseFileToOpen(QWidget* parent)
     return dialog.selectedFiles().constFirst();
 }
 
+bool MessageBoxEndQuestion::endDespiteUnsaved(QWidget* parent, int unsavedTrials)
+{
+    QMessageBox box(QMessageBox::Warning, QStringLiteral("終了の確認"),
+                    QStringLiteral("記録していない試行が%1回あります。\n"
+                                   "終了すると、この%1回の試行は失われます。")
+                        .arg(unsavedTrials),
+                    QMessageBox::NoButton, parent);
+    QPushButton* end = box.addButton(QStringLiteral("終了する"), QMessageBox::DestructiveRole);
+    QPushButton* back = box.addButton(QStringLiteral("戻る"), QMessageBox::RejectRole);
+    // Return, Escape and the close button all keep the trials.
+    box.setDefaultButton(back);
+    box.setEscapeButton(back);
+    box.exec();
+    return box.clickedButton() == end;
+}
+
 DefaultServices::DefaultServices()
-    : m_services{m_random, m_pause, m_clock, m_notifier, m_fileChooser}
+    : m_services{m_random, m_pause, m_clock, m_notifier, m_fileChooser, m_endQuestion}
 {
 }

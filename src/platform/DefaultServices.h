@@ -54,6 +54,12 @@ public:
     QString chooseFileToOpen(QWidget* parent) override;
 };
 
+class MessageBoxEndQuestion : public EndQuestion
+{
+public:
+    bool endDespiteUnsaved(QWidget* parent, int unsavedTrials) override;
+};
+
 // The real services, owned together so that they outlive every window.
 class DefaultServices
 {
@@ -67,5 +73,6 @@ private:
     SystemClock m_clock;
     MessageBoxNotifier m_notifier;
     DialogFileChooser m_fileChooser;
+    MessageBoxEndQuestion m_endQuestion;
     Services m_services;
 };

@@ -239,6 +239,7 @@ void Form1::onCommand5Click()
         if (!RecordSaving::saveSummary(m_shared.recordPath, line, this, m_services.notifier)) {
             return;
         }
+        Q_EMIT summarySaved();
     }
     Q_EMIT experimenterWindowRequested();
 }
