@@ -84,6 +84,8 @@ FORM3 = {
 }
 TITLE1 = "試行数"
 TITLE3 = "印刷"
+# The question before the last window's close drops unsaved trials.
+QUESTION_TITLE = "終了の確認"
 
 # A classic window frame at 96 DPI: the layouts give outer sizes.
 FRAME_BORDER = 4
@@ -827,11 +829,34 @@ def fail_with_context(session, error):
     sys.exit(1)
 
 
-def expect_clean_exit(session, program, windows, timeout):
+def wait_question(session, timeout=30):
+    """The end question, once it is up and answering."""
+    def shown():
+        session.check_alive()
+        return [d for d in session.forms()["dialogs"] if d.name == QUESTION_TITLE]
+    dialog = wait_until(shown, timeout, "the end question")[0]
+    session.settle(dialog)
+    return dialog
+
+
+def answer_question(session, dialog, end):
+    """Ends the program (the button beside the focused default "戻る") or
+    goes back (Escape)."""
+    session.x.raise_window(dialog.id)
+    if end:
+        session.key("Tab", "space")
+    else:
+        session.key("Escape")
+
+
+def expect_clean_exit(session, program, windows, timeout, question=False):
     """Closes `windows` as a user would and expects the program to end by
-    itself, with exit code 0 and no sanitizer report."""
+    itself, with exit code 0 and no sanitizer report; with `question`, after
+    the end question has asked and been told to end."""
     for window in windows:
         session.x.request_close(window.id)
+    if question:
+        answer_question(session, wait_question(session, timeout), end=True)
     code = program.wait_exit(timeout)
     assert code == 0, f"the program did not end cleanly: {describe_exit(code)}"
     report = program.sanitizer_report()
