@@ -8,6 +8,7 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QScopeGuard>
+#include <QSettings>
 #include <QTimer>
 
 SystemRandom::SystemRandom()
@@ -62,6 +63,22 @@ QTime SystemClock::timeOfDay() const
 void MessageBoxNotifier::warn(QWidget* parent, const QString& message)
 {
     QMessageBox::warning(parent, QString(), message);
+}
+
+DialogFileChooser::DialogFileChooser()
+{
+    // Qt's own file dialog reads its last folder, history and view from the
+    // user's "QtProject" settings when it is built and writes them back when
+    // it is destroyed, and offers no option to do neither; the program keeps
+    // nothing between runs. Those settings are pointed below /dev/null,
+    // which is never a folder: every read finds nothing, and every write
+    // fails before it creates a folder or a lock file. On Windows they are
+    // in the registry, which no settings path reaches.
+#ifndef Q_OS_WIN
+    for (const auto scope : {QSettings::UserScope, QSettings::SystemScope}) {
+        QSettings::setPath(QSettings::NativeFormat, scope, QStringLiteral("/dev/null"));
+    }
+#endif
 }
 
 QString DialogFileChooser::chooseFileToOpen(QWidget* parent)

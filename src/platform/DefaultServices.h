@@ -51,6 +51,7 @@ public:
 class DialogFileChooser : public FileChooser
 {
 public:
+    DialogFileChooser();
     QString chooseFileToOpen(QWidget* parent) override;
 };
 

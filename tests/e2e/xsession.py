@@ -524,7 +524,7 @@ class Xvfb:
 class Program:
     """One run of the program, in `workdir`, its output kept in `log_path`."""
 
-    def __init__(self, executable, display, workdir, log_path, stack_bytes=None):
+    def __init__(self, executable, display, workdir, log_path, stack_bytes=None, extra_env=None):
         self.executable = executable
         self.log_path = log_path
         runtime = os.path.join(workdir, ".runtime")
@@ -538,6 +538,7 @@ class Program:
             "TZ": "UTC",
             "XDG_RUNTIME_DIR": runtime,
         })
+        env.update(extra_env or {})
         env.setdefault("ASAN_OPTIONS", "detect_leaks=1:abort_on_error=1")
         env.setdefault("UBSAN_OPTIONS", "print_stacktrace=1:halt_on_error=1")
         suppressions = os.path.join(os.path.dirname(os.path.abspath(__file__)), "lsan.supp")
@@ -635,10 +636,10 @@ class Session:
         self.xvfb.stop()
         shutil.rmtree(self.tmp, ignore_errors=True)
 
-    def start_program(self, stack_bytes=None):
+    def start_program(self, stack_bytes=None, extra_env=None):
         self.runs += 1
         self.program = Program(self.executable, self.display, self.workdir, self.log_path,
-                               stack_bytes)
+                               stack_bytes, extra_env)
         return self.program
 
     # Windows ---------------------------------------------------------------
