@@ -3,7 +3,8 @@
 save has put in a file. With nothing unsaved the program just ends. With an
 unsaved trial it asks first: closing the question, Escape and Return go
 back and leave the trial window as it was; the button beside "戻る" ends the
-program. After a successful save nothing is unsaved any more."""
+program, also from inside the one-second pause after an answer. After a
+successful save nothing is unsaved any more."""
 
 import os
 import sys
@@ -67,6 +68,18 @@ def run(session):
         assert program.alive(), f"going back with {way} ended the program"
         assert session.forms().get(1) is not None, f"the trial window went with {way}"
         assert boxes(session, f1) == shown, f"going back with {way} changed a box"
+    xs.expect_clean_exit(session, program, (f1,), 30, question=True)
+    program.kill()
+
+    log("closed inside the pause of an answer: the question there, and a clean end from it")
+    program = session.start_program()
+    f1 = session.wait_form(1)
+    take_trial(session, f1)
+    before = session.control_image(f1, FORM1["Text1"]).key()
+    session.click(f1, FORM1["Command1"])
+    xs.wait_ticks(session, f1, 2)
+    session.click(f1, FORM1["Command4"])
+    xs.wait_changed(session, f1, FORM1["Text1"], before, 5, "the second trial")
     xs.expect_clean_exit(session, program, (f1,), 30, question=True)
     program.kill()
 
