@@ -11,6 +11,11 @@
 # makes a fuzzer fail is kept under $ESP_FUZZ_BUILD/findings/; copy it into
 # fuzz/regressions/<fuzzer>/ so that every later run replays it.
 # Exits 77 (skipped) when clang++ or its libFuzzer runtime is missing.
+#
+# The cp932 and record fuzzers run about 1,000 inputs a second once their
+# corpus has grown (marks about 100,000): a million inputs each takes
+# `fuzz/run.sh 1500 cp932` and `fuzz/run.sh 1500 record`, which may run at
+# the same time.
 set -euo pipefail
 
 here=$(cd "$(dirname "$0")" && pwd)

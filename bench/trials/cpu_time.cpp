@@ -107,7 +107,8 @@ int main(int argc, char* argv[])
     DefaultServices defaults;
     SampledPause pause;
     const Services& real = defaults.services();
-    Services services{real.random, pause, real.clock, real.notifier, real.fileChooser};
+    Services services{real.random,      pause,           real.clock, real.notifier,
+                      real.fileChooser, real.endQuestion};
     SharedState shared;
     Form1 form(shared, services);
     if (!Bench::showAndWaitExposed(form)) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "UnsavedTrials.h"
 #include "shared/SharedState.h"
 #include "trials/Form1.h"
 
@@ -15,6 +16,10 @@ struct Services;
 // the experimenter window and the viewer are created at their first showing
 // and created anew (their load step running again) after the user closed
 // them.
+//
+// Closing the last open window ends the program. When that would drop
+// trials taken since the last successful save, the close waits for the
+// user's answer to the end question, and going back cancels it.
 class App : public QObject
 {
     Q_OBJECT
@@ -33,10 +38,19 @@ public:
     void showExperimenterWindow();
     void showViewer();
 
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
+    void onSummarySaved();
+    bool onWindowClose(QWidget* window, QEvent* event);
+    int openWindowsBesides(const QWidget* window) const;
+
     Services& m_services;
     SharedState m_shared;
     Form1 m_form1;
     QPointer<Form2> m_form2;
     QPointer<Form3> m_form3;
+    UnsavedTrials m_unsaved;
+    bool m_asking = false;
 };

@@ -6,7 +6,9 @@
 #include <QEventLoop>
 #include <QFileDialog>
 #include <QMessageBox>
+#include <QPushButton>
 #include <QScopeGuard>
+#include <QSettings>
 #include <QTimer>
 
 SystemRandom::SystemRandom()
@@ -63,6 +65,22 @@ void MessageBoxNotifier::warn(QWidget* parent, const QString& message)
     QMessageBox::warning(parent, QString(), message);
 }
 
+DialogFileChooser::DialogFileChooser()
+{
+    // Qt's own file dialog reads its last folder, history and view from the
+    // user's "QtProject" settings when it is built and writes them back when
+    // it is destroyed, and offers no option to do neither; the program keeps
+    // nothing between runs. Those settings are pointed below /dev/null,
+    // which is never a folder: every read finds nothing, and every write
+    // fails before it creates a folder or a lock file. On Windows they are
+    // in the registry, which no settings path reaches.
+#ifndef Q_OS_WIN
+    for (const auto scope : {QSettings::UserScope, QSettings::SystemScope}) {
+        QSettings::setPath(QSettings::NativeFormat, scope, QStringLiteral("/dev/null"));
+    }
+#endif
+}
+
 QString DialogFileChooser::chooseFileToOpen(QWidget* parent)
 {
     // The filter is described as "スベテノファイル(*.*)", the pattern that
@@ -81,7 +99,23 @@ QString DialogFileChooser::chooseFileToOpen(QWidget* parent)
     return dialog.selectedFiles().constFirst();
 }
 
+bool MessageBoxEndQuestion::endDespiteUnsaved(QWidget* parent, int unsavedTrials)
+{
+    QMessageBox box(QMessageBox::Warning, QStringLiteral("終了の確認"),
+                    QStringLiteral("記録していない試行が%1回あります。\n"
+                                   "終了すると、この%1回の試行は失われます。")
+                        .arg(unsavedTrials),
+                    QMessageBox::NoButton, parent);
+    QPushButton* end = box.addButton(QStringLiteral("終了する"), QMessageBox::DestructiveRole);
+    QPushButton* back = box.addButton(QStringLiteral("戻る"), QMessageBox::RejectRole);
+    // Return, Escape and the close button all keep the trials.
+    box.setDefaultButton(back);
+    box.setEscapeButton(back);
+    box.exec();
+    return box.clickedButton() == end;
+}
+
 DefaultServices::DefaultServices()
-    : m_services{m_random, m_pause, m_clock, m_notifier, m_fileChooser}
+    : m_services{m_random, m_pause, m_clock, m_notifier, m_fileChooser, m_endQuestion}
 {
 }

@@ -51,7 +51,14 @@ public:
 class DialogFileChooser : public FileChooser
 {
 public:
+    DialogFileChooser();
     QString chooseFileToOpen(QWidget* parent) override;
+};
+
+class MessageBoxEndQuestion : public EndQuestion
+{
+public:
+    bool endDespiteUnsaved(QWidget* parent, int unsavedTrials) override;
 };
 
 // The real services, owned together so that they outlive every window.
@@ -67,5 +74,6 @@ private:
     SystemClock m_clock;
     MessageBoxNotifier m_notifier;
     DialogFileChooser m_fileChooser;
+    MessageBoxEndQuestion m_endQuestion;
     Services m_services;
 };

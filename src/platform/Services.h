@@ -56,6 +56,15 @@ public:
     virtual QString chooseFileToOpen(QWidget* parent) = 0;
 };
 
+// Asks, before the program ends, whether to drop trials no save has put in
+// a file; true means end anyway, false go back.
+class EndQuestion
+{
+public:
+    virtual ~EndQuestion() = default;
+    virtual bool endDespiteUnsaved(QWidget* parent, int unsavedTrials) = 0;
+};
+
 struct Services
 {
     RandomSource& random;
@@ -63,5 +72,6 @@ struct Services
     Clock& clock;
     Notifier& notifier;
     FileChooser& fileChooser;
+    EndQuestion& endQuestion;
     IntervalTimer::Driving timers = IntervalTimer::Driving::ByTime;
 };

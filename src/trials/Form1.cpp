@@ -16,6 +16,8 @@
 #include <QLabel>
 #include <QPushButton>
 
+#include <cmath>
+
 namespace {
 
 constexpr int flashIntervalMs = 15;
@@ -231,14 +233,14 @@ void Form1::onCommand2Click()
 void Form1::onText2Change()
 {
     // Before the first computation there is nothing to take the reciprocal
-    // of; a probability that underflowed to 0 has no finite degree.
+    // of. A probability that underflowed to 0, or one so small that its
+    // reciprocal overflows, has no finite degree.
     if (!m_state.chanceProbability) {
         m_text12->setText(QString());
-    } else if (*m_state.chanceProbability == 0) {
-        m_text12->setText(QStringLiteral("∞"));
-    } else {
-        m_text12->setText(NumberText::twoDecimals(1 / *m_state.chanceProbability));
+        return;
     }
+    const double degree = 1 / *m_state.chanceProbability;
+    m_text12->setText(std::isinf(degree) ? QStringLiteral("∞") : NumberText::twoDecimals(degree));
 }
 
 void Form1::onCommand5Click()
@@ -253,6 +255,7 @@ void Form1::onCommand5Click()
         if (!RecordSaving::saveSummary(m_shared.recordPath, line, this, m_services.notifier)) {
             return;
         }
+        Q_EMIT summarySaved();
     }
     Q_EMIT experimenterWindowRequested();
 }

@@ -47,6 +47,8 @@ Q_SIGNALS:
     // "記録する" has saved (or had nothing to save): the experimenter window
     // is to be shown.
     void experimenterWindowRequested();
+    // "記録する" has put the summary line in the record file.
+    void summarySaved();
 
 protected:
     void closeEvent(QCloseEvent* event) override;

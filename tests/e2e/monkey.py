@@ -1,8 +1,8 @@
 #!/usr/bin/env python3
 """Random clicks and keys over all windows of the program, from a seeded
 generator: buttons in and out of the one-second pause, typing in every box,
-closing windows and opening them again, the open-file dialog with good and
-bad files. After every action the program must answer a ping (it is alive
+closing windows and opening them again, the end question answered either
+way, the open-file dialog with good and bad files. After every action the program must answer a ping (it is alive
 and its event thread is not stuck); at the end it must close cleanly and
 every file it wrote must be a well-formed record file.
 
@@ -212,7 +212,11 @@ class Monkey:
         self.s.x.raise_window(dialog.id)
         self.s.xdotool("mousemove", dialog.x + dialog.width // 2, dialog.y + 8, check=False)
         choice = self.rng.random()
-        if self.dialog_rounds > 10 or choice < 0.1:
+        if dialog.name == xs.QUESTION_TITLE and self.dialog_rounds <= 10 and choice < 0.4:
+            # The end question: end, dropping the unsaved trials.
+            self.note(f"question end {dialog.name!r}")
+            xs.answer_question(self.s, dialog, end=True)
+        elif self.dialog_rounds > 10 or choice < 0.1:
             self.note(f"dialog close {dialog.name!r}")
             self.s.x.request_close(dialog.id)
         elif choice < 0.5:
@@ -240,7 +244,7 @@ class Monkey:
 
     def handle_exit(self):
         code = self.s.program.process.returncode
-        closed = self.history and self.history[-1].startswith("close")
+        closed = self.history and self.history[-1].startswith(("close", "question end"))
         if code != 0 or not closed:
             raise AssertionError(
                 f"the program ended ({xs.describe_exit(code)}) after: {self.history[-1:]}")
@@ -287,7 +291,10 @@ class Monkey:
                 raise AssertionError("the program did not end after all its windows were closed; "
                                      f"windows: {self.s.app_windows()}")
             forms = self.s.forms()
-            if forms["dialogs"]:
+            questions = [d for d in forms["dialogs"] if d.name == xs.QUESTION_TITLE]
+            if questions:
+                xs.answer_question(self.s, questions[-1], end=True)
+            elif forms["dialogs"]:
                 self.s.xdotool("key", "Escape", check=False)
             elif forms["popups"]:
                 self.s.xdotool("key", "Escape", check=False)

@@ -12,9 +12,13 @@ LABELS = ["試行数　", " 的中数　", " 偶然で出る率　", " 超能力
 FIELDS = ["trials", "hits", "probability", "degree", "record", "comment"]
 
 # Items are padded with spaces to the next print zone; the time box always
-# holds a time of day (C locale: HH:mm:ss).
+# holds a time of day (C locale: HH:mm:ss). Name, birth date and date are
+# written as typed, line breaks included, so a line ends only at the time;
+# an item never holds a label of the line, which is what a half-written line
+# followed by the next one looks like.
+ITEM = r"(?:(?!氏名　|生年月日　).)*?"
 EXPERIMENTER = re.compile(
-    r"氏名　(?P<name>[^\r\n]*?) +生年月日　(?P<birth>[^\r\n]*?) +(?P<date>.*?)日 +"
+    rf"氏名　(?P<name>{ITEM}) +生年月日　(?P<birth>{ITEM}) +(?P<date>{ITEM})日 +"
     r"(?P<time>\d{2}:\d{2}:\d{2})時\r\n", re.S)
 TRIPLET = re.compile(r"([ox])([ox])([○×])")
 

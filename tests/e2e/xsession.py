@@ -84,6 +84,8 @@ FORM3 = {
 }
 TITLE1 = "試行数"
 TITLE3 = "印刷"
+# The question before the last window's close drops unsaved trials.
+QUESTION_TITLE = "終了の確認"
 
 # A classic window frame at 96 DPI: the layouts give outer sizes.
 FRAME_BORDER = 4
@@ -522,7 +524,7 @@ class Xvfb:
 class Program:
     """One run of the program, in `workdir`, its output kept in `log_path`."""
 
-    def __init__(self, executable, display, workdir, log_path, stack_bytes=None):
+    def __init__(self, executable, display, workdir, log_path, stack_bytes=None, extra_env=None):
         self.executable = executable
         self.log_path = log_path
         runtime = os.path.join(workdir, ".runtime")
@@ -536,6 +538,7 @@ class Program:
             "TZ": "UTC",
             "XDG_RUNTIME_DIR": runtime,
         })
+        env.update(extra_env or {})
         env.setdefault("ASAN_OPTIONS", "detect_leaks=1:abort_on_error=1")
         env.setdefault("UBSAN_OPTIONS", "print_stacktrace=1:halt_on_error=1")
         suppressions = os.path.join(os.path.dirname(os.path.abspath(__file__)), "lsan.supp")
@@ -633,10 +636,10 @@ class Session:
         self.xvfb.stop()
         shutil.rmtree(self.tmp, ignore_errors=True)
 
-    def start_program(self, stack_bytes=None):
+    def start_program(self, stack_bytes=None, extra_env=None):
         self.runs += 1
         self.program = Program(self.executable, self.display, self.workdir, self.log_path,
-                               stack_bytes)
+                               stack_bytes, extra_env)
         return self.program
 
     # Windows ---------------------------------------------------------------
@@ -827,11 +830,34 @@ def fail_with_context(session, error):
     sys.exit(1)
 
 
-def expect_clean_exit(session, program, windows, timeout):
+def wait_question(session, timeout=30):
+    """The end question, once it is up and answering."""
+    def shown():
+        session.check_alive()
+        return [d for d in session.forms()["dialogs"] if d.name == QUESTION_TITLE]
+    dialog = wait_until(shown, timeout, "the end question")[0]
+    session.settle(dialog)
+    return dialog
+
+
+def answer_question(session, dialog, end):
+    """Ends the program (the button beside the focused default "戻る") or
+    goes back (Escape)."""
+    session.x.raise_window(dialog.id)
+    if end:
+        session.key("Tab", "space")
+    else:
+        session.key("Escape")
+
+
+def expect_clean_exit(session, program, windows, timeout, question=False):
     """Closes `windows` as a user would and expects the program to end by
-    itself, with exit code 0 and no sanitizer report."""
+    itself, with exit code 0 and no sanitizer report; with `question`, after
+    the end question has asked and been told to end."""
     for window in windows:
         session.x.request_close(window.id)
+    if question:
+        answer_question(session, wait_question(session, timeout), end=True)
     code = program.wait_exit(timeout)
     assert code == 0, f"the program did not end cleanly: {describe_exit(code)}"
     report = program.sanitizer_report()

@@ -26,3 +26,14 @@ void FakePause::wait(std::chrono::milliseconds duration)
     }
     --depth;
 }
+
+bool FakeEndQuestion::endDespiteUnsaved(QWidget*, int unsavedTrials)
+{
+    asked.push_back(unsavedTrials);
+    if (during) {
+        auto action = std::move(during);
+        during = nullptr;
+        action();
+    }
+    return answer;
+}

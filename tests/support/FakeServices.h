@@ -74,11 +74,30 @@ public:
     int calls = 0;
 };
 
+// Answers the question before the end with `answer`, recording each
+// question's count; `during` runs while the question is open, as the events
+// its own event loop handles would.
+class FakeEndQuestion : public EndQuestion
+{
+public:
+    bool endDespiteUnsaved(QWidget* parent, int unsavedTrials) override;
+
+    bool answer = false;
+    std::vector<int> asked;
+    std::function<void()> during;
+};
+
 class FakeServices
 {
 public:
     FakeServices()
-        : services{random, pause, clock, notifier, fileChooser, IntervalTimer::Driving::Manually}
+        : services{random,
+                   pause,
+                   clock,
+                   notifier,
+                   fileChooser,
+                   endQuestion,
+                   IntervalTimer::Driving::Manually}
     {
     }
     FakeServices(const FakeServices&) = delete;
@@ -89,5 +108,6 @@ public:
     FakeClock clock;
     RecordingNotifier notifier;
     FakeFileChooser fileChooser;
+    FakeEndQuestion endQuestion;
     Services services;
 };

@@ -46,6 +46,7 @@ void ChanceProbabilityTest::tail_data()
     QTest::newRow("550 of 1000") << 1000.0 << 550.0 << 0.0007832351245577802;
     QTest::newRow("5300 of 10000, large n") << 10000.0 << 5300.0 << 9.87317413166903e-10;
     QTest::newRow("20 of 20") << 20.0 << 20.0 << 3.908479445054099e-06;
+    QTest::newRow("1413 of 1413, subnormal") << 1413.0 << 1413.0 << 1.694929048956878e-309;
     QTest::newRow("1500 of 1500, density underflows") << 1500.0 << 1500.0 << 0.0;
 }
 

@@ -78,6 +78,8 @@ private Q_SLOTS:
     void probabilityAfterAnswers();
     void probabilityTooSmallToShowMovesToTheComment();
     void editingProbabilityBeforeComputingLeavesDegreeEmpty();
+    void degreeBeyondEveryNumberIsInfinite_data();
+    void degreeBeyondEveryNumberIsInfinite();
 };
 
 void Form1Test::startsWithEmptyCountBoxes()
@@ -368,6 +370,25 @@ void Form1Test::editingProbabilityBeforeComputingLeavesDegreeEmpty()
     QTest::mouseClick(f.form.command2(), Qt::LeftButton);
     QCOMPARE(f.form.text2()->text(), QStringLiteral("50.000%"));
     QCOMPARE(f.form.text12()->text(), QStringLiteral("2.00"));
+}
+
+void Form1Test::degreeBeyondEveryNumberIsInfinite_data()
+{
+    QTest::addColumn<int>("hits");
+    QTest::newRow("1413 of 1413, p about 1.7e-309: the reciprocal overflows") << 1413;
+    QTest::newRow("1500 of 1500, p underflows to 0") << 1500;
+}
+
+void Form1Test::degreeBeyondEveryNumberIsInfinite()
+{
+    QFETCH(int, hits);
+    Fixture f;
+    for (int i = 0; i < hits; ++i) {
+        f.trial(98, 1, QStringLiteral("o"));
+    }
+    QTest::mouseClick(f.form.command2(), Qt::LeftButton);
+    QCOMPARE(f.form.text2()->text(), QStringLiteral("上欄に表示"));
+    QCOMPARE(f.form.text12()->text(), QStringLiteral("∞"));
 }
 
 QTEST_MAIN(Form1Test)

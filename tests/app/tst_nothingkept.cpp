@@ -1,0 +1,142 @@
+#include "platform/DefaultServices.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+
+#include <functional>
+
+// Qt's file dialog keeps its history, last folder and view in the user's
+// QtProject settings; the program keeps nothing between runs. HOME and
+// XDG_CONFIG_HOME point at folders of the test's own, set before anything
+// reads them.
+class NothingKeptTest : public QObject
+{
+    Q_OBJECT
+
+public:
+    NothingKeptTest(const QString& home, const QString& config) : m_home(home), m_config(config) {}
+
+private Q_SLOTS:
+    void dialogWritesNothing();
+    void dialogReadsNothing();
+
+private:
+    QString m_home;
+    QString m_config;
+};
+
+namespace {
+
+// Runs `act` on the open-file dialog once it is up; rejects it if `act`
+// left it open, so that a failed check never leaves the test waiting.
+void whenTheDialogIsUp(const std::function<void(QFileDialog&)>& act)
+{
+    QTimer::singleShot(0, qApp, [act] {
+        QFileDialog* dialog = nullptr;
+        (void)QTest::qWaitFor([&] {
+            dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+            return dialog != nullptr;
+        });
+        if (!dialog) {
+            return;
+        }
+        act(*dialog);
+        if (dialog->isVisible()) {
+            dialog->reject();
+        }
+    });
+}
+
+QStringList everythingIn(const QString& folder)
+{
+    QStringList found;
+    QDirIterator it(folder, QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
+                    QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        found << it.next();
+    }
+    return found;
+}
+
+} // namespace
+
+void NothingKeptTest::dialogWritesNothing()
+{
+    QTemporaryDir files;
+    QVERIFY(files.isValid());
+    const QString chosen = files.filePath(QStringLiteral("chosen.txt"));
+    QFile file(chosen);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.close();
+
+    DialogFileChooser chooser;
+    whenTheDialogIsUp([](QFileDialog& dialog) { dialog.reject(); });
+    QCOMPARE(chooser.chooseFileToOpen(nullptr), QString());
+    whenTheDialogIsUp([&](QFileDialog& dialog) {
+        dialog.setDirectory(files.path());
+        dialog.selectFile(chosen);
+        static_cast<QDialog&>(dialog).accept();
+    });
+    QCOMPARE(chooser.chooseFileToOpen(nullptr), chosen);
+
+    QCOMPARE(everythingIn(m_home), QStringList());
+    QCOMPARE(everythingIn(m_config), QStringList());
+}
+
+void NothingKeptTest::dialogReadsNothing()
+{
+    QTemporaryDir elsewhere;
+    QVERIFY(elsewhere.isValid());
+    const QString settingsPath = m_config + QStringLiteral("/QtProject.conf");
+    QFile settings(settingsPath);
+    QVERIFY(settings.open(QIODevice::WriteOnly));
+    const QByteArray planted = "[FileDialog]\nhistory=file://" +
+                               QFile::encodeName(elsewhere.path()) + "\nlastVisited=file://" +
+                               QFile::encodeName(elsewhere.path()) + "\nviewMode=List\n";
+    settings.write(planted);
+    settings.close();
+    const QDateTime written = QFileInfo(settingsPath).lastModified();
+
+    DialogFileChooser chooser;
+    QString folder;
+    QStringList history;
+    QFileDialog::ViewMode mode = QFileDialog::List;
+    whenTheDialogIsUp([&](QFileDialog& dialog) {
+        folder = dialog.directory().absolutePath();
+        history = dialog.history();
+        mode = dialog.viewMode();
+    });
+    chooser.chooseFileToOpen(nullptr);
+    QVERIFY(!folder.isEmpty());
+    QVERIFY(folder != QDir(elsewhere.path()).absolutePath());
+    QVERIFY(!history.contains(elsewhere.path()));
+    QCOMPARE(mode, QFileDialog::Detail);
+
+    QVERIFY(settings.open(QIODevice::ReadOnly));
+    QCOMPARE(settings.readAll(), planted);
+    QCOMPARE(QFileInfo(settingsPath).lastModified(), written);
+    QVERIFY(QFile::remove(settingsPath));
+}
+
+int main(int argc, char* argv[])
+{
+    QTemporaryDir home;
+    QTemporaryDir config;
+    if (!home.isValid() || !config.isValid()) {
+        return 1;
+    }
+    qputenv("HOME", QFile::encodeName(home.path()));
+    qputenv("XDG_CONFIG_HOME", QFile::encodeName(config.path()));
+    QApplication application(argc, argv);
+    NothingKeptTest test(home.path(), config.path());
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "tst_nothingkept.moc"
