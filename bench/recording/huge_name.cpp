@@ -3,6 +3,7 @@
 // and for names of 10^5 and 10^6 characters, and how tall that window is.
 // The message window is Qt's own warning box, shown without its modal loop.
 
+#include "BenchSupport.h"
 #include "platform/DefaultServices.h"
 #include "platform/TextBox.h"
 #include "shared/SharedState.h"
@@ -37,12 +38,6 @@ public:
     int calls = 0;
 };
 
-void figure(const char* name, double value, const char* unit, const char* target)
-{
-    std::printf("figure: %s = %.4g %s (target: %s)\n", name, value, unit, target);
-    std::fflush(stdout);
-}
-
 } // namespace
 
 int main(int argc, char** argv)
@@ -52,8 +47,9 @@ int main(int argc, char** argv)
     QTemporaryDir folder;
     DefaultServices defaults;
     ShowingNotifier notifier;
-    Services services{defaults.services().random, defaults.services().pause,
-                      defaults.services().clock, notifier, defaults.services().fileChooser};
+    Services services{defaults.services().random,      defaults.services().pause,
+                      defaults.services().clock,       notifier,
+                      defaults.services().fileChooser, defaults.services().endQuestion};
 
     struct Case
     {
@@ -88,9 +84,9 @@ int main(int argc, char** argv)
             std::fprintf(stderr, "no message window for %s\n", c.figure);
             return 1;
         }
-        figure(c.figure, seconds, "s", c.target);
+        Bench::printFigure(c.figure, seconds, "s", c.target);
         const QByteArray heightName = QByteArray(c.figure) + "_height";
-        figure(heightName.constData(), notifier.height, "px", c.target);
+        Bench::printFigure(heightName.constData(), notifier.height, "px", c.target);
     }
     return 0;
 }

@@ -2,6 +2,7 @@
 // 1,000 trials each, the program run as a user runs it, for the table and
 // for CSV. Prints the median wall time of three runs of each.
 
+#include "BenchSupport.h"
 #include "platform/Cp932.h"
 #include "recording/RecordFormat.h"
 
@@ -11,7 +12,6 @@
 #include <QProcess>
 #include <QTemporaryDir>
 
-#include <algorithm>
 #include <cstdio>
 #include <random>
 #include <vector>
@@ -72,8 +72,7 @@ double medianRun(const QString& folder, const QStringList& arguments)
             std::exit(1);
         }
     }
-    std::sort(times.begin(), times.end());
-    return times[1];
+    return Bench::median(times);
 }
 
 } // namespace
@@ -92,8 +91,8 @@ int main(int argc, char* argv[])
         names.append(name);
     }
     const double table = medianRun(dir.path(), names);
-    std::printf("figure: records_1000_files_table = %.3f s (target: < 1 s)\n", table);
+    Bench::printFigure("records_1000_files_table", table, "s", "< 1 s");
     const double csv = medianRun(dir.path(), QStringList{QStringLiteral("--csv")} + names);
-    std::printf("figure: records_1000_files_csv = %.3f s (target: < 1 s)\n", csv);
+    Bench::printFigure("records_1000_files_csv", csv, "s", "< 1 s");
     return 0;
 }
