@@ -1,7 +1,7 @@
 // Code page 932 both ways. Decoding takes any bytes; encoding takes the same
 // bytes as UTF-16 code units, lone surrogates included.
+#include "Cp932.h"
 #include "FuzzSupport.h"
-#include "platform/Cp932.h"
 
 #include <QStringList>
 

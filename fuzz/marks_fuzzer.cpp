@@ -2,7 +2,7 @@
 // the step; the second whether the text is spelled from the characters a
 // record is made of (most inputs) or taken as raw UTF-16.
 #include "FuzzSupport.h"
-#include "viewer/MarkExtraction.h"
+#include "MarkExtraction.h"
 
 #include <cstdint>
 #include <cstring>

@@ -1,10 +1,10 @@
 // The viewer's way with a record file: read it whole from disk and decode
 // it, pull out its marks with both steps, and plot them.
+#include "Cp932.h"
 #include "FuzzSupport.h"
-#include "platform/Cp932.h"
-#include "recording/RecordFile.h"
-#include "viewer/MarkExtraction.h"
-#include "viewer/WalkPlot.h"
+#include "MarkExtraction.h"
+#include "RecordFile.h"
+#include "WalkPlot.h"
 
 #include <QImage>
 

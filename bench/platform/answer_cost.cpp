@@ -6,8 +6,8 @@
 // chose a platform.
 
 #include "BenchSupport.h"
-#include "platform/Controls.h"
-#include "platform/TextBox.h"
+#include "Controls.h"
+#include "TextBox.h"
 
 #include <QApplication>
 #include <QClipboard>

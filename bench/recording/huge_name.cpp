@@ -4,10 +4,10 @@
 // The message window is Qt's own warning box, shown without its modal loop.
 
 #include "BenchSupport.h"
-#include "platform/DefaultServices.h"
-#include "platform/TextBox.h"
-#include "shared/SharedState.h"
-#include "trials/Form1.h"
+#include "DefaultServices.h"
+#include "Form1.h"
+#include "SharedState.h"
+#include "TextBox.h"
 
 #include <QApplication>
 #include <QElapsedTimer>

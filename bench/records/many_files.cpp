@@ -3,8 +3,8 @@
 // for CSV. Prints the median wall time of three runs of each.
 
 #include "BenchSupport.h"
-#include "platform/Cp932.h"
-#include "recording/RecordFormat.h"
+#include "Cp932.h"
+#include "RecordFormat.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>

@@ -1,7 +1,7 @@
 #include "BenchRecords.h"
 
-#include "platform/Cp932.h"
-#include "recording/RecordFormat.h"
+#include "Cp932.h"
+#include "RecordFormat.h"
 
 #include <QFile>
 

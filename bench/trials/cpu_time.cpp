@@ -5,9 +5,9 @@
 
 #include "BenchSupport.h"
 
-#include "platform/DefaultServices.h"
-#include "shared/SharedState.h"
-#include "trials/Form1.h"
+#include "DefaultServices.h"
+#include "Form1.h"
+#include "SharedState.h"
 
 #include <QApplication>
 #include <QPushButton>

@@ -15,10 +15,10 @@
 
 #include "BenchSupport.h"
 
-#include "app/App.h"
-#include "platform/DefaultServices.h"
-#include "platform/Twips.h"
-#include "platform/UiFont.h"
+#include "App.h"
+#include "DefaultServices.h"
+#include "Twips.h"
+#include "UiFont.h"
 
 #include <QApplication>
 #include <QCoreApplication>

@@ -8,10 +8,10 @@
 
 #include "BenchSupport.h"
 
-#include "platform/DefaultServices.h"
-#include "platform/IntervalTimer.h"
-#include "shared/SharedState.h"
-#include "trials/Form1.h"
+#include "DefaultServices.h"
+#include "Form1.h"
+#include "IntervalTimer.h"
+#include "SharedState.h"
 
 #include <QApplication>
 #include <QPushButton>

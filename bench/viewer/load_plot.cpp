@@ -1,11 +1,11 @@
 #include "BenchRecords.h"
 #include "BenchSupport.h"
 
-#include "platform/Twips.h"
-#include "recording/RecordFile.h"
-#include "viewer/MarkExtraction.h"
-#include "viewer/WalkPlot.h"
-#include "viewer/WalkSpace.h"
+#include "MarkExtraction.h"
+#include "RecordFile.h"
+#include "Twips.h"
+#include "WalkPlot.h"
+#include "WalkSpace.h"
 
 #include <QGuiApplication>
 #include <QImage>

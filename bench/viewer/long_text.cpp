@@ -1,9 +1,9 @@
 #include "BenchRecords.h"
 #include "BenchSupport.h"
-#include "recording/RecordFile.h"
+#include "RecordFile.h"
 
-#include "platform/Controls.h"
-#include "platform/TextBox.h"
+#include "Controls.h"
+#include "TextBox.h"
 
 #include <QApplication>
 #include <QPlainTextEdit>

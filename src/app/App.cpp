@@ -1,8 +1,8 @@
 #include "App.h"
 
-#include "platform/Services.h"
-#include "recording/Form2.h"
-#include "viewer/Form3.h"
+#include "Form2.h"
+#include "Form3.h"
+#include "Services.h"
 
 #include <QCloseEvent>
 #include <QScopeGuard>

@@ -1,8 +1,8 @@
 #pragma once
 
+#include "Form1.h"
+#include "SharedState.h"
 #include "UnsavedTrials.h"
-#include "shared/SharedState.h"
-#include "trials/Form1.h"
 
 #include <QObject>
 #include <QPointer>

@@ -9,7 +9,7 @@
 //    reason and a pointer to --help to standard error and exits with 2.
 #include "CommandLine.h"
 
-#include "platform/QtJapanese.h"
+#include "QtJapanese.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>

@@ -1,7 +1,7 @@
-#include "app/App.h"
-#include "app/CommandLine.h"
-#include "platform/DefaultServices.h"
-#include "platform/QtJapanese.h"
+#include "App.h"
+#include "CommandLine.h"
+#include "DefaultServices.h"
+#include "QtJapanese.h"
 
 #include <QApplication>
 

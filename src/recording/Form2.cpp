@@ -1,12 +1,12 @@
 #include "Form2.h"
 
+#include "Controls.h"
 #include "DateTimeText.h"
 #include "RecordFormat.h"
 #include "RecordSaving.h"
-#include "platform/Controls.h"
-#include "platform/Services.h"
-#include "platform/TextBox.h"
-#include "shared/SharedState.h"
+#include "Services.h"
+#include "SharedState.h"
+#include "TextBox.h"
 
 #include <QPointer>
 #include <QPushButton>

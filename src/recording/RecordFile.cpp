@@ -1,8 +1,8 @@
 #include "RecordFile.h"
 
+#include "Cp932.h"
+#include "FileOpening.h"
 #include "MessageText.h"
-#include "platform/Cp932.h"
-#include "platform/FileOpening.h"
 
 #include <QDir>
 #include <QFile>

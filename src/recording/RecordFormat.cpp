@@ -1,6 +1,6 @@
 #include "RecordFormat.h"
 
-#include "platform/Cp932.h"
+#include "Cp932.h"
 
 namespace RecordFormat {
 

@@ -1,9 +1,9 @@
 #include "RecordSaving.h"
 
+#include "Cp932.h"
 #include "MessageText.h"
 #include "RecordFile.h"
-#include "platform/Cp932.h"
-#include "platform/Services.h"
+#include "Services.h"
 
 namespace RecordSaving {
 

@@ -1,12 +1,12 @@
 #include "RecordsTable.h"
 
 #include "BinomialTail.h"
+#include "ChanceProbability.h"
 #include "DisplayWidth.h"
+#include "MarkExtraction.h"
+#include "Marks.h"
+#include "RecordFile.h"
 #include "RecordSummary.h"
-#include "recording/RecordFile.h"
-#include "shared/Marks.h"
-#include "trials/ChanceProbability.h"
-#include "viewer/MarkExtraction.h"
 
 #include <QLocale>
 

@@ -1,5 +1,5 @@
-#include "platform/QtJapanese.h"
-#include "records/RecordsCommand.h"
+#include "QtJapanese.h"
+#include "RecordsCommand.h"
 
 #include <QCoreApplication>
 

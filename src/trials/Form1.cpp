@@ -1,15 +1,15 @@
 #include "Form1.h"
 
 #include "ChanceProbability.h"
-#include "platform/Controls.h"
-#include "platform/IntervalTimer.h"
-#include "platform/Services.h"
-#include "platform/TextBox.h"
-#include "recording/RecordFormat.h"
-#include "recording/RecordSaving.h"
-#include "shared/Marks.h"
-#include "shared/NumberText.h"
-#include "shared/SharedState.h"
+#include "Controls.h"
+#include "IntervalTimer.h"
+#include "Marks.h"
+#include "NumberText.h"
+#include "RecordFormat.h"
+#include "RecordSaving.h"
+#include "Services.h"
+#include "SharedState.h"
+#include "TextBox.h"
 
 #include <QCloseEvent>
 #include <QCoreApplication>

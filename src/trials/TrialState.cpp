@@ -1,6 +1,6 @@
 #include "TrialState.h"
 
-#include "shared/Marks.h"
+#include "Marks.h"
 
 #include <cmath>
 

@@ -1,12 +1,12 @@
 #include "Form3.h"
 
+#include "Controls.h"
 #include "MarkExtraction.h"
+#include "RecordFile.h"
+#include "Services.h"
+#include "SharedState.h"
+#include "TextBox.h"
 #include "WalkPicture.h"
-#include "platform/Controls.h"
-#include "platform/Services.h"
-#include "platform/TextBox.h"
-#include "recording/RecordFile.h"
-#include "shared/SharedState.h"
 
 #include <QPalette>
 #include <QPushButton>

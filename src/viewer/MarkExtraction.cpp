@@ -1,6 +1,6 @@
 #include "MarkExtraction.h"
 
-#include "shared/Marks.h"
+#include "Marks.h"
 
 #include <algorithm>
 

@@ -1,7 +1,7 @@
 #include "WalkPlot.h"
 
+#include "Marks.h"
 #include "WalkSpace.h"
-#include "shared/Marks.h"
 
 #include <QImage>
 #include <QPainter>

@@ -1,7 +1,7 @@
-#include "app/App.h"
-#include "recording/Form2.h"
-#include "support/FakeServices.h"
-#include "viewer/Form3.h"
+#include "App.h"
+#include "FakeServices.h"
+#include "Form2.h"
+#include "Form3.h"
 
 #include <QApplication>
 #include <QTest>

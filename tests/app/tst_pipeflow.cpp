@@ -1,9 +1,9 @@
-#include "app/App.h"
-#include "platform/TextBox.h"
-#include "recording/Form2.h"
-#include "support/FakeServices.h"
-#include "support/SpecialFiles.h"
-#include "viewer/Form3.h"
+#include "App.h"
+#include "FakeServices.h"
+#include "Form2.h"
+#include "Form3.h"
+#include "SpecialFiles.h"
+#include "TextBox.h"
 
 #include <QFile>
 #include <QPushButton>

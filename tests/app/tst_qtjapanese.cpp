@@ -1,5 +1,5 @@
-#include "platform/QtJapanese.h"
-#include "platform/TextBox.h"
+#include "QtJapanese.h"
+#include "TextBox.h"
 
 #include <QAbstractScrollArea>
 #include <QAction>

@@ -1,8 +1,8 @@
-#include "app/App.h"
-#include "platform/TextBox.h"
-#include "recording/Form2.h"
-#include "support/FakeServices.h"
-#include "viewer/Form3.h"
+#include "App.h"
+#include "FakeServices.h"
+#include "Form2.h"
+#include "Form3.h"
+#include "TextBox.h"
 
 #include <QDir>
 #include <QFile>

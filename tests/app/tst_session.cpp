@@ -1,10 +1,10 @@
-#include "app/App.h"
-#include "app/UnsavedTrials.h"
-#include "platform/IntervalTimer.h"
-#include "platform/TextBox.h"
-#include "recording/Form2.h"
-#include "support/FakeServices.h"
-#include "viewer/Form3.h"
+#include "App.h"
+#include "FakeServices.h"
+#include "Form2.h"
+#include "Form3.h"
+#include "IntervalTimer.h"
+#include "TextBox.h"
+#include "UnsavedTrials.h"
 
 #include <QApplication>
 #include <QMessageBox>

@@ -1,13 +1,13 @@
-#include "app/App.h"
-#include "platform/Cp932.h"
-#include "platform/IntervalTimer.h"
-#include "platform/TextBox.h"
-#include "recording/Form2.h"
-#include "recording/RecordFile.h"
-#include "support/FakeServices.h"
-#include "viewer/Form3.h"
-#include "viewer/WalkPicture.h"
-#include "viewer/WalkPlot.h"
+#include "App.h"
+#include "Cp932.h"
+#include "FakeServices.h"
+#include "Form2.h"
+#include "Form3.h"
+#include "IntervalTimer.h"
+#include "RecordFile.h"
+#include "TextBox.h"
+#include "WalkPicture.h"
+#include "WalkPlot.h"
 
 #include <QFile>
 #include <QPushButton>

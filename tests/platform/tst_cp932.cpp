@@ -1,4 +1,4 @@
-#include "platform/Cp932.h"
+#include "Cp932.h"
 
 #include <QTest>
 

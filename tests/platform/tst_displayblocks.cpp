@@ -1,4 +1,4 @@
-#include "platform/DisplayBlocks.h"
+#include "DisplayBlocks.h"
 
 #include <QGuiApplication>
 #include <QTest>

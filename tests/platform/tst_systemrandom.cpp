@@ -1,4 +1,4 @@
-#include "platform/DefaultServices.h"
+#include "DefaultServices.h"
 
 #include <QTest>
 

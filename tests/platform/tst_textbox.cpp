@@ -1,7 +1,7 @@
-#include "platform/Controls.h"
-#include "platform/DisplayBlocks.h"
-#include "platform/TextBox.h"
-#include "platform/UiFont.h"
+#include "Controls.h"
+#include "DisplayBlocks.h"
+#include "TextBox.h"
+#include "UiFont.h"
 
 #include <QAccessible>
 #include <QApplication>

@@ -1,5 +1,5 @@
-#include "platform/DefaultServices.h"
-#include "platform/IntervalTimer.h"
+#include "DefaultServices.h"
+#include "IntervalTimer.h"
 
 #include <QElapsedTimer>
 #include <QSignalSpy>

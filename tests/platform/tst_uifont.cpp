@@ -1,4 +1,4 @@
-#include "platform/UiFont.h"
+#include "UiFont.h"
 
 #include <QFontDatabase>
 #include <QFontInfo>

@@ -1,8 +1,8 @@
-#include "platform/TextBox.h"
-#include "recording/DateTimeText.h"
-#include "recording/Form2.h"
-#include "shared/SharedState.h"
-#include "support/FakeServices.h"
+#include "DateTimeText.h"
+#include "FakeServices.h"
+#include "Form2.h"
+#include "SharedState.h"
+#include "TextBox.h"
 
 #include <QDir>
 #include <QFile>

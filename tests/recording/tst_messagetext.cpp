@@ -1,4 +1,4 @@
-#include "recording/MessageText.h"
+#include "MessageText.h"
 
 #include <QDir>
 #include <QTest>

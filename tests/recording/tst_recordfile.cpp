@@ -1,6 +1,6 @@
-#include "platform/Cp932.h"
-#include "recording/RecordFile.h"
-#include "support/SpecialFiles.h"
+#include "Cp932.h"
+#include "RecordFile.h"
+#include "SpecialFiles.h"
 
 #include <QDir>
 #include <QFile>

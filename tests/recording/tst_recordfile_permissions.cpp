@@ -1,4 +1,4 @@
-#include "recording/RecordFile.h"
+#include "RecordFile.h"
 
 #include <QDir>
 #include <QFile>

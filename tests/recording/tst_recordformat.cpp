@@ -1,5 +1,5 @@
-#include "platform/Cp932.h"
-#include "recording/RecordFormat.h"
+#include "Cp932.h"
+#include "RecordFormat.h"
 
 #include <QTest>
 

@@ -1,5 +1,5 @@
-#include "recording/RecordSaving.h"
-#include "support/FakeServices.h"
+#include "FakeServices.h"
+#include "RecordSaving.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,4 +1,4 @@
-#include "records/BinomialTail.h"
+#include "BinomialTail.h"
 
 #include <QTest>
 

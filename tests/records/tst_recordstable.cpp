@@ -1,9 +1,9 @@
-#include "platform/Cp932.h"
-#include "recording/RecordFile.h"
-#include "records/DisplayWidth.h"
-#include "records/RecordsCommand.h"
-#include "records/RecordsTable.h"
-#include "trials/ChanceProbability.h"
+#include "ChanceProbability.h"
+#include "Cp932.h"
+#include "DisplayWidth.h"
+#include "RecordFile.h"
+#include "RecordsCommand.h"
+#include "RecordsTable.h"
 
 #include <QFile>
 #include <QLocale>

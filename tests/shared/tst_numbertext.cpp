@@ -1,4 +1,4 @@
-#include "shared/NumberText.h"
+#include "NumberText.h"
 
 #include <QTest>
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "platform/DefaultServices.h"
-#include "platform/Services.h"
+#include "DefaultServices.h"
+#include "Services.h"
 
 #include <QStringList>
 

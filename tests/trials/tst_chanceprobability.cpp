@@ -1,4 +1,4 @@
-#include "trials/ChanceProbability.h"
+#include "ChanceProbability.h"
 
 #include <QTest>
 

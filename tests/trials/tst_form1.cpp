@@ -1,8 +1,8 @@
-#include "platform/IntervalTimer.h"
-#include "platform/TextBox.h"
-#include "shared/SharedState.h"
-#include "support/FakeServices.h"
-#include "trials/Form1.h"
+#include "FakeServices.h"
+#include "Form1.h"
+#include "IntervalTimer.h"
+#include "SharedState.h"
+#include "TextBox.h"
 
 #include <QPushButton>
 #include <QTest>

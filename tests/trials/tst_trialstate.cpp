@@ -1,4 +1,4 @@
-#include "trials/TrialState.h"
+#include "TrialState.h"
 
 #include <QTest>
 

@@ -1,11 +1,11 @@
-#include "platform/Cp932.h"
-#include "platform/TextBox.h"
-#include "recording/RecordFile.h"
-#include "shared/SharedState.h"
-#include "support/FakeServices.h"
-#include "viewer/Form3.h"
-#include "viewer/WalkPicture.h"
-#include "viewer/WalkPlot.h"
+#include "Cp932.h"
+#include "FakeServices.h"
+#include "Form3.h"
+#include "RecordFile.h"
+#include "SharedState.h"
+#include "TextBox.h"
+#include "WalkPicture.h"
+#include "WalkPlot.h"
 
 #include <QFile>
 #include <QPushButton>

@@ -1,4 +1,4 @@
-#include "viewer/MarkExtraction.h"
+#include "MarkExtraction.h"
 
 #include <QTest>
 

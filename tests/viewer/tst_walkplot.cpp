@@ -1,6 +1,6 @@
-#include "viewer/WalkPicture.h"
-#include "viewer/WalkPlot.h"
-#include "viewer/WalkSpace.h"
+#include "WalkPicture.h"
+#include "WalkPlot.h"
+#include "WalkSpace.h"
 
 #include <QImage>
 #include <QPainter>

@@ -10,7 +10,7 @@
 //
 // Bytes and texts are hex (UTF-16 code units as four digits each), "-" for
 // none; "unavailable" alone means the system has no code page 932.
-#include "platform/Cp932WindowsCore.h"
+#include "Cp932WindowsCore.h"
 
 #include <cstdio>
 #include <string>
