@@ -2,53 +2,21 @@
 // 1,000 trials each, the program run as a user runs it, for the table and
 // for CSV. Prints the median wall time of three runs of each.
 
+#include "BenchRecords.h"
 #include "BenchSupport.h"
-#include "Cp932.h"
-#include "RecordFormat.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
-#include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
 
 #include <cstdio>
-#include <random>
 #include <vector>
 
 namespace {
 
 constexpr int files = 1000;
 constexpr int trials = 1000;
-
-bool writeRecord(const QString& path, unsigned seed)
-{
-    std::mt19937 engine(seed);
-    RecordFormat::Summary summary;
-    int hits = 0;
-    for (int i = 0; i < trials; ++i) {
-        const bool circle = engine() & 1U;
-        const bool target = engine() & 1U;
-        hits += circle == target;
-        summary.record.append(circle ? u'o' : u'x');
-        summary.record.append(target ? u'o' : u'x');
-        summary.record.append(circle == target ? QChar(0x25CB) : QChar(0x00D7));
-    }
-    summary.trials = QString::number(trials);
-    summary.hits = QString::number(hits);
-    summary.chanceProbability = QStringLiteral("31.731%");
-    summary.espDegree = QStringLiteral("3.15");
-    summary.comment = QStringLiteral("ベンチマーク");
-    RecordFormat::Experimenter experimenter;
-    experimenter.name = QStringLiteral("生徒 %1").arg(seed);
-    experimenter.date = QStringLiteral("2026/12/20");
-    experimenter.time = QStringLiteral("9:05:07");
-    const QString text =
-        RecordFormat::summaryLine(summary) + RecordFormat::experimenterLine(experimenter);
-    const QByteArray bytes = Cp932::encode(text).bytes;
-    QFile file(path);
-    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
-}
 
 double medianRun(const QString& folder, const QStringList& arguments)
 {
@@ -84,7 +52,8 @@ int main(int argc, char* argv[])
     QStringList names;
     for (int i = 0; i < files; ++i) {
         const QString name = QStringLiteral("record-%1.txt").arg(i, 4, 10, QLatin1Char('0'));
-        if (!writeRecord(dir.filePath(name), static_cast<unsigned>(i))) {
+        if (BenchRecords::writeRecordFile(dir.filePath(name), trials, static_cast<unsigned>(i)) <
+            0) {
             std::fprintf(stderr, "cannot write the record files\n");
             return 1;
         }

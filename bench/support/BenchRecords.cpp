@@ -24,14 +24,14 @@ QString runningRecord(int trials, unsigned seed)
     return record;
 }
 
-qint64 writeRecordFile(const QString& path, int trials)
+qint64 writeRecordFile(const QString& path, int trials, unsigned seed)
 {
     RecordFormat::Summary summary;
+    summary.record = runningRecord(trials, seed);
     summary.trials = QString::number(trials);
-    summary.hits = QString::number(trials / 2);
+    summary.hits = QString::number(summary.record.count(QChar(0x25CB)));
     summary.chanceProbability = QStringLiteral("50.000%");
     summary.espDegree = QStringLiteral("2");
-    summary.record = runningRecord(trials, 20261220U);
     summary.comment = QStringLiteral("ベンチマーク");
     RecordFormat::Experimenter experimenter;
     experimenter.name = QStringLiteral("Taro Yamamoto");

@@ -9,8 +9,8 @@ namespace BenchRecords {
 // A running record of `trials` random answers, as the trial window builds it.
 QString runningRecord(int trials, unsigned seed);
 
-// Writes a record file of `trials` trials and returns its size in bytes, or
-// -1 when it cannot be written.
-qint64 writeRecordFile(const QString& path, int trials);
+// Writes a record file of `trials` random answers drawn from `seed` and
+// returns its size in bytes, or -1 when it cannot be written.
+qint64 writeRecordFile(const QString& path, int trials, unsigned seed = 20261220U);
 
 } // namespace BenchRecords

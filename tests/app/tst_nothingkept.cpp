@@ -1,5 +1,7 @@
 #include "DefaultServices.h"
 
+#include "DialogDriving.h"
+
 #include <QApplication>
 #include <QDir>
 #include <QDirIterator>
@@ -34,26 +36,6 @@ private:
 
 namespace {
 
-// Runs `act` on the open-file dialog once it is up; rejects it if `act`
-// left it open, so that a failed check never leaves the test waiting.
-void whenTheDialogIsUp(const std::function<void(QFileDialog&)>& act)
-{
-    QTimer::singleShot(0, qApp, [act] {
-        QFileDialog* dialog = nullptr;
-        (void)QTest::qWaitFor([&] {
-            dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
-            return dialog != nullptr;
-        });
-        if (!dialog) {
-            return;
-        }
-        act(*dialog);
-        if (dialog->isVisible()) {
-            dialog->reject();
-        }
-    });
-}
-
 QStringList everythingIn(const QString& folder)
 {
     QStringList found;
@@ -77,9 +59,9 @@ void NothingKeptTest::dialogWritesNothing()
     file.close();
 
     DialogFileChooser chooser;
-    whenTheDialogIsUp([](QFileDialog& dialog) { dialog.reject(); });
+    DialogDriving::whenTheFileDialogIsUp([](QFileDialog& dialog) { dialog.reject(); });
     QCOMPARE(chooser.chooseFileToOpen(nullptr), QString());
-    whenTheDialogIsUp([&](QFileDialog& dialog) {
+    DialogDriving::whenTheFileDialogIsUp([&](QFileDialog& dialog) {
         dialog.setDirectory(files.path());
         dialog.selectFile(chosen);
         static_cast<QDialog&>(dialog).accept();
@@ -108,7 +90,7 @@ void NothingKeptTest::dialogReadsNothing()
     QString folder;
     QStringList history;
     QFileDialog::ViewMode mode = QFileDialog::List;
-    whenTheDialogIsUp([&](QFileDialog& dialog) {
+    DialogDriving::whenTheFileDialogIsUp([&](QFileDialog& dialog) {
         folder = dialog.directory().absolutePath();
         history = dialog.history();
         mode = dialog.viewMode();

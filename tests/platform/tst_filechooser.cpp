@@ -1,5 +1,7 @@
 #include "DefaultServices.h"
 
+#include "DialogDriving.h"
+
 #include <QAbstractItemModel>
 #include <QApplication>
 #include <QComboBox>
@@ -15,26 +17,6 @@
 #include <functional>
 
 namespace {
-
-// Runs `inspect` on the open-file dialog once it is up, then closes it, so
-// that a failed check can never leave the test waiting on the dialog.
-void whenTheDialogIsUp(const std::function<void(QFileDialog&)>& inspect)
-{
-    QTimer::singleShot(0, qApp, [inspect] {
-        QFileDialog* dialog = nullptr;
-        (void)QTest::qWaitFor([&] {
-            dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
-            return dialog != nullptr;
-        });
-        if (!dialog) {
-            return;
-        }
-        inspect(*dialog);
-        if (dialog->isVisible()) {
-            dialog->reject();
-        }
-    });
-}
 
 // The enabled rows the dialog lists for its current folder.
 QStringList listedFiles(QFileDialog& dialog)
@@ -93,7 +75,7 @@ void FileChooserTest::offersAllFilesUnderTheClassicDescription()
 {
     QString description;
     QStringList listed;
-    whenTheDialogIsUp([&](QFileDialog& dialog) {
+    DialogDriving::whenTheFileDialogIsUp([&](QFileDialog& dialog) {
         if (const auto* types = dialog.findChild<QComboBox*>(QStringLiteral("fileTypeCombo"))) {
             description = types->currentText();
         }
@@ -116,7 +98,7 @@ void FileChooserTest::offersAllFilesUnderTheClassicDescription()
 
 void FileChooserTest::cancelGivesEmptyText()
 {
-    whenTheDialogIsUp([](QFileDialog& dialog) { dialog.reject(); });
+    DialogDriving::whenTheFileDialogIsUp([](QFileDialog& dialog) { dialog.reject(); });
     DialogFileChooser chooser;
     QCOMPARE(chooser.chooseFileToOpen(nullptr), QString());
 }

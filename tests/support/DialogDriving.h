@@ -1,0 +1,14 @@
+#pragma once
+
+#include <functional>
+
+class QFileDialog;
+
+namespace DialogDriving {
+
+// Runs `act` on the open-file dialog once it is up, then rejects it if `act`
+// left it open, so that a failed check never leaves the test waiting on
+// the dialog. Call just before the code that opens it.
+void whenTheFileDialogIsUp(const std::function<void(QFileDialog&)>& act);
+
+} // namespace DialogDriving
