@@ -17,6 +17,7 @@ dialog, which could otherwise delete files.
 import argparse
 import os
 import random
+import shutil
 import sys
 import time
 
@@ -319,7 +320,11 @@ class Monkey:
             try:
                 summary, lines = rc.parse(text)
             except rc.RecordError as error:
-                raise AssertionError(f"file {name!r} is not a record file: {error}") from None
+                # The working folder goes with the session: keep the file.
+                kept = os.path.join(self.s.artifacts, "rejected-record")
+                shutil.copyfile(path, kept)
+                raise AssertionError(f"file {name!r} is not a record file ({kept}): "
+                                     f"{error}") from None
             checked += 1
             log(f"  {name!r}: {'summary, ' if summary else ''}{len(lines)} experimenter lines,"
                 f" {len(data)} bytes")

@@ -11,15 +11,20 @@ from xsession import wait_until
 LABELS = ["試行数　", " 的中数　", " 偶然で出る率　", " 超能力度　", " 記録　", " コメント　"]
 FIELDS = ["trials", "hits", "probability", "degree", "record", "comment"]
 
-# Items are padded with spaces to the next print zone; the time box always
-# holds a time of day (C locale: HH:mm:ss). Name, birth date and date are
-# written as typed, line breaks included, so a line ends only at the time;
-# an item never holds a label of the line, which is what a half-written line
-# followed by the next one looks like.
-ITEM = r"(?:(?!氏名　|生年月日　).)*?"
-EXPERIMENTER = re.compile(
-    rf"氏名　(?P<name>{ITEM}) +生年月日　(?P<birth>{ITEM}) +(?P<date>{ITEM})日 +"
-    r"(?P<time>\d{2}:\d{2}:\d{2})時\r\n", re.S)
+# Every item of an experimenter line but the last is padded with one to
+# ZONE spaces, so that the next item starts at a print zone: a column, in
+# code page 932 bytes since the last line feed, that is a multiple of ZONE.
+# Name, birth date and date are written as typed or pasted, so they may hold
+# line breaks and even the labels of the line; the time box always holds a
+# time of day (C locale: HH:mm:ss). A line therefore cannot be told by a
+# pattern alone: the reader tries each way of splitting the text into items
+# and keeps the first in which every item starts at a zone. That still
+# catches a half-written line followed by the next one, whose items then
+# start off their zones.
+ZONE = 14
+NAME_LABEL = "氏名　"
+BIRTH_AFTER_NAME = re.compile(r"( +)生年月日　")
+DATE_END = re.compile(r"日( +)(\d{2}:\d{2}:\d{2})時\r\n")
 TRIPLET = re.compile(r"([ox])([ox])([○×])")
 
 
@@ -43,16 +48,74 @@ def encode(text):
     return result.stdout
 
 
+def _columns(text):
+    """The print column at each position of `text`: code page 932 bytes
+    since the last line feed."""
+    columns = [0]
+    for c in text:
+        if c == "\n":
+            columns.append(0)
+        else:
+            columns.append(columns[-1] + (1 if ord(c) < 0x80 or 0xFF61 <= ord(c) <= 0xFF9F else 2))
+    return columns
+
+
+# Enough for any file the scripts write; a reading that needs more tries is
+# reported rather than searched for ever.
+MOST_TRIES = 200_000
+
+
+def _line_readings(text, columns, at, budget):
+    """Each reading of an experimenter line at `at` in which every item
+    starts at a zone, the shortest name, birth date and date first: yields
+    (fields, end)."""
+    if not text.startswith(NAME_LABEL, at):
+        return
+    for birth in BIRTH_AFTER_NAME.finditer(text, at + len(NAME_LABEL)):
+        if columns[birth.end(1)] % ZONE:
+            continue
+        for tail in DATE_END.finditer(text, birth.end()):
+            if columns[tail.end(1)] % ZONE:
+                continue
+            for date_at in range(birth.end() + 1, tail.start() + 1):
+                budget[0] -= 1
+                if budget[0] < 0:
+                    raise RecordError("too many ways to read the experimenter lines")
+                if text[date_at - 1] == " " and columns[date_at] % ZONE == 0:
+                    yield ({"name": text[at + len(NAME_LABEL):birth.start()],
+                            "birth": text[birth.end():date_at].rstrip(" "),
+                            "date": text[date_at:tail.start()], "time": tail.group(2)},
+                           tail.end())
+
+
 def _experimenter_lines(rest):
+    """The experimenter lines that make up all of `rest`, or None. Depth
+    first over the readings of each line; the first complete one wins."""
+    if not rest:
+        return []
+    columns = _columns(rest)
+    budget = [MOST_TRIES]
+    failed = set()
+    readings = [_line_readings(rest, columns, 0, budget)]
+    starts = [0]
     lines = []
-    at = 0
-    while at < len(rest):
-        match = EXPERIMENTER.match(rest, at)
-        if not match:
-            return None
-        lines.append(match.groupdict())
-        at = match.end()
-    return lines
+    while readings:
+        found = next(readings[-1], None)
+        if found is None:
+            failed.add(starts.pop())
+            readings.pop()
+            if lines:
+                lines.pop()
+            continue
+        fields, end = found
+        if end == len(rest):
+            return lines + [fields]
+        if end in failed:
+            continue
+        lines.append(fields)
+        starts.append(end)
+        readings.append(_line_readings(rest, columns, end, budget))
+    return None
 
 
 def parse(text):

@@ -22,6 +22,8 @@ def take_trial(session, f1):
     """Start, wait for a × (two ticks), answer ○; again where the answer fell
     between the end of a pause and the next ×."""
     for _ in range(4):
+        # A window just shown may still be painting: that is no trial.
+        session.settle(f1)
         before = session.control_image(f1, FORM1["Text1"]).key()
         session.click(f1, FORM1["Command1"])
         xs.wait_ticks(session, f1, 2)
@@ -75,6 +77,7 @@ def run(session):
     program = session.start_program()
     f1 = session.wait_form(1)
     take_trial(session, f1)
+    session.settle(f1)
     before = session.control_image(f1, FORM1["Text1"]).key()
     session.click(f1, FORM1["Command1"])
     xs.wait_ticks(session, f1, 2)

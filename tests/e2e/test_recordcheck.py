@@ -14,9 +14,19 @@ import recordcheck as rc  # noqa: E402
 SUMMARY = '"試行数　3 的中数　2 偶然で出る率　 超能力度　 記録　oo○ox×xx○ コメント　{comment}"\r\n'
 
 
+def padded(line, item):
+    """`line` with `item` and the spaces to the next print zone, as the
+    program writes them; columns count code page 932 bytes."""
+    line += item
+    column = len(line[line.rfind("\n") + 1:].encode("cp932"))
+    return line + " " * (rc.ZONE - column % rc.ZONE)
+
+
 def line(name="鈴木", birth="1990/01/02", date="2026/12/20", time="09:05:07"):
-    # Padding as the program's print zones give it: never none.
-    return f"氏名　{name}    生年月日　{birth}    {date}日  {time}時\r\n"
+    text = padded("", "氏名　" + name)
+    text = padded(text, "生年月日　" + birth)
+    text = padded(text, date + "日")
+    return text + time + "時\r\n"
 
 
 class AcceptsWhatTheProgramWrites(unittest.TestCase):
@@ -35,6 +45,13 @@ class AcceptsWhatTheProgramWrites(unittest.TestCase):
         "name that ends like a line": (SUMMARY.format(comment="") + line(name='x"\r\n'), "",
                                        [{"name": 'x"\r\n'}]),
         "experimenter lines only": (line(name="") + line(), None, [{"name": ""}, {"name": "鈴木"}]),
+        "labels pasted into the name": (SUMMARY.format(comment="") + line(name=line()[:-2]), "",
+                                        [{"name": line()[:-2]}]),
+        "spaces in the birth date and the date": (
+            SUMMARY.format(comment="") + line(birth="1990 4 1", date="20 Dec 2026"), "",
+            [{"birth": "1990 4 1", "date": "20 Dec 2026"}]),
+        "an item a whole zone long": (SUMMARY.format(comment="") + line(name="abcdefgh"), "",
+                                      [{"name": "abcdefgh"}]),
     }
 
     def test_cases(self):
@@ -53,6 +70,8 @@ class RejectsWhatTheProgramNeverWrites(unittest.TestCase):
         "summary label missing": '"試行数　3 的中数　2 偶然で出る率　 記録　 コメント　"\r\n',
         "summary without its end": SUMMARY.format(comment="")[:-3],
         "half a line, then the next": SUMMARY.format(comment="") + "氏名　Yama" + line(),
+        "padding short of the zone": SUMMARY.format(comment="") + line().replace(" 生年", "生年"),
+        "padding past the zone": SUMMARY.format(comment="") + line().replace(" 生年", "  生年"),
         "line cut short": SUMMARY.format(comment="") + line()[:-4],
         "line without its end": SUMMARY.format(comment="") + line()[:-2],
         "time that is not one": SUMMARY.format(comment="") + line(time="9時05分"),
