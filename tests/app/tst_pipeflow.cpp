@@ -2,7 +2,7 @@
 #include "FakeServices.h"
 #include "Form2.h"
 #include "Form3.h"
-#include "SpecialFiles.h"
+#include "PipesAndSockets.h"
 #include "TextBox.h"
 
 #include <QFile>
@@ -56,7 +56,7 @@ void PipeFlowTest::init()
     m_dir = std::make_unique<QTemporaryDir>();
     QVERIFY(m_dir->isValid());
     m_pipe = pathOf(QStringLiteral("pipe"));
-    if (!SpecialFiles::makeFifo(m_pipe)) {
+    if (!PipesAndSockets::makeFifo(m_pipe)) {
         QSKIP("this system cannot make a named pipe");
     }
 }

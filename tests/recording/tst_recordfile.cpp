@@ -1,6 +1,6 @@
 #include "Cp932.h"
+#include "PipesAndSockets.h"
 #include "RecordFile.h"
-#include "SpecialFiles.h"
 
 #include <QDir>
 #include <QFile>
@@ -356,8 +356,8 @@ void RecordFileTest::pipesAndSocketsAreRefusedWithoutWaiting()
     QFETCH(QString, kind);
     QFETCH(QString, operation);
     const QString path = pathOf(QStringLiteral("special"));
-    if (!(kind == QLatin1String("pipe") ? SpecialFiles::makeFifo(path)
-                                        : SpecialFiles::makeSocket(path))) {
+    if (!(kind == QLatin1String("pipe") ? PipesAndSockets::makeFifo(path)
+                                        : PipesAndSockets::makeSocket(path))) {
         QSKIP("this system cannot make one");
     }
     QString error;

@@ -9,12 +9,12 @@
 // Files that are not regular files, made with the system's own tools so that
 // the tests need no system calls of their own. Each returns false where the
 // system cannot make one; the caller skips then.
-namespace SpecialFiles {
+namespace PipesAndSockets {
 
 bool makeFifo(const QString& path);
 bool makeSocket(const QString& path);
 
-} // namespace SpecialFiles
+} // namespace PipesAndSockets
 
 // Guards a test that must not wait on a named pipe without a partner: if the
 // test is still running after `deadline`, it opens the pipe for reading and

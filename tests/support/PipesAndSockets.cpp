@@ -1,10 +1,10 @@
-#include "SpecialFiles.h"
+#include "PipesAndSockets.h"
 
 #include <QFile>
 #include <QProcess>
 #include <QStringList>
 
-namespace SpecialFiles {
+namespace PipesAndSockets {
 
 namespace {
 
@@ -34,7 +34,7 @@ bool makeSocket(const QString& path)
         path);
 }
 
-} // namespace SpecialFiles
+} // namespace PipesAndSockets
 
 PipeRescue::PipeRescue(const QString& path, std::chrono::seconds deadline)
 {
