@@ -10,6 +10,7 @@
 #include "CommandLine.h"
 
 #include "QtJapanese.h"
+#include "StandardOptions.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
@@ -49,14 +50,7 @@ std::optional<int> handle(int& argc, char* argv[])
     parser.setApplicationDescription(
         QStringLiteral("○×の二択で当てる超能力の実験を行います。\n"
                        "引数なしで起動すると試行のウィンドウが開きます。"));
-    // Qt's own help option also offers --help-all, which lists Qt's options
-    // that this program refuses, and its description has no Japanese yet.
-    const QCommandLineOption help({QStringLiteral("h"), QStringLiteral("help")},
-                                  QStringLiteral("この使い方を表示します。"));
-    const QCommandLineOption version({QStringLiteral("v"), QStringLiteral("version")},
-                                     QStringLiteral("バージョンを表示します。"));
-    parser.addOption(help);
-    parser.addOption(version);
+    const StandardOptions::Options options = StandardOptions::add(parser);
 
     const QString name = QCoreApplication::applicationName();
     const QString seeHelp =
@@ -72,13 +66,12 @@ std::optional<int> handle(int& argc, char* argv[])
                           seeHelp);
         return usageError;
     }
-    if (parser.isSet(help)) {
+    if (parser.isSet(options.help)) {
         print(stdout, parser.helpText());
         return 0;
     }
-    if (parser.isSet(version)) {
-        print(stdout,
-              name + QLatin1Char(' ') + QCoreApplication::applicationVersion() + QLatin1Char('\n'));
+    if (parser.isSet(options.version)) {
+        print(stdout, StandardOptions::versionLine());
         return 0;
     }
     return std::nullopt;

@@ -1,6 +1,7 @@
 #include "RecordsCommand.h"
 
 #include "RecordsTable.h"
+#include "StandardOptions.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
@@ -25,14 +26,7 @@ CommandOutput runRecordsCommand(const QStringList& arguments)
                        "的中数、記録から数えた○と×、偶然で出る率（記録の値とプログラムの"
                        "正規近似による再計算）、二項分布による正確な片側確率 P(X ≥ 的中数) "
                        "と z を、最後の行に合計、その正確な確率と Stouffer の Z を示します。"));
-    // Qt's own help option has a text that Qt's Japanese translation lacks;
-    // both options read as in esp-experiment.
-    const QCommandLineOption helpOption({QStringLiteral("h"), QStringLiteral("help")},
-                                        QStringLiteral("この使い方を表示します。"));
-    parser.addOption(helpOption);
-    const QCommandLineOption versionOption({QStringLiteral("v"), QStringLiteral("version")},
-                                           QStringLiteral("バージョンを表示します。"));
-    parser.addOption(versionOption);
+    const StandardOptions::Options options = StandardOptions::add(parser);
     const QCommandLineOption csvOption(
         QStringLiteral("csv"),
         QStringLiteral("表の代わりに CSV（UTF-8、BOM 付き、見出し 1 行）を出力します。"));
@@ -49,14 +43,12 @@ CommandOutput runRecordsCommand(const QStringList& arguments)
         output.err = usageError(parser.errorText());
         return output;
     }
-    if (parser.isSet(helpOption)) {
+    if (parser.isSet(options.help)) {
         output.out = parser.helpText().toUtf8();
         return output;
     }
-    if (parser.isSet(versionOption)) {
-        output.out = (QCoreApplication::applicationName() + u' ' +
-                      QCoreApplication::applicationVersion() + u'\n')
-                         .toUtf8();
+    if (parser.isSet(options.version)) {
+        output.out = StandardOptions::versionLine().toUtf8();
         return output;
     }
     const QStringList files = parser.positionalArguments();
