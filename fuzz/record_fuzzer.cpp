@@ -5,6 +5,7 @@
 #include "MarkExtraction.h"
 #include "RecordFile.h"
 #include "WalkPlot.h"
+#include "WalkValues.h"
 
 #include <QImage>
 
@@ -54,7 +55,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     for (const int step : {3, 1}) {
         const QString marks = MarkExtraction::extractMarks(read.text, step);
         FUZZ_CHECK(marks == FuzzSupport::referenceMarks(read.text, step));
-        FUZZ_CHECK(WalkPlot::walkValues(marks).size() == static_cast<size_t>(marks.size()) + 1);
+        FUZZ_CHECK(walkValues(marks).size() == static_cast<size_t>(marks.size()) + 1);
         QImage picture(96, 64, QImage::Format_RGB32);
         WalkPlot::drawWalk(picture, marks);
     }

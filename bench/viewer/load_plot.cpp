@@ -6,6 +6,7 @@
 #include "Twips.h"
 #include "WalkPlot.h"
 #include "WalkSpace.h"
+#include "WalkValues.h"
 
 #include <QGuiApplication>
 #include <QImage>
@@ -43,7 +44,7 @@ void loadAndPlot(const QString& path)
 // shows what those calls cost; the load and plot figures hold the target.
 void drawPolyline(QImage& picture, const QString& marks)
 {
-    const std::vector<float> walk = WalkPlot::walkValues(marks);
+    const std::vector<float> walk = walkValues(marks);
     std::vector<QPointF> points;
     points.reserve(walk.size());
     for (std::size_t i = 0; i < walk.size(); ++i) {

@@ -3,7 +3,8 @@
 #include "Cp932.h"
 #include "MessageText.h"
 #include "RecordFile.h"
-#include "Services.h"
+
+#include <QList>
 
 namespace RecordSaving {
 
@@ -34,7 +35,7 @@ QString unmappableMessage(const QString& path, const QString& unmappable)
         .arg(MessageText::path(path), QString(QLatin1Char(Cp932::substitute)), listed);
 }
 
-bool save(Kind kind, const QString& path, const QString& line, QWidget* parent, Notifier& notifier)
+Outcome save(Kind kind, const QString& path, const QString& line)
 {
     const Cp932::Encoded encoded = Cp932::encode(line);
     RecordFile::WriteResult written;
@@ -47,27 +48,28 @@ bool save(Kind kind, const QString& path, const QString& line, QWidget* parent, 
     } else {
         written = RecordFile::append(path, encoded.bytes);
     }
+    Outcome outcome;
     if (!written.ok) {
-        notifier.warn(parent, written.error + QLatin1Char('\n') + retryHint(kind));
-        return false;
+        outcome.failure = written.error + QLatin1Char('\n') + retryHint(kind);
+        return outcome;
     }
+    outcome.saved = true;
     if (!encoded.unmappable.isEmpty()) {
-        notifier.warn(parent, unmappableMessage(path, encoded.unmappable));
+        outcome.notice = unmappableMessage(path, encoded.unmappable);
     }
-    return true;
+    return outcome;
 }
 
 } // namespace
 
-bool saveSummary(const QString& path, const QString& line, QWidget* parent, Notifier& notifier)
+Outcome saveSummary(const QString& path, const QString& line)
 {
-    return save(Kind::Summary, path, line, parent, notifier);
+    return save(Kind::Summary, path, line);
 }
 
-bool appendExperimenter(const QString& path, const QString& line, QWidget* parent,
-                        Notifier& notifier)
+Outcome appendExperimenter(const QString& path, const QString& line)
 {
-    return save(Kind::Experimenter, path, line, parent, notifier);
+    return save(Kind::Experimenter, path, line);
 }
 
 } // namespace RecordSaving

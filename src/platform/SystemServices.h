@@ -2,7 +2,6 @@
 
 #include "Services.h"
 
-#include <memory>
 #include <random>
 
 class SystemRandom : public RandomSource
@@ -46,34 +45,4 @@ class MessageBoxNotifier : public Notifier
 {
 public:
     void warn(QWidget* parent, const QString& message) override;
-};
-
-class DialogFileChooser : public FileChooser
-{
-public:
-    DialogFileChooser();
-    QString chooseFileToOpen(QWidget* parent) override;
-};
-
-class MessageBoxEndQuestion : public EndQuestion
-{
-public:
-    bool endDespiteUnsaved(QWidget* parent, int unsavedTrials) override;
-};
-
-// The real services, owned together so that they outlive every window.
-class DefaultServices
-{
-public:
-    DefaultServices();
-    Services& services() { return m_services; }
-
-private:
-    SystemRandom m_random;
-    EventLoopPause m_pause;
-    SystemClock m_clock;
-    MessageBoxNotifier m_notifier;
-    DialogFileChooser m_fileChooser;
-    MessageBoxEndQuestion m_endQuestion;
-    Services m_services;
 };

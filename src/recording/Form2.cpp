@@ -70,8 +70,12 @@ void Form2::onCommand1Click()
         // A failure leaves the boxes as they are, so that "次" can be pressed
         // again once the file name is put right.
         const QPointer<Form2> self(this);
-        const bool saved = RecordSaving::appendExperimenter(path, line, this, m_services.notifier);
-        if (!self || !saved) {
+        const RecordSaving::Outcome outcome = RecordSaving::appendExperimenter(path, line);
+        const QString message = outcome.saved ? outcome.notice : outcome.failure;
+        if (!message.isEmpty()) {
+            m_services.notifier.warn(this, message);
+        }
+        if (!self || !outcome.saved) {
             return;
         }
         m_text1->setText(QString());

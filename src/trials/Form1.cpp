@@ -252,7 +252,12 @@ void Form1::onCommand5Click()
                                        m_text12->text(), m_text8->text(), m_text9->text()});
         // On a failure the user has been told; the window keeps its boxes so
         // that the name can be put right and the result saved again.
-        if (!RecordSaving::saveSummary(m_shared.recordPath, line, this, m_services.notifier)) {
+        const RecordSaving::Outcome outcome = RecordSaving::saveSummary(m_shared.recordPath, line);
+        const QString message = outcome.saved ? outcome.notice : outcome.failure;
+        if (!message.isEmpty()) {
+            m_services.notifier.warn(this, message);
+        }
+        if (!outcome.saved) {
             return;
         }
         Q_EMIT summarySaved();

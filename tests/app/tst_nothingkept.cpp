@@ -1,4 +1,4 @@
-#include "DefaultServices.h"
+#include "RecordFileDialog.h"
 
 #include "DialogDriving.h"
 
@@ -58,7 +58,7 @@ void NothingKeptTest::dialogWritesNothing()
     QVERIFY(file.open(QIODevice::WriteOnly));
     file.close();
 
-    DialogFileChooser chooser;
+    RecordFileDialog chooser;
     DialogDriving::whenTheFileDialogIsUp([](QFileDialog& dialog) { dialog.reject(); });
     QCOMPARE(chooser.chooseFileToOpen(nullptr), QString());
     DialogDriving::whenTheFileDialogIsUp([&](QFileDialog& dialog) {
@@ -86,7 +86,7 @@ void NothingKeptTest::dialogReadsNothing()
     settings.close();
     const QDateTime written = QFileInfo(settingsPath).lastModified();
 
-    DialogFileChooser chooser;
+    RecordFileDialog chooser;
     QString folder;
     QStringList history;
     QFileDialog::ViewMode mode = QFileDialog::List;

@@ -1,10 +1,10 @@
 #include "App.h"
+#include "EndQuestionDialog.h"
 #include "FakeServices.h"
 #include "Form2.h"
 #include "Form3.h"
 #include "IntervalTimer.h"
 #include "TextBox.h"
-#include "UnsavedTrials.h"
 
 #include <QApplication>
 #include <QMessageBox>
@@ -23,8 +23,6 @@ class SessionTest : public QObject
 private Q_SLOTS:
     void init() { QLocale::setDefault(QLocale(QLocale::Japanese, QLocale::Japan)); }
 
-    void lostByClosing_data();
-    void lostByClosing();
     void askedOnlyWhenTrialsWouldBeLost_data();
     void askedOnlyWhenTrialsWouldBeLost();
     void goingBackLeavesEverythingAsItWas();
@@ -70,34 +68,6 @@ struct Session
 };
 
 } // namespace
-
-void SessionTest::lostByClosing_data()
-{
-    QTest::addColumn<int>("saved");
-    QTest::addColumn<int>("trials");
-    QTest::addColumn<int>("openAfterClose");
-    QTest::addColumn<int>("lost");
-
-    QTest::newRow("no trials, last window") << -1 << 0 << 0 << 0;
-    QTest::newRow("trials never saved, last window") << -1 << 3 << 0 << 3;
-    QTest::newRow("trials never saved, another window stays") << -1 << 3 << 1 << 0;
-    QTest::newRow("all trials saved") << 3 << 3 << 0 << 0;
-    QTest::newRow("trials after the save") << 3 << 5 << 0 << 2;
-    QTest::newRow("saved with no trials, then trials") << 0 << 4 << 0 << 4;
-}
-
-void SessionTest::lostByClosing()
-{
-    QFETCH(int, saved);
-    QFETCH(int, trials);
-    QFETCH(int, openAfterClose);
-    QFETCH(int, lost);
-    UnsavedTrials unsaved;
-    if (saved >= 0) {
-        unsaved.saved(saved);
-    }
-    QCOMPARE(unsaved.lostByClosing(trials, openAfterClose), lost);
-}
 
 void SessionTest::askedOnlyWhenTrialsWouldBeLost_data()
 {
@@ -301,7 +271,7 @@ void SessionTest::questionReadsJapaneseAndKeepsTrialsUnlessEnded()
             box->close();
         }
     });
-    MessageBoxEndQuestion question;
+    EndQuestionDialog question;
     QCOMPARE(question.endDespiteUnsaved(&parent, 7), ends);
     QVERIFY(text.contains(QStringLiteral("記録していない試行が7回")));
     QCOMPARE(buttons.size(), 2);

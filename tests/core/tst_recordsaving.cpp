@@ -1,4 +1,3 @@
-#include "FakeServices.h"
 #include "RecordSaving.h"
 
 #include <QDir>
@@ -6,7 +5,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 
-// What the user is told about a save, through a notifier that records it.
+// What the user is told about a save.
 class RecordSavingTest : public QObject
 {
     Q_OBJECT
@@ -24,12 +23,12 @@ void RecordSavingTest::unstorableCharactersAreListedReadably()
     QTemporaryDir dir;
     QVERIFY(dir.isValid());
     const QString path = dir.filePath(QStringLiteral("record.txt"));
-    RecordingNotifier notifier;
 
-    QVERIFY(RecordSaving::saveSummary(path, QStringLiteral("a\u202Eb\U0001F600c\u200Bd\u202E\r\n"),
-                                      nullptr, notifier));
-    QCOMPARE(notifier.messages.size(), 1);
-    const QString message = notifier.messages.first();
+    const RecordSaving::Outcome outcome =
+        RecordSaving::saveSummary(path, QStringLiteral("a\u202Eb\U0001F600c\u200Bd\u202E\r\n"));
+    QVERIFY(outcome.saved);
+    QVERIFY(outcome.failure.isEmpty());
+    const QString message = outcome.notice;
     QVERIFY2(message.endsWith(QStringLiteral("\n「U+202E」「\U0001F600」「U+200B」")),
              qPrintable(message));
     QVERIFY(!message.contains(QChar(0x202E)));
@@ -54,13 +53,14 @@ void RecordSavingTest::refusedNameSaysHowToTryAgain()
     QTemporaryDir dir;
     QVERIFY(dir.isValid());
     const QString path = dir.filePath(QStringLiteral("pasted\nrecord.txt"));
-    RecordingNotifier notifier;
 
     const QString line = QStringLiteral("line\r\n");
-    QVERIFY(!(experimenter ? RecordSaving::appendExperimenter(path, line, nullptr, notifier)
-                           : RecordSaving::saveSummary(path, line, nullptr, notifier)));
-    QCOMPARE(notifier.messages.size(), 1);
-    const QString message = notifier.messages.first();
+    const RecordSaving::Outcome outcome = experimenter
+                                              ? RecordSaving::appendExperimenter(path, line)
+                                              : RecordSaving::saveSummary(path, line);
+    QVERIFY(!outcome.saved);
+    QVERIFY(outcome.notice.isEmpty());
+    const QString message = outcome.failure;
     QVERIFY2(message.contains(QStringLiteral("pastedU+000Arecord.txt」")), qPrintable(message));
     QVERIFY2(message.contains(QStringLiteral("制御文字")), qPrintable(message));
     QVERIFY2(message.contains(button), qPrintable(message));

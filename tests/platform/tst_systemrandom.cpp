@@ -1,4 +1,4 @@
-#include "DefaultServices.h"
+#include "SystemServices.h"
 
 #include <QTest>
 

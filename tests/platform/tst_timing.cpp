@@ -1,5 +1,5 @@
-#include "DefaultServices.h"
 #include "IntervalTimer.h"
+#include "SystemServices.h"
 
 #include <QElapsedTimer>
 #include <QSignalSpy>

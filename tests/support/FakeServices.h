@@ -1,7 +1,7 @@
 #pragma once
 
-#include "DefaultServices.h"
 #include "Services.h"
+#include "SystemServices.h"
 
 #include <QStringList>
 

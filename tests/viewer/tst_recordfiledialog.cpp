@@ -1,4 +1,4 @@
-#include "DefaultServices.h"
+#include "RecordFileDialog.h"
 
 #include "DialogDriving.h"
 
@@ -38,7 +38,7 @@ QStringList listedFiles(QFileDialog& dialog)
 
 } // namespace
 
-class FileChooserTest : public QObject
+class RecordFileDialogTest : public QObject
 {
     Q_OBJECT
 
@@ -54,7 +54,7 @@ private:
     QString m_previousCurrent;
 };
 
-void FileChooserTest::init()
+void RecordFileDialogTest::init()
 {
     // The dialog opens in the current folder.
     QVERIFY(m_folder.isValid());
@@ -66,12 +66,12 @@ void FileChooserTest::init()
     }
 }
 
-void FileChooserTest::cleanup()
+void RecordFileDialogTest::cleanup()
 {
     QDir::setCurrent(m_previousCurrent);
 }
 
-void FileChooserTest::offersAllFilesUnderTheClassicDescription()
+void RecordFileDialogTest::offersAllFilesUnderTheClassicDescription()
 {
     QString description;
     QStringList listed;
@@ -87,7 +87,7 @@ void FileChooserTest::offersAllFilesUnderTheClassicDescription()
             QTest::keyClick(name, Qt::Key_Return);
         }
     });
-    DialogFileChooser chooser;
+    RecordFileDialog chooser;
     const QString chosen = chooser.chooseFileToOpen(nullptr);
 
     QCOMPARE(description, QStringLiteral("スベテノファイル(*.*)"));
@@ -96,12 +96,12 @@ void FileChooserTest::offersAllFilesUnderTheClassicDescription()
     QCOMPARE(chosen, QDir(m_folder.path()).absoluteFilePath(QStringLiteral("record")));
 }
 
-void FileChooserTest::cancelGivesEmptyText()
+void RecordFileDialogTest::cancelGivesEmptyText()
 {
     DialogDriving::whenTheFileDialogIsUp([](QFileDialog& dialog) { dialog.reject(); });
-    DialogFileChooser chooser;
+    RecordFileDialog chooser;
     QCOMPARE(chooser.chooseFileToOpen(nullptr), QString());
 }
 
-QTEST_MAIN(FileChooserTest)
-#include "tst_filechooser.moc"
+QTEST_MAIN(RecordFileDialogTest)
+#include "tst_recordfiledialog.moc"

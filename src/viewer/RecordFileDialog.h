@@ -1,0 +1,12 @@
+#pragma once
+
+#include "Services.h"
+
+// The open-file dialog of "別のファイル": Qt's own dialog, every file shown,
+// and none of Qt's dialog settings read or written.
+class RecordFileDialog : public FileChooser
+{
+public:
+    RecordFileDialog();
+    QString chooseFileToOpen(QWidget* parent) override;
+};
