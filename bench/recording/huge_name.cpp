@@ -5,9 +5,9 @@
 
 #include "BenchSupport.h"
 #include "DefaultServices.h"
-#include "Form1.h"
 #include "SharedState.h"
 #include "TextBox.h"
+#include "TrialWindow.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -65,20 +65,20 @@ int main(int argc, char** argv)
     };
     for (const Case& c : cases) {
         SharedState shared;
-        Form1 form1(shared, services);
-        form1.show();
-        if (!QTest::qWaitForWindowExposed(&form1)) {
+        TrialWindow trialWindow(shared, services);
+        trialWindow.show();
+        if (!QTest::qWaitForWindowExposed(&trialWindow)) {
             std::fprintf(stderr, "the trial window did not show\n");
             return 1;
         }
         const QString name = folder.filePath(QStringLiteral("missing/")) +
                              QString(c.length, QLatin1Char('r')) + QStringLiteral(".txt");
-        form1.text10()->setText(name);
+        trialWindow.recordFileBox()->setText(name);
         QCoreApplication::processEvents();
         notifier.calls = 0;
         QElapsedTimer timer;
         timer.start();
-        form1.command5()->click();
+        trialWindow.saveButton()->click();
         const double seconds = static_cast<double>(timer.nsecsElapsed()) * 1e-9;
         if (notifier.calls != 1 || !notifier.shown) {
             std::fprintf(stderr, "no message window for %s\n", c.figure);

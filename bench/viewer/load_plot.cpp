@@ -20,7 +20,7 @@
 namespace {
 
 // The viewer's picture at 96 DPI.
-QImage picture1()
+QImage viewerPicture()
 {
     return QImage(Twips::toPixels(5775, 96), Twips::toPixels(3855, 96), QImage::Format_RGB32);
 }
@@ -34,7 +34,7 @@ void loadAndPlot(const QString& path)
         std::fprintf(stderr, "cannot read %s\n", qPrintable(path));
         std::exit(1);
     }
-    QImage picture = picture1();
+    QImage picture = viewerPicture();
     WalkPlot::drawWalk(picture, MarkExtraction::extractMarks(read.text, 3));
 }
 
@@ -60,7 +60,7 @@ void drawPolyline(QImage& picture, const QString& marks)
 void compareDrawing(const QString& marks, const char* drawName, const char* polylineName,
                     const char* ratioName)
 {
-    QImage picture = picture1();
+    QImage picture = viewerPicture();
     const double walkSeconds = Bench::medianSeconds(7, [&] { WalkPlot::drawWalk(picture, marks); });
     const double polylineSeconds = Bench::medianSeconds(7, [&] { drawPolyline(picture, marks); });
     Bench::printFigure(drawName, walkSeconds * 1e3, "ms", "-");

@@ -1,14 +1,14 @@
 #pragma once
 
-#include "Form1.h"
 #include "SharedState.h"
+#include "TrialWindow.h"
 #include "UnsavedTrials.h"
 
 #include <QObject>
 #include <QPointer>
 
-class Form2;
-class Form3;
+class ExperimenterWindow;
+class ViewerWindow;
 struct Services;
 
 // Owns the two shared values and the three windows, and opens each window
@@ -31,9 +31,9 @@ public:
     void start();
 
     SharedState& shared() { return m_shared; }
-    Form1& form1() { return m_form1; }
-    Form2* form2() const;
-    Form3* form3() const;
+    TrialWindow& trialWindow() { return m_trialWindow; }
+    ExperimenterWindow* experimenterWindow() const;
+    ViewerWindow* viewerWindow() const;
 
     void showExperimenterWindow();
     void showViewer();
@@ -48,9 +48,9 @@ private:
 
     Services& m_services;
     SharedState m_shared;
-    Form1 m_form1;
-    QPointer<Form2> m_form2;
-    QPointer<Form3> m_form3;
+    TrialWindow m_trialWindow;
+    QPointer<ExperimenterWindow> m_experimenterWindow;
+    QPointer<ViewerWindow> m_viewerWindow;
     UnsavedTrials m_unsaved;
     bool m_asking = false;
 };

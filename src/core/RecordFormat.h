@@ -11,21 +11,21 @@ namespace RecordFormat {
 // The texts of the trial window's boxes, exactly as they show.
 struct Summary
 {
-    QString trials;            // Text1
-    QString hits;              // Text3
-    QString chanceProbability; // Text2
-    QString espDegree;         // Text12
-    QString record;            // Text8, the running record
-    QString comment;           // Text9, line breaks as CR LF
+    QString trials;            // trialCountBox
+    QString hits;              // totalHitsBox
+    QString chanceProbability; // chanceProbabilityBox
+    QString espDegree;         // espDegreeBox
+    QString record;            // runningRecordBox
+    QString comment;           // commentBox, line breaks as CR LF
 };
 
 // The texts of the experimenter window's boxes.
 struct Experimenter
 {
-    QString name;      // Text1
-    QString birthDate; // Text2
-    QString date;      // Text3
-    QString time;      // Text5
+    QString name;      // nameBox
+    QString birthDate; // birthDateBox
+    QString date;      // dateBox
+    QString time;      // timeBox
 };
 
 // Nothing is escaped: the reader finds the record by position, not by

@@ -1,4 +1,4 @@
-#include "Form1.h"
+#include "TrialWindow.h"
 
 #include "ChanceProbability.h"
 #include "Controls.h"
@@ -36,220 +36,222 @@ TextBox::Style multiLine(Qt::Alignment alignment = Qt::AlignLeft)
 
 } // namespace
 
-Form1::Form1(SharedState& shared, Services& services, QWidget* parent)
+TrialWindow::TrialWindow(SharedState& shared, Services& services, QWidget* parent)
     : QWidget(parent), m_shared(shared), m_services(services)
 {
     buildControls();
     load();
 }
 
-Form1::~Form1() = default;
+TrialWindow::~TrialWindow() = default;
 
-void Form1::buildControls()
+void TrialWindow::buildControls()
 {
     using Controls::button;
     using Controls::label;
     using Controls::textBox;
     setWindowTitle(QStringLiteral("試行数"));
 
-    m_text8 = textBox(this, {TextBox::Kind::MultiLine, Qt::AlignLeft, true}, {240, 0, 6615, 1215},
-                      12, QStringLiteral("試行の記録"));
+    m_runningRecordBox = textBox(this, {TextBox::Kind::MultiLine, Qt::AlignLeft, true},
+                                 {240, 0, 6615, 1215}, 12, QStringLiteral("試行の記録"));
     label(this, QStringLiteral("コメント"), {360, 1200, 975, 255}, 14.25);
-    m_text9 = textBox(this, multiLine(), {1440, 1200, 5415, 270}, std::nullopt,
-                      QStringLiteral("コメント"));
+    m_commentBox = textBox(this, multiLine(), {1440, 1200, 5415, 270}, std::nullopt,
+                           QStringLiteral("コメント"));
     label(this, QStringLiteral("偶然で出る率"), {120, 1560, 1815, 375}, 12);
-    m_text2 = textBox(this, multiLine(Qt::AlignRight), {1560, 1560, 1110, 420}, 14.25,
-                      QStringLiteral("偶然で出る率"));
-    m_label9 = label(this, QStringLiteral("超能力度"), {2760, 1560, 1095, 375}, 12);
-    m_text12 = textBox(this, singleLine(Qt::AlignRight), {3960, 1560, 1215, 420}, 14.25,
-                       QStringLiteral("超能力度"));
-    m_text5 = textBox(this, singleLine(Qt::AlignHCenter), {5280, 1560, 1575, 1590}, 72,
-                      QStringLiteral("○×の表示"));
+    m_chanceProbabilityBox = textBox(this, multiLine(Qt::AlignRight), {1560, 1560, 1110, 420},
+                                     14.25, QStringLiteral("偶然で出る率"));
+    m_espDegreeLabel = label(this, QStringLiteral("超能力度"), {2760, 1560, 1095, 375}, 12);
+    m_espDegreeBox = textBox(this, singleLine(Qt::AlignRight), {3960, 1560, 1215, 420}, 14.25,
+                             QStringLiteral("超能力度"));
+    m_symbolBox = textBox(this, singleLine(Qt::AlignHCenter), {5280, 1560, 1575, 1590}, 72,
+                          QStringLiteral("○×の表示"));
     label(this, QStringLiteral("○当たり数"), {1080, 2160, 1455, 375}, 12);
-    m_text7 = textBox(this, multiLine(Qt::AlignRight), {2520, 2040, 1215, 420}, 14.25,
-                      QStringLiteral("○当たり数"));
+    m_circleHitsBox = textBox(this, multiLine(Qt::AlignRight), {2520, 2040, 1215, 420}, 14.25,
+                              QStringLiteral("○当たり数"));
     label(this, QStringLiteral("×当たり数"), {1080, 2640, 1335, 495}, 12);
-    m_text6 = textBox(this, singleLine(Qt::AlignRight), {2520, 2520, 1215, 420}, 14.25,
-                      QStringLiteral("×当たり数"));
+    m_crossHitsBox = textBox(this, singleLine(Qt::AlignRight), {2520, 2520, 1215, 420}, 14.25,
+                             QStringLiteral("×当たり数"));
     label(this, QStringLiteral("合計当たり数"), {720, 3120, 1575, 375}, 12, Qt::AlignRight);
-    m_text3 = textBox(this, multiLine(Qt::AlignRight), {2520, 3000, 1230, 420}, 14.25,
-                      QStringLiteral("合計当たり数"));
+    m_totalHitsBox = textBox(this, multiLine(Qt::AlignRight), {2520, 3000, 1230, 420}, 14.25,
+                             QStringLiteral("合計当たり数"));
     label(this, QStringLiteral("試行数"), {1320, 3600, 975, 375}, 14.25);
-    m_text1 = textBox(this, multiLine(Qt::AlignRight), {2520, 3480, 1230, 420}, 14.25,
-                      QStringLiteral("試行数"));
+    m_trialCountBox = textBox(this, multiLine(Qt::AlignRight), {2520, 3480, 1230, 420}, 14.25,
+                              QStringLiteral("試行数"));
     label(this, QStringLiteral("i"), {2160, 3960, 135, 495}, 18);
-    m_text4 = textBox(this, multiLine(Qt::AlignRight), {2520, 3960, 1230, 420}, 14.25,
-                      QStringLiteral("i"));
+    m_flashCountBox = textBox(this, multiLine(Qt::AlignRight), {2520, 3960, 1230, 420}, 14.25,
+                              QStringLiteral("i"));
     label(this, QStringLiteral("記録するファイル"), {3960, 3240, 1095, 495}, 12);
-    m_text10 = textBox(this, singleLine(), {3840, 3840, 1215, 495}, 14.25,
-                       QStringLiteral("記録するファイル"));
-    m_command1 = button(this, QStringLiteral("Start"), {5520, 3240, 1110, 465}, 11.25);
-    m_command3 = button(this, QStringLiteral("×"), {5160, 3720, 855, 495}, 21.75);
-    m_command4 = button(this, QStringLiteral("○"), {6000, 3720, 855, 495}, 18);
-    m_command5 = button(this, QStringLiteral("記録する"), {3000, 4440, 1215, 615}, 11.25);
-    m_command2 = button(this, QStringLiteral("偶然で出る率"), {5280, 4440, 1575, 495}, 11.25);
-    m_timer1 = new IntervalTimer(m_services.timers, this);
+    m_recordFileBox = textBox(this, singleLine(), {3840, 3840, 1215, 495}, 14.25,
+                              QStringLiteral("記録するファイル"));
+    m_startButton = button(this, QStringLiteral("Start"), {5520, 3240, 1110, 465}, 11.25);
+    m_crossButton = button(this, QStringLiteral("×"), {5160, 3720, 855, 495}, 21.75);
+    m_circleButton = button(this, QStringLiteral("○"), {6000, 3720, 855, 495}, 18);
+    m_saveButton = button(this, QStringLiteral("記録する"), {3000, 4440, 1215, 615}, 11.25);
+    m_chanceButton = button(this, QStringLiteral("偶然で出る率"), {5280, 4440, 1575, 495}, 11.25);
+    m_flashTimer = new IntervalTimer(m_services.timers, this);
 
     Twips::placeWindow(this, {1230, 1755, 6975, 5580});
 
-    connect(m_command1, &QPushButton::clicked, this, &Form1::onCommand1Click);
-    connect(m_command2, &QPushButton::clicked, this, &Form1::onCommand2Click);
-    connect(m_command3, &QPushButton::clicked, this, &Form1::onCommand3Click);
-    connect(m_command4, &QPushButton::clicked, this, &Form1::onCommand4Click);
-    connect(m_command5, &QPushButton::clicked, this, &Form1::onCommand5Click);
-    connect(m_timer1, &IntervalTimer::tick, this, &Form1::onTimer1Tick);
-    connect(m_text1, &TextBox::changed, this, &Form1::onText1Change);
-    connect(m_text2, &TextBox::changed, this, &Form1::onText2Change);
-    connect(m_text4, &TextBox::changed, this, &Form1::onText4Change);
-    connect(m_text5, &TextBox::changed, this, &Form1::onText5Change);
-    connect(m_text6, &TextBox::changed, this, &Form1::onText6Change);
-    connect(m_text10, &TextBox::changed, this, &Form1::onText10Change);
+    connect(m_startButton, &QPushButton::clicked, this, &TrialWindow::onStartClicked);
+    connect(m_chanceButton, &QPushButton::clicked, this, &TrialWindow::onChanceClicked);
+    connect(m_crossButton, &QPushButton::clicked, this, &TrialWindow::onCrossClicked);
+    connect(m_circleButton, &QPushButton::clicked, this, &TrialWindow::onCircleClicked);
+    connect(m_saveButton, &QPushButton::clicked, this, &TrialWindow::onSaveClicked);
+    connect(m_flashTimer, &IntervalTimer::tick, this, &TrialWindow::onFlashTick);
+    connect(m_trialCountBox, &TextBox::changed, this, &TrialWindow::onTrialCountChanged);
+    connect(m_chanceProbabilityBox, &TextBox::changed, this,
+            &TrialWindow::onChanceProbabilityChanged);
+    connect(m_flashCountBox, &TextBox::changed, this, &TrialWindow::onFlashCountChanged);
+    connect(m_symbolBox, &TextBox::changed, this, &TrialWindow::onSymbolChanged);
+    connect(m_crossHitsBox, &TextBox::changed, this, &TrialWindow::onCrossHitsChanged);
+    connect(m_recordFileBox, &TextBox::changed, this, &TrialWindow::onRecordFileChanged);
 }
 
-void Form1::load()
+void TrialWindow::load()
 {
-    m_timer1->setInterval(0);
+    m_flashTimer->setInterval(0);
     m_state.flashCount = 0;
-    m_text6->setText(NumberText::fromInt(0));
+    m_crossHitsBox->setText(NumberText::fromInt(0));
 }
 
-void Form1::closeEvent(QCloseEvent* event)
+void TrialWindow::closeEvent(QCloseEvent* event)
 {
     // A hidden window has nobody to flash for.
-    m_timer1->setInterval(0);
+    m_flashTimer->setInterval(0);
     event->accept();
 }
 
-void Form1::onText6Change()
+void TrialWindow::onCrossHitsChanged()
 {
-    if (m_text6->text() == QLatin1String("0")) {
-        m_text6->setText(QString());
+    if (m_crossHitsBox->text() == QLatin1String("0")) {
+        m_crossHitsBox->setText(QString());
     }
 }
 
-void Form1::onText5Change()
+void TrialWindow::onSymbolChanged()
 {
-    if (m_timer1->isStopped() && m_state.flashCount <= 2) {
-        m_text5->setText(QString());
+    if (m_flashTimer->isStopped() && m_state.flashCount <= 2) {
+        m_symbolBox->setText(QString());
     }
 }
 
-void Form1::onText4Change()
+void TrialWindow::onFlashCountChanged()
 {
-    m_text4->setText(NumberText::fromInt(m_state.flashCount));
-    m_text4->repaintNow();
+    m_flashCountBox->setText(NumberText::fromInt(m_state.flashCount));
+    m_flashCountBox->repaintNow();
     QCoreApplication::processEvents();
 }
 
-void Form1::onText10Change()
+void TrialWindow::onRecordFileChanged()
 {
-    m_shared.recordPath = m_text10->text();
+    m_shared.recordPath = m_recordFileBox->text();
 }
 
-void Form1::onCommand1Click()
+void TrialWindow::onStartClicked()
 {
-    m_timer1->setInterval(flashIntervalMs);
+    m_flashTimer->setInterval(flashIntervalMs);
     m_services.random.reseedFromClock();
     m_state.startRun(m_services.random.next());
 }
 
-void Form1::onTimer1Tick()
+void TrialWindow::onFlashTick()
 {
     m_state.advanceFlash();
-    m_text4->setText(NumberText::fromInt(m_state.flashCount));
+    m_flashCountBox->setText(NumberText::fromInt(m_state.flashCount));
     if (!m_state.showsCross()) {
-        m_text5->setText(QString(Marks::hit));
+        m_symbolBox->setText(QString(Marks::hit));
         return;
     }
-    m_text5->setText(QString(Marks::miss));
+    m_symbolBox->setText(QString(Marks::miss));
     m_state.answerArmed = true;
 }
 
-bool Form1::stopForAnswer()
+bool TrialWindow::stopForAnswer()
 {
-    m_timer1->setInterval(0);
+    m_flashTimer->setInterval(0);
     return m_state.answerArmed;
 }
 
-void Form1::countAnswer()
+void TrialWindow::countAnswer()
 {
     m_state.countTrial();
-    m_text3->setText(NumberText::fromDouble(m_state.totalHits()));
-    m_text6->setText(NumberText::fromDouble(m_state.crossHits));
-    m_text7->setText(NumberText::fromOptional(m_state.circleHits));
-    m_text7->repaintNow();
+    m_totalHitsBox->setText(NumberText::fromDouble(m_state.totalHits()));
+    m_crossHitsBox->setText(NumberText::fromDouble(m_state.crossHits));
+    m_circleHitsBox->setText(NumberText::fromOptional(m_state.circleHits));
+    m_circleHitsBox->repaintNow();
     // Runs the trial-count processing, pause included, before disarming.
-    m_text1->setText(NumberText::fromOptional(m_state.trialCount));
+    m_trialCountBox->setText(NumberText::fromOptional(m_state.trialCount));
     m_state.answerArmed = false;
 }
 
-void Form1::onCommand3Click()
+void TrialWindow::onCrossClicked()
 {
     if (!stopForAnswer()) {
         return;
     }
     m_state.takeCrossAnswer();
     if (m_state.lastTarget == Marks::circleLetter) {
-        m_text5->setText(QString(Marks::miss));
+        m_symbolBox->setText(QString(Marks::miss));
     }
-    m_text6->setText(NumberText::fromDouble(m_state.crossHits));
-    m_text6->repaintNow();
+    m_crossHitsBox->setText(NumberText::fromDouble(m_state.crossHits));
+    m_crossHitsBox->repaintNow();
     countAnswer();
 }
 
-void Form1::onCommand4Click()
+void TrialWindow::onCircleClicked()
 {
     if (!stopForAnswer()) {
         return;
     }
     m_state.takeCircleAnswer();
-    m_text7->setText(NumberText::fromOptional(m_state.circleHits));
-    m_text7->repaintNow();
+    m_circleHitsBox->setText(NumberText::fromOptional(m_state.circleHits));
+    m_circleHitsBox->repaintNow();
     countAnswer();
 }
 
-void Form1::onText1Change()
+void TrialWindow::onTrialCountChanged()
 {
     const QString mark = m_state.lastMark();
-    m_text8->setText(m_text8->text() + m_state.lastTriplet());
+    m_runningRecordBox->setText(m_runningRecordBox->text() + m_state.lastTriplet());
     m_shared.markTrail += mark;
     m_services.pause.wait(answerPause);
 }
 
-void Form1::onCommand2Click()
+void TrialWindow::onChanceClicked()
 {
     const double n = m_state.trialCount.value_or(0);
     const auto k = static_cast<float>(m_state.totalHits());
     const double p = ChanceProbability::tailProbability(n, k);
     m_state.chanceProbability = p;
-    m_text2->setText(NumberText::percentThreeDecimals(p));
-    if (m_text2->text() == QLatin1String("0.000%")) {
-        m_text2->setText(tooSmallToShow);
-        m_text9->setText(QStringLiteral("偶然に出る率") + NumberText::fromDouble(p));
+    m_chanceProbabilityBox->setText(NumberText::percentThreeDecimals(p));
+    if (m_chanceProbabilityBox->text() == QLatin1String("0.000%")) {
+        m_chanceProbabilityBox->setText(tooSmallToShow);
+        m_commentBox->setText(QStringLiteral("偶然に出る率") + NumberText::fromDouble(p));
     }
     repaint();
 }
 
-void Form1::onText2Change()
+void TrialWindow::onChanceProbabilityChanged()
 {
     // Before the first computation there is nothing to take the reciprocal
     // of. A probability that underflowed to 0, or one so small that its
     // reciprocal overflows, has no finite degree.
     if (!m_state.chanceProbability) {
-        m_text12->setText(QString());
+        m_espDegreeBox->setText(QString());
         return;
     }
     const double degree = 1 / *m_state.chanceProbability;
-    m_text12->setText(std::isinf(degree) ? QStringLiteral("∞") : NumberText::twoDecimals(degree));
+    m_espDegreeBox->setText(std::isinf(degree) ? QStringLiteral("∞")
+                                               : NumberText::twoDecimals(degree));
 }
 
-void Form1::onCommand5Click()
+void TrialWindow::onSaveClicked()
 {
-    m_shared.recordPath = m_text10->text();
+    m_shared.recordPath = m_recordFileBox->text();
     if (!m_shared.recordPath.isEmpty()) {
-        const QString line =
-            RecordFormat::summaryLine({m_text1->text(), m_text3->text(), m_text2->text(),
-                                       m_text12->text(), m_text8->text(), m_text9->text()});
+        const QString line = RecordFormat::summaryLine(
+            {m_trialCountBox->text(), m_totalHitsBox->text(), m_chanceProbabilityBox->text(),
+             m_espDegreeBox->text(), m_runningRecordBox->text(), m_commentBox->text()});
         // On a failure the user has been told; the window keeps its boxes so
         // that the name can be put right and the result saved again.
         const RecordSaving::Outcome outcome = RecordSaving::saveSummary(m_shared.recordPath, line);

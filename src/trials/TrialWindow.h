@@ -15,33 +15,33 @@ struct SharedState;
 // counting itself lives in TrialState. Closing the window only hides it: its
 // state lasts as long as the program, and a handler paused inside it may
 // still be on the stack.
-class Form1 : public QWidget
+class TrialWindow : public QWidget
 {
     Q_OBJECT
 
 public:
-    Form1(SharedState& shared, Services& services, QWidget* parent = nullptr);
-    ~Form1() override;
+    TrialWindow(SharedState& shared, Services& services, QWidget* parent = nullptr);
+    ~TrialWindow() override;
 
     const TrialState& state() const { return m_state; }
-    IntervalTimer& timer1() const { return *m_timer1; }
+    IntervalTimer& flashTimer() const { return *m_flashTimer; }
 
-    TextBox* text1() const { return m_text1; }
-    TextBox* text2() const { return m_text2; }
-    TextBox* text3() const { return m_text3; }
-    TextBox* text4() const { return m_text4; }
-    TextBox* text5() const { return m_text5; }
-    TextBox* text6() const { return m_text6; }
-    TextBox* text7() const { return m_text7; }
-    TextBox* text8() const { return m_text8; }
-    TextBox* text9() const { return m_text9; }
-    TextBox* text10() const { return m_text10; }
-    TextBox* text12() const { return m_text12; }
-    QPushButton* command1() const { return m_command1; }
-    QPushButton* command2() const { return m_command2; }
-    QPushButton* command3() const { return m_command3; }
-    QPushButton* command4() const { return m_command4; }
-    QPushButton* command5() const { return m_command5; }
+    TextBox* trialCountBox() const { return m_trialCountBox; }
+    TextBox* chanceProbabilityBox() const { return m_chanceProbabilityBox; }
+    TextBox* totalHitsBox() const { return m_totalHitsBox; }
+    TextBox* flashCountBox() const { return m_flashCountBox; }
+    TextBox* symbolBox() const { return m_symbolBox; }
+    TextBox* crossHitsBox() const { return m_crossHitsBox; }
+    TextBox* circleHitsBox() const { return m_circleHitsBox; }
+    TextBox* runningRecordBox() const { return m_runningRecordBox; }
+    TextBox* commentBox() const { return m_commentBox; }
+    TextBox* recordFileBox() const { return m_recordFileBox; }
+    TextBox* espDegreeBox() const { return m_espDegreeBox; }
+    QPushButton* startButton() const { return m_startButton; }
+    QPushButton* chanceButton() const { return m_chanceButton; }
+    QPushButton* crossButton() const { return m_crossButton; }
+    QPushButton* circleButton() const { return m_circleButton; }
+    QPushButton* saveButton() const { return m_saveButton; }
 
 Q_SIGNALS:
     // "記録する" has saved (or had nothing to save): the experimenter window
@@ -63,39 +63,39 @@ private:
     bool stopForAnswer();
     void countAnswer();
 
-    void onCommand1Click();
-    void onTimer1Tick();
-    void onCommand3Click();
-    void onCommand4Click();
-    void onCommand2Click();
-    void onCommand5Click();
-    void onText1Change();
-    void onText2Change();
-    void onText4Change();
-    void onText5Change();
-    void onText6Change();
-    void onText10Change();
+    void onStartClicked();
+    void onFlashTick();
+    void onCrossClicked();
+    void onCircleClicked();
+    void onChanceClicked();
+    void onSaveClicked();
+    void onTrialCountChanged();
+    void onChanceProbabilityChanged();
+    void onFlashCountChanged();
+    void onSymbolChanged();
+    void onCrossHitsChanged();
+    void onRecordFileChanged();
 
     SharedState& m_shared;
     Services& m_services;
     TrialState m_state;
 
-    TextBox* m_text1 = nullptr;
-    TextBox* m_text2 = nullptr;
-    TextBox* m_text3 = nullptr;
-    TextBox* m_text4 = nullptr;
-    TextBox* m_text5 = nullptr;
-    TextBox* m_text6 = nullptr;
-    TextBox* m_text7 = nullptr;
-    TextBox* m_text8 = nullptr;
-    TextBox* m_text9 = nullptr;
-    TextBox* m_text10 = nullptr;
-    TextBox* m_text12 = nullptr;
-    QLabel* m_label9 = nullptr;
-    QPushButton* m_command1 = nullptr;
-    QPushButton* m_command2 = nullptr;
-    QPushButton* m_command3 = nullptr;
-    QPushButton* m_command4 = nullptr;
-    QPushButton* m_command5 = nullptr;
-    IntervalTimer* m_timer1 = nullptr;
+    TextBox* m_trialCountBox = nullptr;
+    TextBox* m_chanceProbabilityBox = nullptr;
+    TextBox* m_totalHitsBox = nullptr;
+    TextBox* m_flashCountBox = nullptr;
+    TextBox* m_symbolBox = nullptr;
+    TextBox* m_crossHitsBox = nullptr;
+    TextBox* m_circleHitsBox = nullptr;
+    TextBox* m_runningRecordBox = nullptr;
+    TextBox* m_commentBox = nullptr;
+    TextBox* m_recordFileBox = nullptr;
+    TextBox* m_espDegreeBox = nullptr;
+    QLabel* m_espDegreeLabel = nullptr;
+    QPushButton* m_startButton = nullptr;
+    QPushButton* m_chanceButton = nullptr;
+    QPushButton* m_crossButton = nullptr;
+    QPushButton* m_circleButton = nullptr;
+    QPushButton* m_saveButton = nullptr;
+    IntervalTimer* m_flashTimer = nullptr;
 };

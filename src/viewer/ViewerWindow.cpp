@@ -1,4 +1,4 @@
-#include "Form3.h"
+#include "ViewerWindow.h"
 
 #include "Controls.h"
 #include "MarkExtraction.h"
@@ -20,44 +20,45 @@ constexpr int otherFileStep = 1;
 
 } // namespace
 
-Form3::Form3(SharedState& shared, Services& services, QWidget* parent)
+ViewerWindow::ViewerWindow(SharedState& shared, Services& services, QWidget* parent)
     : QWidget(parent), m_shared(shared), m_services(services)
 {
     buildControls();
     load();
 }
 
-void Form3::buildControls()
+void ViewerWindow::buildControls()
 {
     using Controls::button;
     using Controls::textBox;
     setWindowTitle(QStringLiteral("印刷"));
 
-    m_text1 = textBox(this, {TextBox::Kind::MultiLine, Qt::AlignLeft, false},
-                      {120, 240, 7695, 1695}, std::nullopt, QStringLiteral("記録ファイルの内容"));
-    m_text2 = textBox(this, {TextBox::Kind::SingleLine, Qt::AlignLeft, false},
-                      {120, 2160, 1815, 540}, 20.25, QStringLiteral("ファイル名"));
-    m_picture1 = new WalkPicture(this);
-    m_picture1->setAccessibleName(QStringLiteral("当たり外れの推移"));
-    Twips::place(m_picture1, {2040, 2040, 5775, 3855});
-    m_command1 = button(this, QStringLiteral("別のファイル"), {240, 4320, 1695, 615}, 14.25);
-    QPalette grey = m_command1->palette();
+    m_fileTextBox =
+        textBox(this, {TextBox::Kind::MultiLine, Qt::AlignLeft, false}, {120, 240, 7695, 1695},
+                std::nullopt, QStringLiteral("記録ファイルの内容"));
+    m_filePathBox = textBox(this, {TextBox::Kind::SingleLine, Qt::AlignLeft, false},
+                            {120, 2160, 1815, 540}, 20.25, QStringLiteral("ファイル名"));
+    m_walkPicture = new WalkPicture(this);
+    m_walkPicture->setAccessibleName(QStringLiteral("当たり外れの推移"));
+    Twips::place(m_walkPicture, {2040, 2040, 5775, 3855});
+    m_otherFileButton = button(this, QStringLiteral("別のファイル"), {240, 4320, 1695, 615}, 14.25);
+    QPalette grey = m_otherFileButton->palette();
     grey.setColor(QPalette::Button, QColor(192, 192, 192));
-    m_command1->setPalette(grey);
-    m_command2 = button(this, QStringLiteral("印刷"), {360, 5160, 1455, 615}, 20.25);
+    m_otherFileButton->setPalette(grey);
+    m_printButton = button(this, QStringLiteral("印刷"), {360, 5160, 1455, 615}, 20.25);
 
     Twips::placeWindow(this, {225, 1950, 8190, 5925});
 
-    connect(m_command1, &QPushButton::clicked, this, &Form3::onCommand1Click);
+    connect(m_otherFileButton, &QPushButton::clicked, this, &ViewerWindow::onOtherFileClicked);
 }
 
-void Form3::load()
+void ViewerWindow::load()
 {
-    m_text1->setText(QString());
+    m_fileTextBox->setText(QString());
     if (!m_shared.recordPath.isEmpty()) {
         RecordFile::ReadResult read = RecordFile::read(m_shared.recordPath);
         if (read.ok) {
-            m_text1->setText(read.text);
+            m_fileTextBox->setText(read.text);
         } else {
             // Told once the window is up, not from inside its construction.
             QMetaObject::invokeMethod(
@@ -65,14 +66,14 @@ void Form3::load()
                 Qt::QueuedConnection);
         }
     }
-    m_text2->setText(m_shared.recordPath);
+    m_filePathBox->setText(m_shared.recordPath);
     if (m_shared.markTrail.isEmpty()) {
-        m_shared.markTrail = MarkExtraction::extractMarks(m_text1->text(), ownFileStep);
+        m_shared.markTrail = MarkExtraction::extractMarks(m_fileTextBox->text(), ownFileStep);
     }
-    m_picture1->drawWalk(m_shared.markTrail);
+    m_walkPicture->drawWalk(m_shared.markTrail);
 }
 
-void Form3::onCommand1Click()
+void ViewerWindow::onOtherFileClicked()
 {
     const QString path = m_services.fileChooser.chooseFileToOpen(this);
     if (path.isEmpty()) {
@@ -84,9 +85,9 @@ void Form3::onCommand1Click()
         m_services.notifier.warn(this, read.error);
         return;
     }
-    m_text1->setText(QString());
-    m_text1->setText(read.text);
-    m_text2->setText(path);
-    m_shared.markTrail = MarkExtraction::extractMarks(m_text1->text(), otherFileStep);
-    m_picture1->drawWalk(m_shared.markTrail);
+    m_fileTextBox->setText(QString());
+    m_fileTextBox->setText(read.text);
+    m_filePathBox->setText(path);
+    m_shared.markTrail = MarkExtraction::extractMarks(m_fileTextBox->text(), otherFileStep);
+    m_walkPicture->drawWalk(m_shared.markTrail);
 }

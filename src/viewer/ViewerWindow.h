@@ -11,30 +11,30 @@ struct SharedState;
 // The record viewer "印刷": the text of a record file, its path and the
 // walk of its marks. The load step runs each time the window is created;
 // "別のファイル" loads another file and makes its marks the experiment's.
-class Form3 : public QWidget
+class ViewerWindow : public QWidget
 {
     Q_OBJECT
 
 public:
-    Form3(SharedState& shared, Services& services, QWidget* parent = nullptr);
+    ViewerWindow(SharedState& shared, Services& services, QWidget* parent = nullptr);
 
-    TextBox* text1() const { return m_text1; }
-    TextBox* text2() const { return m_text2; }
-    WalkPicture* picture1() const { return m_picture1; }
-    QPushButton* command1() const { return m_command1; }
-    QPushButton* command2() const { return m_command2; }
+    TextBox* fileTextBox() const { return m_fileTextBox; }
+    TextBox* filePathBox() const { return m_filePathBox; }
+    WalkPicture* walkPicture() const { return m_walkPicture; }
+    QPushButton* otherFileButton() const { return m_otherFileButton; }
+    QPushButton* printButton() const { return m_printButton; }
 
 private:
     void buildControls();
     void load();
-    void onCommand1Click();
+    void onOtherFileClicked();
 
     SharedState& m_shared;
     Services& m_services;
 
-    TextBox* m_text1 = nullptr;
-    TextBox* m_text2 = nullptr;
-    WalkPicture* m_picture1 = nullptr;
-    QPushButton* m_command1 = nullptr;
-    QPushButton* m_command2 = nullptr;
+    TextBox* m_fileTextBox = nullptr;
+    TextBox* m_filePathBox = nullptr;
+    WalkPicture* m_walkPicture = nullptr;
+    QPushButton* m_otherFileButton = nullptr;
+    QPushButton* m_printButton = nullptr;
 };

@@ -91,9 +91,9 @@ def main():
         session = xs.Session(program, os.path.join(args.artifacts, "package"), "package")
         try:
             started = session.start_program()
-            form1 = session.wait_form(1)
-            log(f"the unpacked program shows {xs.TITLE1}: {form1}")
-            xs.expect_clean_exit(session, started, [form1], 30)
+            trial_window = session.wait_form(1)
+            log(f"the unpacked program shows {xs.TRIAL_WINDOW_TITLE}: {trial_window}")
+            xs.expect_clean_exit(session, started, [trial_window], 30)
         except AssertionError as error:
             xs.fail_with_context(session, error)
         finally:

@@ -1,8 +1,8 @@
 #include "FakeServices.h"
-#include "Form1.h"
 #include "IntervalTimer.h"
 #include "SharedState.h"
 #include "TextBox.h"
+#include "TrialWindow.h"
 
 #include <QPushButton>
 #include <QTest>
@@ -25,17 +25,18 @@ struct Fixture
     void start(int flashStart)
     {
         fake.random.queueStart(flashStart);
-        QTest::mouseClick(form.command1(), Qt::LeftButton);
+        QTest::mouseClick(form.startButton(), Qt::LeftButton);
     }
     void tick(int count = 1)
     {
         for (int i = 0; i < count; ++i) {
-            form.timer1().advance();
+            form.flashTimer().advance();
         }
     }
     void press(const QString& button)
     {
-        QPushButton* target = button == QLatin1String("o") ? form.command4() : form.command3();
+        QPushButton* target =
+            button == QLatin1String("o") ? form.circleButton() : form.crossButton();
         QTest::mouseClick(target, Qt::LeftButton);
     }
     // One answered trial: start at `flashStart`, flash `ticks` times, answer.
@@ -48,12 +49,12 @@ struct Fixture
 
     FakeServices fake;
     SharedState shared;
-    Form1 form;
+    TrialWindow form;
 };
 
 } // namespace
 
-class Form1Test : public QObject
+class TrialWindowTest : public QObject
 {
     Q_OBJECT
 
@@ -82,25 +83,25 @@ private Q_SLOTS:
     void degreeBeyondEveryNumberIsInfinite();
 };
 
-void Form1Test::startsWithEmptyCountBoxes()
+void TrialWindowTest::startsWithEmptyCountBoxes()
 {
     Fixture f;
-    QVERIFY(f.form.timer1().isStopped());
+    QVERIFY(f.form.flashTimer().isStopped());
     QCOMPARE(int(f.form.state().flashCount), 0);
-    for (TextBox* box : {f.form.text6(), f.form.text7(), f.form.text3(), f.form.text1(),
-                         f.form.text5(), f.form.text8()}) {
+    for (TextBox* box : {f.form.crossHitsBox(), f.form.circleHitsBox(), f.form.totalHitsBox(),
+                         f.form.trialCountBox(), f.form.symbolBox(), f.form.runningRecordBox()}) {
         QCOMPARE(box->text(), QString());
     }
     QCOMPARE(f.form.windowTitle(), QStringLiteral("試行数"));
 }
 
-void Form1Test::startFlashesFromItsRandomStart()
+void TrialWindowTest::startFlashesFromItsRandomStart()
 {
     Fixture f;
-    f.form.text5()->setText(QStringLiteral("○"));
-    f.form.timer1().setInterval(0);
+    f.form.symbolBox()->setText(QStringLiteral("○"));
+    f.form.flashTimer().setInterval(0);
     f.start(98);
-    QCOMPARE(f.form.timer1().interval(), 15);
+    QCOMPARE(f.form.flashTimer().interval(), 15);
     QCOMPARE(f.fake.random.reseeds, 1);
     QCOMPARE(int(f.form.state().flashCount), 98);
     QVERIFY(!f.form.state().answerArmed);
@@ -110,13 +111,13 @@ void Form1Test::startFlashesFromItsRandomStart()
                                     {QStringLiteral("101"), QStringLiteral("×")}};
     for (const QStringList& step : expected) {
         f.tick();
-        QCOMPARE(f.form.text4()->text(), step[0]);
-        QCOMPARE(f.form.text5()->text(), step[1]);
+        QCOMPARE(f.form.flashCountBox()->text(), step[0]);
+        QCOMPARE(f.form.symbolBox()->text(), step[1]);
         QVERIFY(f.form.state().answerArmed);
     }
 }
 
-void Form1Test::answerScoresAndRecords_data()
+void TrialWindowTest::answerScoresAndRecords_data()
 {
     QTest::addColumn<int>("ticks");
     QTest::addColumn<QString>("button");
@@ -141,7 +142,7 @@ void Form1Test::answerScoresAndRecords_data()
         << QStringLiteral("0") << QStringLiteral("○");
 }
 
-void Form1Test::answerScoresAndRecords()
+void TrialWindowTest::answerScoresAndRecords()
 {
     QFETCH(int, ticks);
     QFETCH(QString, button);
@@ -154,20 +155,20 @@ void Form1Test::answerScoresAndRecords()
     Fixture f;
     f.trial(98, ticks, button);
 
-    QVERIFY(f.form.timer1().isStopped());
+    QVERIFY(f.form.flashTimer().isStopped());
     QVERIFY(!f.form.state().answerArmed);
-    QCOMPARE(f.form.text8()->text(), record);
+    QCOMPARE(f.form.runningRecordBox()->text(), record);
     QCOMPARE(f.shared.markTrail, record.right(1));
-    QCOMPARE(f.form.text6()->text(), crossBox);
-    QCOMPARE(f.form.text7()->text(), circleBox);
-    QCOMPARE(f.form.text3()->text(), totalBox);
-    QCOMPARE(f.form.text1()->text(), QStringLiteral("1"));
+    QCOMPARE(f.form.crossHitsBox()->text(), crossBox);
+    QCOMPARE(f.form.circleHitsBox()->text(), circleBox);
+    QCOMPARE(f.form.totalHitsBox()->text(), totalBox);
+    QCOMPARE(f.form.trialCountBox()->text(), QStringLiteral("1"));
     // The display keeps the symbol of the last flash.
-    QCOMPARE(f.form.text5()->text(), display);
+    QCOMPARE(f.form.symbolBox()->text(), display);
     QCOMPARE(f.fake.pause.calls, (std::vector<std::chrono::milliseconds>{1000ms}));
 }
 
-void Form1Test::answersAccumulate()
+void TrialWindowTest::answersAccumulate()
 {
     Fixture f;
     f.trial(98, 1, QStringLiteral("o"));
@@ -175,15 +176,15 @@ void Form1Test::answersAccumulate()
     f.trial(20, 2, QStringLiteral("x"));
     f.trial(2, 2, QStringLiteral("o"));
 
-    QCOMPARE(f.form.text8()->text(), QStringLiteral("oo○xo×xx○ox×"));
+    QCOMPARE(f.form.runningRecordBox()->text(), QStringLiteral("oo○xo×xx○ox×"));
     QCOMPARE(f.shared.markTrail, QStringLiteral("○×○×"));
-    QCOMPARE(f.form.text1()->text(), QStringLiteral("4"));
-    QCOMPARE(f.form.text3()->text(), QStringLiteral("2"));
-    QCOMPARE(f.form.text6()->text(), QStringLiteral("1"));
-    QCOMPARE(f.form.text7()->text(), QStringLiteral("1"));
+    QCOMPARE(f.form.trialCountBox()->text(), QStringLiteral("4"));
+    QCOMPARE(f.form.totalHitsBox()->text(), QStringLiteral("2"));
+    QCOMPARE(f.form.crossHitsBox()->text(), QStringLiteral("1"));
+    QCOMPARE(f.form.circleHitsBox()->text(), QStringLiteral("1"));
 }
 
-void Form1Test::pressBeforeTheFirstCrossRecordsNothing_data()
+void TrialWindowTest::pressBeforeTheFirstCrossRecordsNothing_data()
 {
     QTest::addColumn<int>("flashStart");
     QTest::addColumn<int>("ticks");
@@ -193,35 +194,35 @@ void Form1Test::pressBeforeTheFirstCrossRecordsNothing_data()
     QTest::newRow("× after a ○ flash only") << 97 << 1 << QStringLiteral("x");
 }
 
-void Form1Test::pressBeforeTheFirstCrossRecordsNothing()
+void TrialWindowTest::pressBeforeTheFirstCrossRecordsNothing()
 {
     QFETCH(int, flashStart);
     QFETCH(int, ticks);
     QFETCH(QString, button);
     Fixture f;
     f.trial(flashStart, ticks, button);
-    QVERIFY(f.form.timer1().isStopped());
-    QCOMPARE(f.form.text8()->text(), QString());
-    QCOMPARE(f.form.text1()->text(), QString());
+    QVERIFY(f.form.flashTimer().isStopped());
+    QCOMPARE(f.form.runningRecordBox()->text(), QString());
+    QCOMPARE(f.form.trialCountBox()->text(), QString());
     QCOMPARE(f.shared.markTrail, QString());
     QVERIFY(f.fake.pause.calls.empty());
 }
 
-void Form1Test::answerDuringThePauseIsAnotherAnswer()
+void TrialWindowTest::answerDuringThePauseIsAnotherAnswer()
 {
     Fixture f;
     f.fake.pause.during = [&f] { f.press(QStringLiteral("o")); };
     f.trial(98, 1, QStringLiteral("o"));
     // The second press is taken at the same, stopped count, inside the pause.
-    QCOMPARE(f.form.text8()->text(), QStringLiteral("oo○oo○"));
+    QCOMPARE(f.form.runningRecordBox()->text(), QStringLiteral("oo○oo○"));
     QCOMPARE(f.shared.markTrail, QStringLiteral("○○"));
-    QCOMPARE(f.form.text1()->text(), QStringLiteral("2"));
-    QCOMPARE(f.form.text7()->text(), QStringLiteral("2"));
+    QCOMPARE(f.form.trialCountBox()->text(), QStringLiteral("2"));
+    QCOMPARE(f.form.circleHitsBox()->text(), QStringLiteral("2"));
     QCOMPARE(f.fake.pause.maxDepth, 2);
     QVERIFY(!f.form.state().answerArmed);
 }
 
-void Form1Test::startDuringThePauseIsDisarmedByTheAnswer()
+void TrialWindowTest::startDuringThePauseIsDisarmedByTheAnswer()
 {
     Fixture f;
     f.fake.pause.during = [&f] {
@@ -230,80 +231,81 @@ void Form1Test::startDuringThePauseIsDisarmedByTheAnswer()
         QVERIFY(f.form.state().answerArmed);
     };
     f.trial(98, 1, QStringLiteral("x"));
-    QCOMPARE(f.form.timer1().interval(), 15);
+    QCOMPARE(f.form.flashTimer().interval(), 15);
     QCOMPARE(int(f.form.state().flashCount), 41);
     QVERIFY(!f.form.state().answerArmed);
     // Disarmed: a press now stops the run and records nothing.
     f.press(QStringLiteral("x"));
-    QCOMPARE(f.form.text8()->text(), QStringLiteral("xo×"));
+    QCOMPARE(f.form.runningRecordBox()->text(), QStringLiteral("xo×"));
 }
 
-void Form1Test::boxRules_data()
+void TrialWindowTest::boxRules_data()
 {
     QTest::addColumn<QString>("box");
     QTest::addColumn<QString>("typed");
     QTest::addColumn<QString>("expected");
     QTest::newRow("× hits box hides a typed zero")
-        << QStringLiteral("text6") << QStringLiteral("0") << QString();
+        << QStringLiteral("crossHitsBox") << QStringLiteral("0") << QString();
     QTest::newRow("× hits box keeps other text")
-        << QStringLiteral("text6") << QStringLiteral("70") << QStringLiteral("70");
+        << QStringLiteral("crossHitsBox") << QStringLiteral("70") << QStringLiteral("70");
     QTest::newRow("counter box shows the count")
-        << QStringLiteral("text4") << QStringLiteral("5") << QStringLiteral("0");
+        << QStringLiteral("flashCountBox") << QStringLiteral("5") << QStringLiteral("0");
 }
 
-void Form1Test::boxRules()
+void TrialWindowTest::boxRules()
 {
     QFETCH(QString, box);
     QFETCH(QString, typed);
     QFETCH(QString, expected);
     Fixture f;
-    TextBox* target = box == QLatin1String("text6") ? f.form.text6() : f.form.text4();
+    TextBox* target =
+        box == QLatin1String("crossHitsBox") ? f.form.crossHitsBox() : f.form.flashCountBox();
     QTest::keyClicks(target->editorWidget(), typed);
     QTRY_COMPARE(target->text(), expected);
 }
 
-void Form1Test::bigDisplayClearsOnlyWhileStoppedAtTwoOrLess()
+void TrialWindowTest::bigDisplayClearsOnlyWhileStoppedAtTwoOrLess()
 {
     Fixture f;
-    QTest::keyClicks(f.form.text5()->editorWidget(), QStringLiteral("1"));
-    QTRY_COMPARE(f.form.text5()->text(), QString());
+    QTest::keyClicks(f.form.symbolBox()->editorWidget(), QStringLiteral("1"));
+    QTRY_COMPARE(f.form.symbolBox()->text(), QString());
 
     // At 3 or more the display keeps what was put there.
     f.start(2);
     f.tick();
     f.press(QStringLiteral("x"));
     QCOMPARE(int(f.form.state().flashCount), 3);
-    f.form.text5()->setText(QStringLiteral("○"));
-    QCOMPARE(f.form.text5()->text(), QStringLiteral("○"));
+    f.form.symbolBox()->setText(QStringLiteral("○"));
+    QCOMPARE(f.form.symbolBox()->text(), QStringLiteral("○"));
 
     // Running, any count: the display keeps the flash.
     f.start(0);
     f.tick();
-    QCOMPARE(f.form.text5()->text(), QStringLiteral("×"));
+    QCOMPARE(f.form.symbolBox()->text(), QStringLiteral("×"));
 }
 
-void Form1Test::typingIntoTheTrialBoxAppendsTheLastAnswer()
+void TrialWindowTest::typingIntoTheTrialBoxAppendsTheLastAnswer()
 {
     Fixture f;
     // Before any answer the letters add nothing and the mark is ○.
-    QTest::keyClicks(f.form.text1()->editorWidget(), QStringLiteral("7"));
-    QTRY_COMPARE(f.form.text8()->text(), QStringLiteral("○"));
+    QTest::keyClicks(f.form.trialCountBox()->editorWidget(), QStringLiteral("7"));
+    QTRY_COMPARE(f.form.runningRecordBox()->text(), QStringLiteral("○"));
     QCOMPARE(f.shared.markTrail, QStringLiteral("○"));
 
     f.trial(98, 2, QStringLiteral("o"));
-    QCOMPARE(f.form.text8()->text(), QStringLiteral("○ox×"));
+    QCOMPARE(f.form.runningRecordBox()->text(), QStringLiteral("○ox×"));
     // One more triplet and one pause per keystroke.
     const size_t pauses = f.fake.pause.calls.size();
-    QTest::keyClicks(f.form.text1()->editorWidget(), QStringLiteral("12"));
-    QTRY_COMPARE(f.form.text8()->text(), QStringLiteral("○ox×ox×ox×"));
+    QTest::keyClicks(f.form.trialCountBox()->editorWidget(), QStringLiteral("12"));
+    QTRY_COMPARE(f.form.runningRecordBox()->text(), QStringLiteral("○ox×ox×ox×"));
     QCOMPARE(f.shared.markTrail, QStringLiteral("○×××"));
     QCOMPARE(f.fake.pause.calls.size(), pauses + 2);
 }
 
-void Form1Test::fileNameBoxKeepsTheRecordPath()
+void TrialWindowTest::fileNameBoxKeepsTheRecordPath()
 {
     Fixture f;
-    QWidget* editor = f.form.text10()->editorWidget();
+    QWidget* editor = f.form.recordFileBox()->editorWidget();
     QTest::keyClicks(editor, QStringLiteral("ab"));
     QTRY_COMPARE(f.shared.recordPath, QStringLiteral("ab"));
     QTest::keyClick(editor, Qt::Key_Backspace);
@@ -312,7 +314,7 @@ void Form1Test::fileNameBoxKeepsTheRecordPath()
     QTRY_COMPARE(f.shared.recordPath, QString());
 }
 
-void Form1Test::closingDuringThePauseIsSafe()
+void TrialWindowTest::closingDuringThePauseIsSafe()
 {
     Fixture f;
     f.fake.pause.real = true;
@@ -322,16 +324,16 @@ void Form1Test::closingDuringThePauseIsSafe()
     f.tick();
     f.press(QStringLiteral("o"));
     QVERIFY(!f.form.isVisible());
-    QCOMPARE(f.form.text8()->text(), QStringLiteral("oo○"));
+    QCOMPARE(f.form.runningRecordBox()->text(), QStringLiteral("oo○"));
     QVERIFY(!f.form.state().answerArmed);
     // Closed during a run, the window stops flashing.
     f.form.show();
     f.start(5);
     f.form.close();
-    QVERIFY(f.form.timer1().isStopped());
+    QVERIFY(f.form.flashTimer().isStopped());
 }
 
-void Form1Test::probabilityAfterAnswers()
+void TrialWindowTest::probabilityAfterAnswers()
 {
     Fixture f;
     // 8 hits in 10 trials.
@@ -340,56 +342,56 @@ void Form1Test::probabilityAfterAnswers()
     }
     f.trial(98, 2, QStringLiteral("o"));
     f.trial(98, 1, QStringLiteral("x"));
-    QTest::mouseClick(f.form.command2(), Qt::LeftButton);
-    QCOMPARE(f.form.text2()->text(), QStringLiteral("2.898%"));
-    QCOMPARE(f.form.text12()->text(), QStringLiteral("34.50"));
-    QCOMPARE(f.form.text9()->text(), QString());
+    QTest::mouseClick(f.form.chanceButton(), Qt::LeftButton);
+    QCOMPARE(f.form.chanceProbabilityBox()->text(), QStringLiteral("2.898%"));
+    QCOMPARE(f.form.espDegreeBox()->text(), QStringLiteral("34.50"));
+    QCOMPARE(f.form.commentBox()->text(), QString());
 }
 
-void Form1Test::probabilityTooSmallToShowMovesToTheComment()
+void TrialWindowTest::probabilityTooSmallToShowMovesToTheComment()
 {
     Fixture f;
-    f.form.text9()->setText(QStringLiteral("前のコメント"));
+    f.form.commentBox()->setText(QStringLiteral("前のコメント"));
     for (int i = 0; i < 20; ++i) {
         f.trial(98, 1, QStringLiteral("o"));
     }
-    QTest::mouseClick(f.form.command2(), Qt::LeftButton);
-    QCOMPARE(f.form.text2()->text(), QStringLiteral("上欄に表示"));
-    QCOMPARE(f.form.text9()->text(), QStringLiteral("偶然に出る率3.9084794450541E-06"));
-    QCOMPARE(f.form.text12()->text(), QStringLiteral("255853.97"));
+    QTest::mouseClick(f.form.chanceButton(), Qt::LeftButton);
+    QCOMPARE(f.form.chanceProbabilityBox()->text(), QStringLiteral("上欄に表示"));
+    QCOMPARE(f.form.commentBox()->text(), QStringLiteral("偶然に出る率3.9084794450541E-06"));
+    QCOMPARE(f.form.espDegreeBox()->text(), QStringLiteral("255853.97"));
 }
 
-void Form1Test::editingProbabilityBeforeComputingLeavesDegreeEmpty()
+void TrialWindowTest::editingProbabilityBeforeComputingLeavesDegreeEmpty()
 {
     Fixture f;
-    QTest::keyClicks(f.form.text2()->editorWidget(), QStringLiteral("5"));
-    QTRY_COMPARE(f.form.text2()->text(), QStringLiteral("5"));
-    QCOMPARE(f.form.text12()->text(), QString());
+    QTest::keyClicks(f.form.chanceProbabilityBox()->editorWidget(), QStringLiteral("5"));
+    QTRY_COMPARE(f.form.chanceProbabilityBox()->text(), QStringLiteral("5"));
+    QCOMPARE(f.form.espDegreeBox()->text(), QString());
 
     // After a computation the degree follows every change of the box.
-    QTest::mouseClick(f.form.command2(), Qt::LeftButton);
-    QCOMPARE(f.form.text2()->text(), QStringLiteral("50.000%"));
-    QCOMPARE(f.form.text12()->text(), QStringLiteral("2.00"));
+    QTest::mouseClick(f.form.chanceButton(), Qt::LeftButton);
+    QCOMPARE(f.form.chanceProbabilityBox()->text(), QStringLiteral("50.000%"));
+    QCOMPARE(f.form.espDegreeBox()->text(), QStringLiteral("2.00"));
 }
 
-void Form1Test::degreeBeyondEveryNumberIsInfinite_data()
+void TrialWindowTest::degreeBeyondEveryNumberIsInfinite_data()
 {
     QTest::addColumn<int>("hits");
     QTest::newRow("1413 of 1413, p about 1.7e-309: the reciprocal overflows") << 1413;
     QTest::newRow("1500 of 1500, p underflows to 0") << 1500;
 }
 
-void Form1Test::degreeBeyondEveryNumberIsInfinite()
+void TrialWindowTest::degreeBeyondEveryNumberIsInfinite()
 {
     QFETCH(int, hits);
     Fixture f;
     for (int i = 0; i < hits; ++i) {
         f.trial(98, 1, QStringLiteral("o"));
     }
-    QTest::mouseClick(f.form.command2(), Qt::LeftButton);
-    QCOMPARE(f.form.text2()->text(), QStringLiteral("上欄に表示"));
-    QCOMPARE(f.form.text12()->text(), QStringLiteral("∞"));
+    QTest::mouseClick(f.form.chanceButton(), Qt::LeftButton);
+    QCOMPARE(f.form.chanceProbabilityBox()->text(), QStringLiteral("上欄に表示"));
+    QCOMPARE(f.form.espDegreeBox()->text(), QStringLiteral("∞"));
 }
 
-QTEST_MAIN(Form1Test)
-#include "tst_form1.moc"
+QTEST_MAIN(TrialWindowTest)
+#include "tst_trialwindow.moc"

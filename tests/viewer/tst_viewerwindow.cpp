@@ -1,9 +1,9 @@
 #include "Cp932.h"
 #include "FakeServices.h"
-#include "Form3.h"
 #include "RecordFile.h"
 #include "SharedState.h"
 #include "TextBox.h"
+#include "ViewerWindow.h"
 #include "WalkPicture.h"
 #include "WalkPlot.h"
 
@@ -22,7 +22,7 @@ const QString editedRecord =
 const QString otherRecord = QStringLiteral("\"試行数　2 的中数　0 偶然で出る率　 超能力度　 "
                                            "記録　xo×ox× コメント　別\"\r\n");
 
-// What Picture1 must show for these marks.
+// What the walk picture must show for these marks.
 QImage plotOf(const WalkPicture& picture, const QString& marks)
 {
     QImage expected(picture.image().size(), QImage::Format_RGB32);
@@ -34,7 +34,7 @@ QImage plotOf(const WalkPicture& picture, const QString& marks)
 struct Fixture
 {
     // Up on the screen, as the user clicks it.
-    static bool show(Form3& form)
+    static bool show(ViewerWindow& form)
     {
         form.show();
         return QTest::qWaitForWindowExposed(&form);
@@ -63,25 +63,25 @@ struct Fixture
 // The viewer's visible state, to check that something left it as it was.
 struct Shown
 {
-    explicit Shown(const Form3& form, const SharedState& shared)
-        : text1(form.text1()->text()), text2(form.text2()->text()), marks(shared.markTrail),
-          picture(form.picture1()->image().cacheKey())
+    explicit Shown(const ViewerWindow& form, const SharedState& shared)
+        : fileTextBox(form.fileTextBox()->text()), filePathBox(form.filePathBox()->text()),
+          marks(shared.markTrail), picture(form.walkPicture()->image().cacheKey())
     {
     }
     bool operator==(const Shown& other) const
     {
-        return text1 == other.text1 && text2 == other.text2 && marks == other.marks &&
-               picture == other.picture;
+        return fileTextBox == other.fileTextBox && filePathBox == other.filePathBox &&
+               marks == other.marks && picture == other.picture;
     }
-    QString text1;
-    QString text2;
+    QString fileTextBox;
+    QString filePathBox;
     QString marks;
     qint64 picture;
 };
 
 } // namespace
 
-class Form3Test : public QObject
+class ViewerWindowTest : public QObject
 {
     Q_OBJECT
 
@@ -98,21 +98,21 @@ private Q_SLOTS:
     void printDoesNothing();
 };
 
-void Form3Test::hasTheViewerControls()
+void ViewerWindowTest::hasTheViewerControls()
 {
     Fixture f;
-    Form3 form(f.shared, f.fake.services);
+    ViewerWindow form(f.shared, f.fake.services);
     QCOMPARE(form.windowTitle(), QStringLiteral("印刷"));
-    QCOMPARE(form.text1()->style().kind, TextBox::Kind::MultiLine);
-    QCOMPARE(form.text2()->style().kind, TextBox::Kind::SingleLine);
-    QCOMPARE(form.command1()->text(), QStringLiteral("別のファイル"));
-    QCOMPARE(form.command1()->palette().color(QPalette::Button), QColor(192, 192, 192));
-    QCOMPARE(form.command2()->text(), QStringLiteral("印刷"));
-    const QImage& picture = form.picture1()->image();
-    QCOMPARE(picture.size(), form.picture1()->size() * picture.devicePixelRatio());
+    QCOMPARE(form.fileTextBox()->style().kind, TextBox::Kind::MultiLine);
+    QCOMPARE(form.filePathBox()->style().kind, TextBox::Kind::SingleLine);
+    QCOMPARE(form.otherFileButton()->text(), QStringLiteral("別のファイル"));
+    QCOMPARE(form.otherFileButton()->palette().color(QPalette::Button), QColor(192, 192, 192));
+    QCOMPARE(form.printButton()->text(), QStringLiteral("印刷"));
+    const QImage& picture = form.walkPicture()->image();
+    QCOMPARE(picture.size(), form.walkPicture()->size() * picture.devicePixelRatio());
 }
 
-void Form3Test::loadShowsTheRecordFileAndPlots_data()
+void ViewerWindowTest::loadShowsTheRecordFileAndPlots_data()
 {
     QTest::addColumn<bool>("withFile");
     QTest::addColumn<QString>("marksBefore");
@@ -127,7 +127,7 @@ void Form3Test::loadShowsTheRecordFileAndPlots_data()
     QTest::newRow("no file name, no answers: no marks") << false << QString() << QString();
 }
 
-void Form3Test::loadShowsTheRecordFileAndPlots()
+void ViewerWindowTest::loadShowsTheRecordFileAndPlots()
 {
     QFETCH(bool, withFile);
     QFETCH(QString, marksBefore);
@@ -138,65 +138,65 @@ void Form3Test::loadShowsTheRecordFileAndPlots()
     }
     f.shared.markTrail = marksBefore;
 
-    Form3 form(f.shared, f.fake.services);
-    QCOMPARE(form.text1()->text(), withFile ? editedRecord : QString());
-    QCOMPARE(form.text2()->text(), f.shared.recordPath);
+    ViewerWindow form(f.shared, f.fake.services);
+    QCOMPARE(form.fileTextBox()->text(), withFile ? editedRecord : QString());
+    QCOMPARE(form.filePathBox()->text(), f.shared.recordPath);
     QCOMPARE(f.shared.markTrail, marksAfter);
-    QCOMPARE(form.picture1()->image(), plotOf(*form.picture1(), marksAfter));
+    QCOMPARE(form.walkPicture()->image(), plotOf(*form.walkPicture(), marksAfter));
     QCoreApplication::processEvents();
     QCOMPARE(f.fake.notifier.messages, QStringList());
 }
 
-void Form3Test::loadReportsAFileItCannotRead()
+void ViewerWindowTest::loadReportsAFileItCannotRead()
 {
     Fixture f;
     f.shared.recordPath = f.missing();
     f.shared.markTrail = QStringLiteral("○×");
 
-    Form3 form(f.shared, f.fake.services);
-    QCOMPARE(form.text1()->text(), QString());
-    QCOMPARE(form.text2()->text(), f.missing());
+    ViewerWindow form(f.shared, f.fake.services);
+    QCOMPARE(form.fileTextBox()->text(), QString());
+    QCOMPARE(form.filePathBox()->text(), f.missing());
     QCOMPARE(f.shared.markTrail, QStringLiteral("○×"));
-    QCOMPARE(form.picture1()->image(), plotOf(*form.picture1(), QStringLiteral("○×")));
+    QCOMPARE(form.walkPicture()->image(), plotOf(*form.walkPicture(), QStringLiteral("○×")));
     QTRY_COMPARE(f.fake.notifier.messages.size(), 1);
     QVERIFY(f.fake.notifier.messages.front().contains(QStringLiteral("ない.txt")));
 }
 
-void Form3Test::anotherFileReplacesTheMarks()
+void ViewerWindowTest::anotherFileReplacesTheMarks()
 {
     Fixture f;
     f.shared.recordPath = f.writeRecord(QStringLiteral("記録.txt"), otherRecord);
     f.shared.markTrail = QStringLiteral("○○○");
-    Form3 form(f.shared, f.fake.services);
+    ViewerWindow form(f.shared, f.fake.services);
     QVERIFY(Fixture::show(form));
 
     f.fake.fileChooser.answer = f.writeRecord(QStringLiteral("別の記録"), editedRecord);
-    QTest::mouseClick(form.command1(), Qt::LeftButton);
+    QTest::mouseClick(form.otherFileButton(), Qt::LeftButton);
     QCOMPARE(f.fake.fileChooser.calls, 1);
-    QCOMPARE(form.text1()->text(), editedRecord);
-    QCOMPARE(form.text2()->text(), f.fake.fileChooser.answer);
+    QCOMPARE(form.fileTextBox()->text(), editedRecord);
+    QCOMPARE(form.filePathBox()->text(), f.fake.fileChooser.answer);
     // Every character counts in another file, the typed-in mark too.
     QCOMPARE(f.shared.markTrail, QStringLiteral("○××○"));
-    QCOMPARE(form.picture1()->image(), plotOf(*form.picture1(), QStringLiteral("○××○")));
+    QCOMPARE(form.walkPicture()->image(), plotOf(*form.walkPicture(), QStringLiteral("○××○")));
     QCOMPARE(f.fake.notifier.messages, QStringList());
 }
 
-void Form3Test::cancelledChoiceChangesNothing()
+void ViewerWindowTest::cancelledChoiceChangesNothing()
 {
     Fixture f;
     f.shared.recordPath = f.writeRecord(QStringLiteral("記録.txt"), otherRecord);
-    Form3 form(f.shared, f.fake.services);
+    ViewerWindow form(f.shared, f.fake.services);
     QVERIFY(Fixture::show(form));
     const Shown before(form, f.shared);
 
     f.fake.fileChooser.answer.clear();
-    QTest::mouseClick(form.command1(), Qt::LeftButton);
+    QTest::mouseClick(form.otherFileButton(), Qt::LeftButton);
     QCOMPARE(f.fake.fileChooser.calls, 1);
     QVERIFY(Shown(form, f.shared) == before);
     QCOMPARE(f.fake.notifier.messages, QStringList());
 }
 
-void Form3Test::unreadableChoiceChangesNothing_data()
+void ViewerWindowTest::unreadableChoiceChangesNothing_data()
 {
     QTest::addColumn<QString>("kind");
     QTest::newRow("missing file") << QStringLiteral("missing");
@@ -204,12 +204,12 @@ void Form3Test::unreadableChoiceChangesNothing_data()
     QTest::newRow("larger than the reader takes") << QStringLiteral("large");
 }
 
-void Form3Test::unreadableChoiceChangesNothing()
+void ViewerWindowTest::unreadableChoiceChangesNothing()
 {
     QFETCH(QString, kind);
     Fixture f;
     f.shared.recordPath = f.writeRecord(QStringLiteral("記録.txt"), otherRecord);
-    Form3 form(f.shared, f.fake.services);
+    ViewerWindow form(f.shared, f.fake.services);
     QVERIFY(Fixture::show(form));
     const Shown before(form, f.shared);
 
@@ -224,7 +224,7 @@ void Form3Test::unreadableChoiceChangesNothing()
         QVERIFY(large.resize(RecordFile::maxReadBytes + 1)); // sparse: takes no disk space
     }
     f.fake.fileChooser.answer = chosen;
-    QTest::mouseClick(form.command1(), Qt::LeftButton);
+    QTest::mouseClick(form.otherFileButton(), Qt::LeftButton);
 
     QVERIFY(Shown(form, f.shared) == before);
     QCOMPARE(f.fake.notifier.messages.size(), 1);
@@ -232,7 +232,7 @@ void Form3Test::unreadableChoiceChangesNothing()
              qPrintable(f.fake.notifier.messages.front()));
 }
 
-void Form3Test::fileThatIsNoRecordStillLoads()
+void ViewerWindowTest::fileThatIsNoRecordStillLoads()
 {
     Fixture f;
     QByteArray bytes;
@@ -241,31 +241,31 @@ void Form3Test::fileThatIsNoRecordStillLoads()
     }
     bytes.append("oo\x81\x9b \x83\x52\x83\x81\x83\x93\x83\x67"); // "oo○ コメント" in code page 932
     f.fake.fileChooser.answer = f.write(QStringLiteral("binary.bin"), bytes);
-    Form3 form(f.shared, f.fake.services);
+    ViewerWindow form(f.shared, f.fake.services);
     QVERIFY(Fixture::show(form));
 
-    QTest::mouseClick(form.command1(), Qt::LeftButton);
-    QVERIFY(form.text1()->text().contains(QChar(0xFFFD)));
-    QCOMPARE(form.text2()->text(), f.fake.fileChooser.answer);
+    QTest::mouseClick(form.otherFileButton(), Qt::LeftButton);
+    QVERIFY(form.fileTextBox()->text().contains(QChar(0xFFFD)));
+    QCOMPARE(form.filePathBox()->text(), f.fake.fileChooser.answer);
     for (const QChar mark : f.shared.markTrail) {
         QVERIFY(mark == QChar(0x25CB) || mark == QChar(0x00D7));
     }
-    QCOMPARE(form.picture1()->image(), plotOf(*form.picture1(), f.shared.markTrail));
+    QCOMPARE(form.walkPicture()->image(), plotOf(*form.walkPicture(), f.shared.markTrail));
 }
 
-void Form3Test::printDoesNothing()
+void ViewerWindowTest::printDoesNothing()
 {
     Fixture f;
     f.shared.recordPath = f.writeRecord(QStringLiteral("記録.txt"), otherRecord);
-    Form3 form(f.shared, f.fake.services);
+    ViewerWindow form(f.shared, f.fake.services);
     QVERIFY(Fixture::show(form));
     const Shown before(form, f.shared);
-    QTest::mouseClick(form.command2(), Qt::LeftButton);
+    QTest::mouseClick(form.printButton(), Qt::LeftButton);
     QCoreApplication::processEvents();
     QVERIFY(Shown(form, f.shared) == before);
     QCOMPARE(f.fake.fileChooser.calls, 0);
     QCOMPARE(f.fake.notifier.messages, QStringList());
 }
 
-QTEST_MAIN(Form3Test)
-#include "tst_form3.moc"
+QTEST_MAIN(ViewerWindowTest)
+#include "tst_viewerwindow.moc"
