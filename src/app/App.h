@@ -14,8 +14,8 @@ struct Services;
 // Owns the two shared values and the three windows, and opens each window
 // when another asks for it. The trial window lives as long as the program;
 // the experimenter window and the viewer are created at their first showing
-// and created anew (their load step running again) after the user closed
-// them.
+// and created anew after the user closed them, so that they start again from
+// the clock and the record file.
 //
 // Closing the last open window ends the program. When that would drop
 // trials taken since the last successful save, the close waits for the

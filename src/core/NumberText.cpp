@@ -19,8 +19,8 @@ QString fromOptional(const std::optional<int>& value)
 
 QString fromDouble(double value)
 {
-    // 'G' with 15 digits is the classic general format: it drops trailing
-    // zeros and switches to a two-digit-or-more exponent at the same bounds.
+    // Qt's 'G' with 15 digits is exactly this form: no trailing zeros, and an
+    // exponent of at least two digits from the same bounds.
     return QString::number(value, 'G', 15);
 }
 

@@ -19,8 +19,8 @@ QString fromOptional(const std::optional<int>& value);
 QString fromDouble(double value);
 
 // Fixed-point with the given number of decimals and at least one digit before
-// the point ("0.00" for two). Exact halves round away from zero, as the
-// classic format patterns do.
+// the point ("0.00" for two). Exact halves round away from zero, not to
+// even.
 QString withDecimals(double value, int decimals);
 
 // The "0.000%" pattern: value × 100 with three decimals, then "%".

@@ -32,15 +32,12 @@ struct Experimenter
 // parsing, and the line breaks of the comment stand in the file as typed.
 QString summaryLine(const Summary& summary);
 
-// Items after the first start at print-zone boundaries, as in the tabular
-// output of classic BASIC. A zone is `printZoneWidth` columns wide, and a
-// column is one byte of the line in code page 932, so a double-byte
-// character counts two. The padding after an item goes to the first
-// boundary beyond the column where the item ends: an item that ends exactly
-// on a boundary is followed by a whole zone of spaces, so that two items
-// never touch, and an item that spills past its zone moves the next one to
-// the boundary after it. Columns count from the last line break within the
-// line (a date typed with a line break, say).
+// Items after the first start at print-zone boundaries. A zone is `printZoneWidth` columns wide,
+// and a column is one byte of the line in code page 932, so a double-byte character counts two. The
+// padding after an item goes to the first boundary beyond the column where the item ends: an item
+// that ends exactly on a boundary is followed by a whole zone of spaces, so that two items never
+// touch, and an item that spills past its zone moves the next one to the boundary after it. Columns
+// count from the last line break within the line (a date typed with a line break, say).
 QString experimenterLine(const Experimenter& experimenter);
 
 inline constexpr int printZoneWidth = 14;

@@ -9,11 +9,16 @@
 // value yet count as 0, show as empty text and equal the empty text.
 struct TrialState
 {
+    // Odd, so that even and odd keep alternating across the wrap to 0; the
+    // count shows in the flash count box, so its range is the program's own.
     static constexpr std::int16_t flashCountMax = 32765;
 
     std::int16_t flashCount = 0;
     bool answerArmed = false;
     std::optional<int> trialCount;
+    // The two hit counts differ in type because their boxes differ: the ×
+    // box shows "" for 0 by its own rule, the ○ box shows "" until the first
+    // ○ hit. Record files hold these texts, so both shapes stay.
     std::optional<int> circleHits;
     double crossHits = 0;
     std::optional<QString> lastGuess;

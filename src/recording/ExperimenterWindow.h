@@ -9,8 +9,8 @@ struct SharedState;
 
 // The experimenter window: name, birth date and the date and time of the
 // experiment, and "次", which adds them to the record file. Each showing
-// after the user closed it is a new window, so the load step runs in the
-// constructor.
+// after the user closed it is a new window, which takes the date and time
+// afresh in its constructor.
 class ExperimenterWindow : public QWidget
 {
     Q_OBJECT

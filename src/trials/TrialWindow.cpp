@@ -179,7 +179,9 @@ void TrialWindow::countAnswer()
     m_crossHitsBox->setText(NumberText::fromDouble(m_state.crossHits));
     m_circleHitsBox->setText(NumberText::fromOptional(m_state.circleHits));
     m_circleHitsBox->repaintNow();
-    // Runs the trial-count processing, pause included, before disarming.
+    // The count's change handler adds the answer to the running record and
+    // pauses; the answer stays armed until it returns, so that a press
+    // during the pause is taken as an answer too.
     m_trialCountBox->setText(NumberText::fromOptional(m_state.trialCount));
     m_state.answerArmed = false;
 }

@@ -9,8 +9,8 @@ struct Services;
 struct SharedState;
 
 // The record viewer "印刷": the text of a record file, its path and the
-// walk of its marks. The load step runs each time the window is created;
-// "別のファイル" loads another file and makes its marks the experiment's.
+// walk of its marks. It reads the experiment's record file each time it is
+// created; "別のファイル" reads another and makes its marks the experiment's.
 class ViewerWindow : public QWidget
 {
     Q_OBJECT

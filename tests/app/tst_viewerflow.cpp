@@ -157,8 +157,8 @@ void ViewerFlowTest::reopenedViewerKeepsTheOtherFilesMarks()
     QTest::mouseClick(app.experimenterWindow()->nextButton(), Qt::LeftButton);
     QVERIFY(app.viewerWindow() && app.viewerWindow()->isVisible());
     ViewerWindow& reopened = *app.viewerWindow();
-    // The load reads the experiment's own file again but plots the marks
-    // that replaced the experiment's.
+    // Opened anew, the viewer reads the experiment's own file again but
+    // plots the marks that replaced the experiment's.
     QCOMPARE(reopened.filePathBox()->text(), pathOf(QStringLiteral("記録.txt")));
     QVERIFY(reopened.fileTextBox()->text().contains(QStringLiteral("記録　oo○ コメント")));
     QCOMPARE(app.shared().markTrail, QStringLiteral("×○"));

@@ -87,7 +87,7 @@ VIEWER_TITLE = "印刷"
 # The question before the last window's close drops unsaved trials.
 QUESTION_TITLE = "終了の確認"
 
-# A classic window frame at 96 DPI: the layouts give outer sizes.
+# The window frame at 96 DPI that the layouts' outer sizes include.
 FRAME_BORDER = 4
 FRAME_CAPTION = 23
 

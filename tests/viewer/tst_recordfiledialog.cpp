@@ -46,7 +46,7 @@ private Q_SLOTS:
     void init();
     void cleanup();
 
-    void offersAllFilesUnderTheClassicDescription();
+    void offersAllFilesUnderTheJapaneseDescription();
     void cancelGivesEmptyText();
 
 private:
@@ -71,7 +71,7 @@ void RecordFileDialogTest::cleanup()
     QDir::setCurrent(m_previousCurrent);
 }
 
-void RecordFileDialogTest::offersAllFilesUnderTheClassicDescription()
+void RecordFileDialogTest::offersAllFilesUnderTheJapaneseDescription()
 {
     QString description;
     QStringList listed;
