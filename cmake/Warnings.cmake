@@ -1,3 +1,6 @@
+# SPDX-FileCopyrightText: 2026 The esp-experiment developers
+# SPDX-License-Identifier: MIT
+
 # The project's own warnings and Qt restrictions, as a target that the
 # project's libraries, programs, tests, benchmarks and fuzzers link, so that
 # they do not leak into code the project merely includes or builds.

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The esp-experiment developers
+// SPDX-License-Identifier: MIT
+
 // The viewer's way with a record file: read it whole from disk and decode
 // it, pull out its marks with both steps, and plot them.
 #include "Cp932.h"

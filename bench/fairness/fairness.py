@@ -1,4 +1,7 @@
 #!/usr/bin/env python3
+# SPDX-FileCopyrightText: 2026 The esp-experiment developers
+# SPDX-License-Identifier: MIT
+
 """Measures whether the experiment is fair: several copies of the real
 program run at once, each under its own Xvfb, and in each a simulated
 subject presses "Start", waits a uniformly random time (0.1 to 2 s, a fresh

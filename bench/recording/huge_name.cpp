@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The esp-experiment developers
+// SPDX-License-Identifier: MIT
+
 // How long "記録する" takes to tell the user that a pasted name cannot be
 // saved, from the click to the message window on the screen, for a short name
 // and for names of 10^5 and 10^6 characters, and how tall that window is.

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The esp-experiment developers
+// SPDX-License-Identifier: MIT
+
 // CPU time of the whole process while the shown trial window sits idle, while
 // it flashes, and during the one-second pause after an answer, with the real
 // services. Each is the median of a few one-second windows, as a percentage

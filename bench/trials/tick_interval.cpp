@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The esp-experiment developers
+// SPDX-License-Identifier: MIT
+
 // Interval between the flashing ticks of a running trial window, with the real
 // services and painting, on the platform this executable was built for.
 //

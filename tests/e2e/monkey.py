@@ -1,4 +1,7 @@
 #!/usr/bin/env python3
+# SPDX-FileCopyrightText: 2026 The esp-experiment developers
+# SPDX-License-Identifier: MIT
+
 """Random clicks and keys over all windows of the program, from a seeded
 generator: buttons in and out of the one-second pause, typing in every box,
 closing windows and opening them again, the end question answered either

@@ -1,4 +1,7 @@
 #!/usr/bin/env python3
+# SPDX-FileCopyrightText: 2026 The esp-experiment developers
+# SPDX-License-Identifier: MIT
+
 """PNGs of the three windows for review, each in use: the trial window
 after a dozen trials and the chance probability, the experimenter window
 with a name, the viewer with the file and its plotted walk. Run through

@@ -1,4 +1,7 @@
 #!/usr/bin/env python3
+# SPDX-FileCopyrightText: 2026 The esp-experiment developers
+# SPDX-License-Identifier: MIT
+
 """Closing the last window as a user would, with and without trials that no
 save has put in a file. With nothing unsaved the program just ends. With an
 unsaved trial it asks first: closing the question, Escape and Return go

@@ -1,4 +1,7 @@
 #!/usr/bin/env python3
+# SPDX-FileCopyrightText: 2026 The esp-experiment developers
+# SPDX-License-Identifier: MIT
+
 """Pasting into every kind of text box while the clipboard and the X
 selection are empty, as they are after logging in: with Ctrl+V and with the
 middle mouse button. The program must survive each and go on answering."""

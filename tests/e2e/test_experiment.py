@@ -1,4 +1,7 @@
 #!/usr/bin/env python3
+# SPDX-FileCopyrightText: 2026 The esp-experiment developers
+# SPDX-License-Identifier: MIT
+
 """One experiment from start to finish, as a person runs it: comment and
 file name, several trials with both answer buttons (one answer given again
 during the pause), the chance probability, saving, the experimenter's name,

@@ -1,4 +1,7 @@
 #!/usr/bin/env python3
+# SPDX-FileCopyrightText: 2026 The esp-experiment developers
+# SPDX-License-Identifier: MIT
+
 """Nothing is kept between runs: with HOME and XDG_CONFIG_HOME pointing at
 empty folders, a run that saves, views, opens and cancels the open-file
 dialog and opens a file with it leaves both folders empty. Qt's own file

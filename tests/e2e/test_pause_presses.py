@@ -1,4 +1,7 @@
 #!/usr/bin/env python3
+# SPDX-FileCopyrightText: 2026 The esp-experiment developers
+# SPDX-License-Identifier: MIT
+
 """A subject who keeps clicking ○ fast: every click lands in the one-second
 pause of the one before and counts as a further answer at the same stopped
 counter, until the pauses nest as deep as the program lets them; the answer

@@ -1,4 +1,7 @@
 #!/usr/bin/env python3
+# SPDX-FileCopyrightText: 2026 The esp-experiment developers
+# SPDX-License-Identifier: MIT
+
 """A named pipe without a partner as the record file: typed into
 "記録するファイル" for "記録する" and for "次", and picked with
 "別のファイル" in the viewer. Each time a message must come up, the window

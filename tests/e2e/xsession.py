@@ -1,3 +1,6 @@
+# SPDX-FileCopyrightText: 2026 The esp-experiment developers
+# SPDX-License-Identifier: MIT
+
 """Runs the program under its own Xvfb server and works its windows as a
 person would: xdotool moves the pointer, clicks and types at the positions
 the window layouts give, and a small Xlib connection (ctypes, no extra

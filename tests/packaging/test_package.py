@@ -1,4 +1,7 @@
 #!/usr/bin/env python3
+# SPDX-FileCopyrightText: 2026 The esp-experiment developers
+# SPDX-License-Identifier: MIT
+
 """The .deb as a user's machine gets it: unpacked with dpkg-deb -x into a
 temporary root, its desktop entry and AppStream metadata valid and naming
 what the package installs, and the unpacked program started under Xvfb
