@@ -2,20 +2,21 @@
 # SPDX-FileCopyrightText: 2026 The esp-experiment developers
 # SPDX-License-Identifier: MIT
 
-# Set-up, Release build in build-bench, then run every benchmark under
-# build-bench/bench/ and print their figures as one table. Benchmarks run
+# Set-up, Release build in build-bench (the "bench" preset), then run every
+# benchmark under build-bench/bench/ and print their figures as one table. Benchmarks run
 # headless: those whose name ends in _xcb need an X server and run under
 # xvfb-run, all others on the offscreen platform. Those whose name ends in
 # _long start their own X servers and are given 30 minutes instead of 5.
 # Each benchmark prints lines "figure: <name> = <value> <unit> (target: <t>)";
 # other lines are shown as they come. A missed target is a figure; only a
 # benchmark that fails or crashes makes the script fail.
-# Usage: scripts/bench.sh [build-dir]
+# Usage: scripts/bench.sh
 set -uo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
-build=${1:-"$root/build-bench"}
-
-"$root/scripts/setup.sh" "$build" -DCMAKE_BUILD_TYPE=Release -DESP_BUILD_BENCH=ON || exit 1
+build=$root/build-bench
+cd "$root"
+scripts/setup.sh test || exit 1
+cmake --preset bench >/dev/null && cmake --build --preset bench || exit 1
 
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
