@@ -28,9 +28,8 @@ sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 
 import recordcheck as rc  # noqa: E402
 import xsession as xs  # noqa: E402
-from xsession import TRIAL_WINDOW, EXPERIMENTER_WINDOW, VIEWER_WINDOW, log  # noqa: E402
+from xsession import Trial, log  # noqa: E402
 
-LAYOUTS = {1: TRIAL_WINDOW, 2: EXPERIMENTER_WINDOW, 3: VIEWER_WINDOW}
 # No "/" or ".": file names typed into the name box stay inside the
 # program's own working folder.
 ASCII = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789 -_+=,;:!?@#%&()[]{}'\"`^$*~\\|<>"
@@ -42,8 +41,8 @@ KEYS = ["BackSpace", "Delete", "Return", "KP_Enter", "Tab", "shift+Tab", "Left",
         "Down", "Home", "End", "Prior", "Next", "ctrl+a", "ctrl+c", "ctrl+x", "ctrl+v", "ctrl+z",
         "ctrl+shift+z", "ctrl+y", "shift+Return", "ctrl+Return", "space", "Escape", "Insert",
         "shift+End", "shift+Home", "ctrl+BackSpace", "ctrl+Delete", "alt+F4", "F1"]
-ANSWER_BUTTONS = ["crossButton", "circleButton", "crossButton", "circleButton", "startButton",
-                  "chanceButton", "saveButton"]
+ANSWER_BUTTONS = [Trial.CROSS, Trial.CIRCLE, Trial.CROSS, Trial.CIRCLE, Trial.START,
+                  Trial.CHANCE, Trial.SAVE]
 
 
 class Monkey:
@@ -101,14 +100,16 @@ class Monkey:
         role = self.rng.choices(present, [weights[r] for r in present])[0]
         return role, forms[role]
 
-    def pick_control(self, role, want=None):
-        names = [n for n in LAYOUTS[role] if n != "window"]
+    def pick_control(self, window, want=None):
+        """Any control the accessibility tree shows in `window`, or one of
+        the role `want` where it has one."""
+        controls = sorted(self.s.controls(window))
         if want:
-            names = [n for n in names if n.endswith(want)] or names
-        return self.rng.choice(names)
+            controls = [c for c in controls if c.role == want] or controls
+        return self.rng.choice(controls)
 
-    def point_in(self, window, rect):
-        return self.s.point(window, rect, self.rng.random(), self.rng.random())
+    def point_in(self, window, control):
+        return self.s.point(window, control, self.rng.random(), self.rng.random())
 
     def maybe_raise(self, window):
         if self.rng.random() < 0.7:
@@ -117,11 +118,11 @@ class Monkey:
     def click_control(self, forms):
         role, window = self.pick_form(forms)
         self.maybe_raise(window)
-        name = self.pick_control(role, "Button" if self.rng.random() < 0.5 else None)
-        x, y = self.point_in(window, LAYOUTS[role][name])
+        control = self.pick_control(window, xs.BUTTON if self.rng.random() < 0.5 else None)
+        x, y = self.point_in(window, control)
         button = self.rng.choices([1, 3, 2], [90, 7, 3])[0]
         repeat = self.rng.choices([1, 2, 3], [85, 12, 3])[0]
-        self.note(f"click form{role}.{name} button {button} x{repeat}")
+        self.note(f"click form{role} {control} button {button} x{repeat}")
         self.s.xdotool(*self.s.click_args(x, y, button, repeat, self.rng.randrange(10, 80)),
                        check=False)
 
@@ -136,12 +137,12 @@ class Monkey:
     def type_text(self, forms):
         role, window = self.pick_form(forms)
         self.maybe_raise(window)
-        name = self.pick_control(role, "Box")
+        control = self.pick_control(window, xs.BOX)
         length = self.rng.choice([1, 1, 2, 3, 5, 8, 20])
         alphabet = ASCII * 6 + WIDE + (UNMAPPABLE if self.rng.random() < 0.05 else "")
         text = "".join(self.rng.choice(alphabet) for _ in range(length))
-        x, y = self.point_in(window, LAYOUTS[role][name])
-        self.note(f"type form{role}.{name} {text!r}")
+        x, y = self.point_in(window, control)
+        self.note(f"type form{role} {control} {text!r}")
         self.s.xdotool(*self.s.click_args(x, y), "type", "--delay", 5, "--", text, check=False)
 
     def press_key(self, forms):
@@ -156,20 +157,20 @@ class Monkey:
         if window is None:
             return self.click_control(forms)
         self.s.x.raise_window(window.id)
-        self.s.click(window, TRIAL_WINDOW["startButton"])
-        before = self.s.control_image(window, TRIAL_WINDOW["flashCountBox"])
+        self.s.click(window, Trial.START)
+        before = self.s.control_image(window, Trial.FLASH_COUNT)
         deadline = time.monotonic() + self.rng.choice([0.02, 0.1, 0.3])
         while time.monotonic() < deadline:
             time.sleep(0.005)
         presses = [self.rng.choice(ANSWER_BUTTONS) for _ in range(self.rng.randrange(1, 5))]
-        self.note(f"burst {presses} (counter moved: "
+        self.note(f"burst {', '.join(map(str, presses))} (counter moved: "
                   f"{self.counter_moved(window, before)})")
-        for name in presses:
-            x, y = self.point_in(window, TRIAL_WINDOW[name])
+        for control in presses:
+            x, y = self.point_in(window, control)
             self.s.xdotool(*self.s.click_args(x, y), check=False)
 
     def counter_moved(self, window, before):
-        after = self.s.control_image(window, TRIAL_WINDOW["flashCountBox"])
+        after = self.s.control_image(window, Trial.FLASH_COUNT)
         return before is not None and after is not None and after.key() != before.key()
 
     def close_window(self, forms):
@@ -181,19 +182,18 @@ class Monkey:
 
     def wheel(self, forms):
         role, window = self.pick_form(forms)
-        name = self.pick_control(role, "Box")
-        x, y = self.point_in(window, LAYOUTS[role][name])
+        control = self.pick_control(window, xs.BOX)
+        x, y = self.point_in(window, control)
         button = self.rng.choice([4, 5])
-        self.note(f"wheel form{role}.{name} {button}")
+        self.note(f"wheel form{role} {control} {button}")
         self.s.xdotool(*self.s.click_args(x, y, button, 3, 20), check=False)
 
     def drag(self, forms):
         role, window = self.pick_form(forms)
-        name = self.pick_control(role, "Box")
-        rect = LAYOUTS[role][name]
-        x1, y1 = self.point_in(window, rect)
-        x2, y2 = self.point_in(window, rect)
-        self.note(f"drag form{role}.{name}")
+        control = self.pick_control(window, xs.BOX)
+        x1, y1 = self.point_in(window, control)
+        x2, y2 = self.point_in(window, control)
+        self.note(f"drag form{role} {control}")
         self.s.xdotool("mousemove", x1, y1, "mousedown", 1, "mousemove", x2, y2, "mouseup", 1,
                        check=False)
 
@@ -241,7 +241,7 @@ class Monkey:
         after what lies beyond."""
         self.s.start_program()
         window = self.s.wait_form(1)
-        self.s.click(window, TRIAL_WINDOW["commentBox"])
+        self.s.click(window, Trial.COMMENT)
         self.s.type_text("clip")
         self.s.key("ctrl+a", "ctrl+c")
         self.s.settle(window)
@@ -284,7 +284,12 @@ class Monkey:
             else:
                 action = self.rng.choices([a for a, _ in self.ACTIONS],
                                           [w for _, w in self.ACTIONS])[0]
-                action(self, forms)
+                try:
+                    action(self, forms)
+                except xs.WindowGone:
+                    # It closed under the action, as the one before may
+                    # have made it; the next step sees what is left.
+                    self.note("window gone")
         self.settle()
 
     def finish(self):

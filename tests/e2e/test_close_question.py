@@ -16,7 +16,7 @@ sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 
 import recordcheck as rc  # noqa: E402
 import xsession as xs  # noqa: E402
-from xsession import TRIAL_WINDOW, log  # noqa: E402
+from xsession import Trial, log  # noqa: E402
 
 FILE_NAME = "question.txt"
 
@@ -27,12 +27,12 @@ def take_trial(session, trial_window):
     for _ in range(4):
         # A window just shown may still be painting: that is no trial.
         session.settle(trial_window)
-        before = session.control_image(trial_window, TRIAL_WINDOW["trialCountBox"]).key()
-        session.click(trial_window, TRIAL_WINDOW["startButton"])
+        before = session.control_image(trial_window, Trial.TRIAL_COUNT).key()
+        session.click(trial_window, Trial.START)
         xs.wait_ticks(session, trial_window, 2)
-        session.click(trial_window, TRIAL_WINDOW["circleButton"])
+        session.click(trial_window, Trial.CIRCLE)
         try:
-            xs.wait_changed(session, trial_window, TRIAL_WINDOW["trialCountBox"], before, 5, "the trial count")
+            xs.wait_changed(session, trial_window, Trial.TRIAL_COUNT, before, 5, "the trial count")
             session.settle(trial_window)
             return
         except xs.Timeout:
@@ -41,9 +41,9 @@ def take_trial(session, trial_window):
 
 
 def boxes(session, trial_window):
-    return [session.control_image(trial_window, TRIAL_WINDOW[name]).key()
-            for name in ("trialCountBox", "totalHitsBox", "circleHitsBox", "runningRecordBox",
-                         "commentBox")]
+    return [session.control_image(trial_window, box).key()
+            for box in (Trial.TRIAL_COUNT, Trial.TOTAL_HITS, Trial.CIRCLE_HITS,
+                        Trial.RUNNING_RECORD, Trial.COMMENT)]
 
 
 def run(session):
@@ -57,7 +57,7 @@ def run(session):
     log("an unsaved trial: the question, going back three ways, then ending")
     program = session.start_program()
     trial_window = session.wait_form(1)
-    session.click(trial_window, TRIAL_WINDOW["commentBox"])
+    session.click(trial_window, Trial.COMMENT)
     session.type_text("kept")
     take_trial(session, trial_window)
     shown = boxes(session, trial_window)
@@ -82,11 +82,11 @@ def run(session):
     trial_window = session.wait_form(1)
     take_trial(session, trial_window)
     session.settle(trial_window)
-    before = session.control_image(trial_window, TRIAL_WINDOW["trialCountBox"]).key()
-    session.click(trial_window, TRIAL_WINDOW["startButton"])
+    before = session.control_image(trial_window, Trial.TRIAL_COUNT).key()
+    session.click(trial_window, Trial.START)
     xs.wait_ticks(session, trial_window, 2)
-    session.click(trial_window, TRIAL_WINDOW["circleButton"])
-    xs.wait_changed(session, trial_window, TRIAL_WINDOW["trialCountBox"], before, 5, "the second trial")
+    session.click(trial_window, Trial.CIRCLE)
+    xs.wait_changed(session, trial_window, Trial.TRIAL_COUNT, before, 5, "the second trial")
     xs.expect_clean_exit(session, program, (trial_window,), 30, question=True)
     program.kill()
 
@@ -94,9 +94,9 @@ def run(session):
     program = session.start_program()
     trial_window = session.wait_form(1)
     take_trial(session, trial_window)
-    session.click(trial_window, TRIAL_WINDOW["recordFileBox"])
+    session.click(trial_window, Trial.RECORD_FILE)
     session.type_text(FILE_NAME)
-    session.click(trial_window, TRIAL_WINDOW["saveButton"])
+    session.click(trial_window, Trial.SAVE)
     _, text = rc.read_when(os.path.join(session.workdir, FILE_NAME),
                            lambda t: t.endswith('"\r\n'), 30, "the summary line")
     summary, _ = rc.parse(text)

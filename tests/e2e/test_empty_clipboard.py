@@ -12,20 +12,19 @@ import sys
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 
 import xsession as xs  # noqa: E402
-from xsession import TRIAL_WINDOW, EXPERIMENTER_WINDOW, VIEWER_WINDOW, log  # noqa: E402
+from xsession import Experimenter, Trial, Viewer, log  # noqa: E402
 
 # (window, box, kind of box)
 BOXES = [
-    (1, "recordFileBox", "single-line"),
-    (1, "commentBox", "multi-line"),
-    (1, "trialCountBox", "multi-line, right-aligned"),
-    (1, "runningRecordBox", "long text with scroll bar"),
-    (2, "nameBox", "single-line"),
-    (2, "dateBox", "multi-line"),
-    (3, "fileTextBox", "long text"),
+    (1, Trial.RECORD_FILE, "single-line"),
+    (1, Trial.COMMENT, "multi-line"),
+    (1, Trial.TRIAL_COUNT, "multi-line, right-aligned"),
+    (1, Trial.RUNNING_RECORD, "long text with scroll bar"),
+    (2, Experimenter.NAME, "single-line"),
+    (2, Experimenter.DATE, "multi-line"),
+    (3, Viewer.FILE_TEXT, "long text"),
 ]
 GESTURES = ["ctrl+v", "middle button"]
-LAYOUTS = {1: TRIAL_WINDOW, 2: EXPERIMENTER_WINDOW, 3: VIEWER_WINDOW}
 
 
 def open_window(session, role):
@@ -37,9 +36,9 @@ def open_window(session, role):
         session.start_program()
     trial_window = session.wait_form(1)
     if role >= 2 and 2 not in session.forms():
-        session.click(trial_window, TRIAL_WINDOW["saveButton"])
+        session.click(trial_window, Trial.SAVE)
     if role == 3 and 3 not in session.forms():
-        session.click(session.wait_form(2), EXPERIMENTER_WINDOW["nextButton"])
+        session.click(session.wait_form(2), Experimenter.NEXT)
     window = session.wait_form(role)
     session.x.raise_window(window.id)
     session.settle(window)
@@ -51,12 +50,11 @@ def run(session):
     for role, box, kind in BOXES:
         for gesture in GESTURES:
             window = open_window(session, role)
-            rect = LAYOUTS[role][box]
             if gesture == "ctrl+v":
-                session.click(window, rect)
+                session.click(window, box)
                 session.key("ctrl+v")
             else:
-                session.click(window, rect, button=2)
+                session.click(window, box, button=2)
             try:
                 session.settle(window)
                 outcome = "survived"

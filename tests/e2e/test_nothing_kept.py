@@ -15,7 +15,7 @@ sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 
 import recordcheck as rc  # noqa: E402
 import xsession as xs  # noqa: E402
-from xsession import TRIAL_WINDOW, EXPERIMENTER_WINDOW, VIEWER_WINDOW, log, wait_until  # noqa: E402
+from xsession import Experimenter, Trial, Viewer, log, wait_until  # noqa: E402
 
 FILE_NAME = "kept.txt"
 
@@ -26,7 +26,7 @@ def contents(folder):
 
 
 def open_dialog(session, viewer_window):
-    session.click(viewer_window, VIEWER_WINDOW["otherFileButton"])
+    session.click(viewer_window, Viewer.OTHER_FILE)
     dialog = wait_until(lambda: (session.check_alive(), session.forms()["dialogs"])[1], 30,
                         "the open-file dialog")[0]
     session.settle(dialog)
@@ -45,13 +45,13 @@ def run(session):
     program = session.start_program(extra_env={"HOME": home, "XDG_CONFIG_HOME": config})
     trial_window = session.wait_form(1)
     log("save and view")
-    session.click(trial_window, TRIAL_WINDOW["recordFileBox"])
+    session.click(trial_window, Trial.RECORD_FILE)
     session.type_text(FILE_NAME)
-    session.click(trial_window, TRIAL_WINDOW["saveButton"])
+    session.click(trial_window, Trial.SAVE)
     rc.read_when(os.path.join(session.workdir, FILE_NAME), lambda t: t.endswith('"\r\n'), 30,
                  "the summary line")
     experimenter_window = session.wait_form(2)
-    session.click(experimenter_window, EXPERIMENTER_WINDOW["nextButton"])
+    session.click(experimenter_window, Experimenter.NEXT)
     viewer_window = session.wait_form(3)
     session.settle(viewer_window)
 

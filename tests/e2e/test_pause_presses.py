@@ -17,7 +17,7 @@ sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 
 import recordcheck as rc  # noqa: E402
 import xsession as xs  # noqa: E402
-from xsession import TRIAL_WINDOW, log  # noqa: E402
+from xsession import Trial, log  # noqa: E402
 
 PRESSES = 400
 CHUNK = 50
@@ -34,11 +34,11 @@ def run(session):
     record_path = os.path.join(session.workdir, FILE_NAME)
     program = session.start_program(stack_bytes=STACK_BYTES)
     trial_window = session.wait_form(1)
-    session.click(trial_window, TRIAL_WINDOW["recordFileBox"])
+    session.click(trial_window, Trial.RECORD_FILE)
     session.type_text(FILE_NAME)
-    session.click(trial_window, TRIAL_WINDOW["startButton"])
+    session.click(trial_window, Trial.START)
     xs.wait_ticks(session, trial_window, 2)
-    x, y = session.point(trial_window, TRIAL_WINDOW["circleButton"])
+    x, y = session.point(trial_window, Trial.CIRCLE)
     started = time.monotonic()
     for done in range(0, PRESSES, CHUNK):
         session.xdotool(*session.click_args(x, y, 1, CHUNK, INTERVAL_MS))
@@ -46,7 +46,7 @@ def run(session):
         session.settle(trial_window, timeout=30)
     log(f"  {PRESSES} presses in {time.monotonic() - started:.1f} s, program alive")
 
-    session.click(trial_window, TRIAL_WINDOW["saveButton"])
+    session.click(trial_window, Trial.SAVE)
     _, text = rc.read_when(record_path, lambda t: t.endswith('"\r\n'), 60, "the summary line")
     summary, _ = rc.parse(text)
     triplets = rc.triplets(summary["record"])
