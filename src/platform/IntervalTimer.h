@@ -14,8 +14,9 @@ class IntervalTimer : public QObject
     Q_OBJECT
 
 public:
-    // Driven by time, or only by advance() where a test needs every tick
-    // under its control.
+    // The program's timers run by time. Manually is the tests' seam: with
+    // it only advance() ticks, so that a test knows the count at which an
+    // answer lands, whatever else its event loop runs.
     enum class Driving { ByTime, Manually };
 
     explicit IntervalTimer(Driving driving = Driving::ByTime, QObject* parent = nullptr);
@@ -26,7 +27,8 @@ public:
     // Setting the interval it already runs at keeps the current period going.
     void setInterval(int milliseconds);
 
-    // Delivers the next tick at once unless stopped.
+    // Delivers the next tick at once unless stopped; how tests tick a
+    // Manually driven timer.
     void advance();
 
 Q_SIGNALS:

@@ -76,5 +76,7 @@ struct Services
     Notifier& notifier;
     FileChooser& fileChooser;
     EndQuestion& endQuestion;
+    // How the trial window's flashing is driven: by time in the program,
+    // tick by tick in tests (FakeServices).
     IntervalTimer::Driving timers = IntervalTimer::Driving::ByTime;
 };

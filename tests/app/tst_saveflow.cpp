@@ -36,7 +36,8 @@ private:
     QString pathOf(const QString& name) const { return m_dir->filePath(name); }
     QByteArray contentOf(const QString& path);
     static void pressRecord(App& app);
-    static void pressNext(App& app);
+    // False when there is no experimenter window to press it in.
+    [[nodiscard]] static bool pressNext(App& app);
 
     std::unique_ptr<QTemporaryDir> m_dir;
 };
@@ -84,10 +85,13 @@ void SaveFlowTest::pressRecord(App& app)
     QTest::mouseClick(app.trialWindow().saveButton(), Qt::LeftButton);
 }
 
-void SaveFlowTest::pressNext(App& app)
+bool SaveFlowTest::pressNext(App& app)
 {
-    QVERIFY(app.experimenterWindow());
+    if (!app.experimenterWindow()) {
+        return false;
+    }
     QTest::mouseClick(app.experimenterWindow()->nextButton(), Qt::LeftButton);
+    return true;
 }
 
 void SaveFlowTest::emptyNameWritesNothingAndOpensBothWindows()
@@ -100,7 +104,7 @@ void SaveFlowTest::emptyNameWritesNothingAndOpensBothWindows()
     pressRecord(app);
     QVERIFY(app.experimenterWindow() && app.experimenterWindow()->isVisible());
     app.experimenterWindow()->nameBox()->setText(QStringLiteral("鈴木一"));
-    pressNext(app);
+    QVERIFY(pressNext(app));
     QVERIFY(app.viewerWindow() && app.viewerWindow()->isVisible());
     QVERIFY(app.shared().recordPath.isEmpty());
     QVERIFY(QDir(m_dir->path()).isEmpty());
@@ -144,7 +148,7 @@ void SaveFlowTest::recordingTwiceReplacesTheFile()
     QCOMPARE(contentOf(path), firstSummary);
     app.experimenterWindow()->nameBox()->setText(QStringLiteral("鈴木一"));
     app.experimenterWindow()->birthDateBox()->setText(QStringLiteral("1990/01/02"));
-    pressNext(app);
+    QVERIFY(pressNext(app));
     QCOMPARE(contentOf(path), firstSummary + namedLine);
 
     app.trialWindow().commentBox()->setText(QStringLiteral("二回目"));
@@ -165,9 +169,9 @@ void SaveFlowTest::secondNextWritesALineWithAnEmptyName()
     pressRecord(app);
     app.experimenterWindow()->nameBox()->setText(QStringLiteral("鈴木一"));
     app.experimenterWindow()->birthDateBox()->setText(QStringLiteral("1990/01/02"));
-    pressNext(app);
+    QVERIFY(pressNext(app));
     QVERIFY(app.experimenterWindow()->nameBox()->text().isEmpty());
-    pressNext(app);
+    QVERIFY(pressNext(app));
     QCOMPARE(contentOf(path), firstSummary + namedLine + unnamedLine);
     QVERIFY(app.viewerWindow() && app.viewerWindow()->isVisible());
 }
