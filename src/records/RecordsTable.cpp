@@ -114,6 +114,10 @@ QStringList cellsOf(const PooledRow& pooled, Style style)
     if (pooled.failedFiles > 0) {
         note = QStringLiteral("読めなかった %1 ファイルは入っていません。").arg(pooled.failedFiles);
     }
+    if (!pooled.exactProbability) {
+        note += QStringLiteral("試行数の合計が %1 を超えるため、正確な確率は出していません。")
+                    .arg(count(maxTailTrials));
+    }
     return {QStringLiteral("合計（%1 ファイル）").arg(pooled.files),
             count(pooled.trials),
             count(pooled.hits),
@@ -122,7 +126,7 @@ QStringList cellsOf(const PooledRow& pooled, Style style)
             {},
             {},
             {},
-            probability(pooled.exactProbability, style),
+            pooled.exactProbability ? probability(*pooled.exactProbability, style) : QString(),
             {},
             pooled.stoufferZ ? score(*pooled.stoufferZ, style) : QString(),
             pooled.stoufferProbability ? probability(*pooled.stoufferProbability, style)
@@ -201,7 +205,8 @@ FileRow rowOfText(const QString& file, const QString& text)
     row.storedProbability = reading.summary.chanceProbability;
     row.normalProbability = ChanceProbability::tailProbability(static_cast<double>(row.trials),
                                                                static_cast<float>(row.hits));
-    row.exactProbability = binomialUpperTail(row.trials, row.hits);
+    // Within the tail's range: the counts were checked against maxTrials.
+    row.exactProbability = *binomialUpperTail(row.trials, row.hits);
     if (row.trials > 0) {
         const double n = static_cast<double>(row.trials);
         row.z = (2 * static_cast<double>(row.hits) - n) / std::sqrt(n);

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "BinomialTail.h"
+
 #include <QByteArray>
 #include <QList>
 #include <QString>
@@ -36,14 +38,15 @@ struct PooledRow
     qint64 hits = 0;
     qint64 circleMarks = 0;
     qint64 crossMarks = 0;
-    double exactProbability = 1;
-    std::optional<double> stoufferZ; // over the files with trials
+    std::optional<double> exactProbability; // none beyond maxTailTrials in all
+    std::optional<double> stoufferZ;        // over the files with trials
     std::optional<double> stoufferProbability;
 };
 
-// Stored counts above this are refused: the exact sum takes time in
-// proportion to the square root of the trials.
-inline constexpr qint64 maxTrials = 1'000'000'000'000LL;
+// Stored counts above this are refused: the exact tail is computed up to
+// here. A record the reader takes holds far fewer trials (64 MB, under
+// 2·10^7), so only an edited count can come near it.
+inline constexpr qint64 maxTrials = maxTailTrials;
 
 // The row of one file's decoded text.
 FileRow rowOfText(const QString& file, const QString& text);

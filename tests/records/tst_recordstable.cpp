@@ -217,7 +217,8 @@ void RecordsTableTest::badFileAmongGoodOnes()
     QCOMPARE(pooled.failedFiles, 2);
     QCOMPARE(pooled.trials, qint64(13));
     QCOMPARE(pooled.hits, qint64(10)); // (C(13,10) + C(13,11) + C(13,12) + C(13,13)) / 2^13
-    QCOMPARE(pooled.exactProbability, 378.0 / 8192);
+    QVERIFY(pooled.exactProbability);
+    QCOMPARE(*pooled.exactProbability, 378.0 / 8192);
     QVERIFY(pooled.stoufferZ && pooled.stoufferProbability);
     QCOMPARE(*pooled.stoufferZ, (6 / std::sqrt(10.0) + 1 / std::sqrt(3.0)) / std::sqrt(2.0));
     QCOMPARE(*pooled.stoufferProbability, 0.5 * std::erfc(*pooled.stoufferZ / std::sqrt(2.0)));
