@@ -2,9 +2,12 @@
 
 #include "RecordsTable.h"
 #include "StandardOptions.h"
+#include "StandardStreams.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
+
+#include <algorithm>
 
 namespace {
 
@@ -70,4 +73,18 @@ CommandOutput runRecordsCommand(const QStringList& arguments)
     output.out =
         parser.isSet(csvOption) ? csvTable(rows, pooled) : terminalTable(rows, pooled).toUtf8();
     return output;
+}
+
+int deliver(const CommandOutput& output)
+{
+    QString failure = StandardStreams::writeOutput(output.out);
+    if (failure.isEmpty()) {
+        failure = StandardStreams::closeOutput();
+    }
+    StandardStreams::writeError(output.err);
+    if (!failure.isEmpty()) {
+        StandardStreams::writeError((failure + u'\n').toUtf8());
+        return std::max(output.exitCode, 1);
+    }
+    return output.exitCode;
 }

@@ -17,3 +17,8 @@ struct CommandOutput
 // name first. Help and version texts name the application as
 // QCoreApplication has it.
 CommandOutput runRecordsCommand(const QStringList& arguments);
+
+// Writes the output to the standard streams and gives the exit status: the
+// command's, or 1 where standard output failed, which standard error then
+// says.
+int deliver(const CommandOutput& output);

@@ -5,7 +5,9 @@
 #include "RecordsCommand.h"
 #include "RecordsTable.h"
 
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QLocale>
 #include <QProcess>
 #include <QTemporaryDir>
@@ -25,6 +27,41 @@ QString summary(const QString& trials, const QString& hits, const QString& recor
 
 // Ten trials, eight hits, as the program writes them.
 const QString tenEight = QStringLiteral("oo○xx○oo○xx○oo○xx○oo○xx○oo×xo×");
+
+// A small file system of its own, to be filled up; mounting needs root.
+class SmallDisk
+{
+public:
+    explicit SmallDisk(const QString& path) : m_path(path)
+    {
+        QDir().mkpath(path);
+        m_mounted = run(QStringLiteral("mount"),
+                        {QStringLiteral("-t"), QStringLiteral("tmpfs"), QStringLiteral("-o"),
+                         QStringLiteral("size=8k"), QStringLiteral("tmpfs"), path});
+    }
+    ~SmallDisk()
+    {
+        if (m_mounted) {
+            run(QStringLiteral("umount"), {m_path});
+        }
+    }
+    SmallDisk(const SmallDisk&) = delete;
+    SmallDisk& operator=(const SmallDisk&) = delete;
+
+    bool mounted() const { return m_mounted; }
+
+private:
+    static bool run(const QString& program, const QStringList& arguments)
+    {
+        QProcess process;
+        process.start(program, arguments);
+        return process.waitForFinished() && process.exitStatus() == QProcess::NormalExit &&
+               process.exitCode() == 0;
+    }
+
+    QString m_path;
+    bool m_mounted = false;
+};
 
 } // namespace
 
@@ -52,6 +89,8 @@ private Q_SLOTS:
     void commandLine();
     void executablePassesStatusAndStreams_data();
     void executablePassesStatusAndStreams();
+    void outputFailuresAreReported_data();
+    void outputFailuresAreReported();
 
 private:
     QString writeRecord(const QString& name, const QString& text);
@@ -421,6 +460,57 @@ void RecordsTableTest::executablePassesStatusAndStreams()
     QCOMPARE(out.isEmpty(), outStart.isEmpty());
     QVERIFY2(QString::fromUtf8(errText).contains(err), errText.constData());
     QCOMPARE(errText.isEmpty(), err.isEmpty());
+}
+
+void RecordsTableTest::outputFailuresAreReported_data()
+{
+    QTest::addColumn<QString>("redirection");
+    QTest::addColumn<QString>("reason");
+
+    QTest::newRow("closed") << QStringLiteral(">&-") << QStringLiteral("出力先が閉じています");
+    QTest::newRow("device that is always full")
+        << QStringLiteral("> /dev/full") << QStringLiteral("ディスクがいっぱいです");
+    QTest::newRow("disk that fills up in the middle")
+        << QStringLiteral("> 'small disk/class.csv'") << QStringLiteral("ディスクがいっぱいです");
+}
+
+// A table or CSV that did not reach its end is no success: the status and
+// standard error say so, whatever the table itself was.
+void RecordsTableTest::outputFailuresAreReported()
+{
+    QFETCH(QString, redirection);
+    QFETCH(QString, reason);
+
+    SmallDisk disk(m_dir->filePath(QStringLiteral("small disk")));
+    const bool toDisk = redirection.contains(QStringLiteral("small disk"));
+    if (toDisk && !disk.mounted()) {
+        QSKIP("mounting a small file system is not allowed here");
+    }
+    // Long names make a CSV a few times the size of the disk.
+    QStringList arguments{QStringLiteral("--csv")};
+    for (int i = 0; i < 60; ++i) {
+        const QString name = QStringLiteral("%1-%2.txt").arg(QString(180, u'r')).arg(i);
+        writeRecord(name, summary(QStringLiteral("10"), QStringLiteral("8"), tenEight));
+        arguments.append(name);
+    }
+    QProcess process;
+    process.setWorkingDirectory(m_dir->path());
+    process.start(QStringLiteral("sh"),
+                  QStringList{QStringLiteral("-c"),
+                              QStringLiteral("exec \"$0\" \"$@\" ") + redirection,
+                              QStringLiteral(ESP_RECORDS_PROGRAM)} +
+                      arguments);
+    QVERIFY(process.waitForFinished(60000));
+    QCOMPARE(process.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(process.exitCode(), 1);
+    const QString err = QString::fromUtf8(process.readAllStandardError());
+    QVERIFY2(err.startsWith(QStringLiteral("出力を書き込めませんでした。") + reason),
+             qPrintable(err));
+    if (toDisk) {
+        const qint64 written =
+            QFileInfo(m_dir->filePath(QStringLiteral("small disk/class.csv"))).size();
+        QVERIFY2(written > 0 && written <= 8192, qPrintable(QString::number(written)));
+    }
 }
 
 QTEST_GUILESS_MAIN(RecordsTableTest)
