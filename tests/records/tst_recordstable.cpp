@@ -147,6 +147,10 @@ void RecordsTableTest::rowsOfRecords_data()
                    QStringLiteral(" 的中数　99 ox○○")) +
                QStringLiteral("氏名　Taro Kato     生年月日　  \r\n")
         << qint64(3) << qint64(2) << qint64(2) << qint64(1) << false;
+    QTest::newRow("quote and line break in the comment")
+        << summary(QStringLiteral("3"), QStringLiteral("2"), QStringLiteral("oo○xo×xx○"),
+                   QStringLiteral("「よし\"\r\n」と言った"))
+        << qint64(3) << qint64(2) << qint64(2) << qint64(1) << false;
     QTest::newRow("empty record, letters in the experimenter line")
         << summary(QString(), QString(), QString()) + QStringLiteral("氏名　xoxo○×  \r\n")
         << qint64(0) << qint64(0) << qint64(0) << qint64(0) << false;
@@ -202,6 +206,14 @@ void RecordsTableTest::badTextsSayWhy_data()
     QTest::newRow("cut off in the record")
         << QStringLiteral("\"試行数　3 的中数　2 偶然で出る率　1.0% 超能力度　1 記録　oo○x")
         << QStringLiteral("「コメント」がありません");
+    const QString cutOff = QStringLiteral("終わりの「\"」と改行がありません");
+    const QString whole = summary(QStringLiteral("3"), QStringLiteral("2"),
+                                  QStringLiteral("oo○xo×xx○"), QStringLiteral("よし"));
+    QTest::newRow("cut off in the comment") << whole.left(whole.size() - 4) << cutOff;
+    QTest::newRow("cut off after the closing quote") << whole.chopped(2) << cutOff;
+    QTest::newRow("cut off between CR and LF") << whole.chopped(1) << cutOff;
+    QTest::newRow("cut off after a line break in the comment")
+        << whole.chopped(3) + QStringLiteral("\r\n二行目") << cutOff;
     QTest::newRow("trial count typed over")
         << summary(QStringLiteral("12a"), QStringLiteral("2"), QString())
         << QStringLiteral("試行数「12a」が");
