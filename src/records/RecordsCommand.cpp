@@ -1,5 +1,6 @@
 #include "RecordsCommand.h"
 
+#include "MessageText.h"
 #include "RecordsTable.h"
 #include "StandardOptions.h"
 #include "StandardStreams.h"
@@ -19,6 +20,29 @@ QByteArray usageError(const QString& message)
     return text.toUtf8();
 }
 
+// Qt names an unknown option without its dashes; the message shows it as
+// typed, and how to give a file whose name starts with one.
+QString unknownOptionError(const QCommandLineParser& parser, const QStringList& arguments)
+{
+    const QStringList names = parser.unknownOptionNames();
+    if (names.isEmpty()) {
+        return parser.errorText();
+    }
+    const QString& name = names.front();
+    QString typed = QStringLiteral("--") + name;
+    for (const QString& argument : arguments.mid(1)) {
+        if (argument == u'-' + name || argument.startsWith(u'-' + name + u'=') ||
+            argument == typed || argument.startsWith(typed + u'=')) {
+            typed = argument;
+            break;
+        }
+    }
+    const QString shown = MessageText::path(typed);
+    return QStringLiteral("「%1」は未知のオプションです。"
+                          "その名前のファイルなら「./%1」と書いてください。")
+        .arg(shown);
+}
+
 } // namespace
 
 CommandOutput runRecordsCommand(const QStringList& arguments)
@@ -29,6 +53,8 @@ CommandOutput runRecordsCommand(const QStringList& arguments)
                        "的中数、記録から数えた○と×、偶然で出る率（記録の値とプログラムの"
                        "正規近似による再計算）、二項分布による正確な片側確率 P(X ≥ 的中数) "
                        "と z を、最後の行に合計、その正確な確率と Stouffer の Z を示します。"));
+    // "-x.txt" is one unknown option, not the five options -x -. -t -x -t.
+    parser.setSingleDashWordOptionMode(QCommandLineParser::ParseAsLongOptions);
     const StandardOptions::Options options = StandardOptions::add(parser);
     const QCommandLineOption csvOption(
         QStringLiteral("csv"),
@@ -43,7 +69,7 @@ CommandOutput runRecordsCommand(const QStringList& arguments)
     // a usage error, and the usage error status here is 2.
     if (!parser.parse(arguments)) {
         output.exitCode = 2;
-        output.err = usageError(parser.errorText());
+        output.err = usageError(unknownOptionError(parser, arguments));
         return output;
     }
     if (parser.isSet(options.help)) {

@@ -413,6 +413,17 @@ void RecordsTableTest::commandLine_data()
                                      << QStringLiteral("記録ファイルを一つ以上指定してください。");
     QTest::newRow("unknown option") << QStringList{QStringLiteral("--bogus"), QStringLiteral("a")}
                                     << 2 << QString() << QStringLiteral("--help」で確かめて");
+    QTest::newRow("unknown option named as typed")
+        << QStringList{QStringLiteral("a"), QStringLiteral("--bogus=1")} << 2 << QString()
+        << QStringLiteral("「--bogus=1」は未知のオプションです。");
+    QTest::newRow("file name with one dash, not five short options")
+        << QStringList{QStringLiteral("-x.txt")} << 2 << QString()
+        << QStringLiteral("「-x.txt」は未知のオプションです。その名前のファイルなら「./-x.txt」");
+    QTest::newRow("file name with a dash after the end of the options")
+        << QStringList{QStringLiteral("--"), QStringLiteral("-x.txt")} << 1
+        << QStringLiteral("-x.txt") << QString();
+    QTest::newRow("file name with a dash behind ./")
+        << QStringList{QStringLiteral("./-x.txt")} << 1 << QStringLiteral("./-x.txt") << QString();
 }
 
 void RecordsTableTest::commandLine()
