@@ -43,11 +43,6 @@ bool isWide(char32_t c)
     return found != std::begin(wideRanges) && c <= std::prev(found)->last;
 }
 
-bool isControl(char32_t c)
-{
-    return c < 0x20 || (c >= 0x7F && c <= 0x9F);
-}
-
 int width(char32_t c)
 {
     switch (QChar::category(c)) {
@@ -69,15 +64,4 @@ int displayWidth(const QString& text)
         columns += width(c);
     }
     return columns;
-}
-
-QString withoutControls(const QString& text)
-{
-    QString clean = text;
-    for (QChar& c : clean) {
-        if (isControl(c.unicode())) {
-            c = QChar::ReplacementCharacter;
-        }
-    }
-    return clean;
 }

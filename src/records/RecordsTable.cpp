@@ -5,6 +5,7 @@
 #include "DisplayWidth.h"
 #include "MarkExtraction.h"
 #include "Marks.h"
+#include "MessageText.h"
 #include "RecordFile.h"
 #include "RecordSummary.h"
 
@@ -156,6 +157,27 @@ QString asInertText(const QString& text)
     return text;
 }
 
+enum class LineBreaks { AsCodePoints, Kept };
+
+// File names and texts from a file, with every character that would not
+// show as itself (controls, U+202E and the like) as its code point, as the
+// program's messages show them: nothing from outside can move the cursor,
+// send an escape sequence or turn the rest of a line around. A CSV field
+// keeps its line breaks, which a spreadsheet shows as such.
+QString shown(const QString& text, LineBreaks lineBreaks)
+{
+    QString result;
+    result.reserve(text.size());
+    for (const char32_t c : QStringView(text).toUcs4()) {
+        if (lineBreaks == LineBreaks::Kept && (c == U'\r' || c == U'\n')) {
+            result += QChar(c);
+        } else {
+            result += MessageText::character(c);
+        }
+    }
+    return result;
+}
+
 QString csvField(const QString& text)
 {
     if (text.contains(u',') || text.contains(u'"') || text.contains(u'\n') ||
@@ -260,7 +282,7 @@ QString terminalTable(const QList<FileRow>& rows, const PooledRow& pooled)
     QList<int> widths(headers.size(), 0);
     for (QStringList& line : cells) {
         for (qsizetype c = 0; c < line.size(); ++c) {
-            line[c] = withoutControls(line[c]);
+            line[c] = shown(line[c], LineBreaks::AsCodePoints);
             widths[c] = std::max(widths[c], displayWidth(line[c]));
         }
     }
@@ -300,7 +322,7 @@ QByteArray csvTable(const QList<FileRow>& rows, const PooledRow& pooled)
             if (c > 0) {
                 text += u',';
             }
-            text += csvField(numeric[c] ? line[c] : asInertText(line[c]));
+            text += csvField(numeric[c] ? line[c] : asInertText(shown(line[c], LineBreaks::Kept)));
         }
         text += QStringLiteral("\r\n");
     }

@@ -83,6 +83,8 @@ private Q_SLOTS:
     void refusesFilesOverTheSizeLimit();
     void csvBytesOfASmallCase();
     void terminalTableAlignsByDisplayWidth();
+    void hiddenCharactersShowAsCodePoints_data();
+    void hiddenCharactersShowAsCodePoints();
     void displayWidths_data();
     void displayWidths();
     void commandLine_data();
@@ -370,6 +372,49 @@ void RecordsTableTest::terminalTableAlignsByDisplayWidth()
         }
         QVERIFY2(spread[gaps[2] - 1].isDigit(), qPrintable(lines[i]));
     }
+}
+
+void RecordsTableTest::hiddenCharactersShowAsCodePoints_data()
+{
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<QString>("storedProbability");
+    QTest::addColumn<QString>("terminal");
+    QTest::addColumn<QString>("csv");
+
+    const QString stored = QStringLiteral("12.345%");
+    QTest::newRow("right-to-left override in a file name")
+        << QStringLiteral("a\u202Etxt.exe") << stored << QStringLiteral("aU+202Etxt.exe")
+        << QStringLiteral("aU+202Etxt.exe,");
+    QTest::newRow("escape and bell in a file name")
+        << QStringLiteral("b\x1b]0;t\a.txt") << stored << QStringLiteral("bU+001B]0;tU+0007.txt")
+        << QStringLiteral("bU+001B]0;tU+0007.txt,");
+    QTest::newRow("line break in a file name")
+        << QStringLiteral("c\nd.txt") << stored << QStringLiteral("cU+000Ad.txt")
+        << QStringLiteral("\"c\nd.txt\",");
+    QTest::newRow("escape sequence in a stored text")
+        << QStringLiteral("d.txt") << QStringLiteral("\x1b[31m1%") << QStringLiteral("U+001B[31m1%")
+        << QStringLiteral(",U+001B[31m1%,");
+}
+
+void RecordsTableTest::hiddenCharactersShowAsCodePoints()
+{
+    QFETCH(QString, file);
+    QFETCH(QString, storedProbability);
+    QFETCH(QString, terminal);
+    QFETCH(QString, csv);
+
+    QString text = summary(QStringLiteral("3"), QStringLiteral("2"), QStringLiteral("oo○xo×xx○"));
+    text.replace(QStringLiteral("12.345%"), storedProbability);
+    const QList<FileRow> rows = {rowOfText(file, text)};
+    QVERIFY2(rows.front().ok(), qPrintable(rows.front().error));
+    const QString table = terminalTable(rows, pool(rows));
+    QVERIFY2(table.contains(terminal), qPrintable(table));
+    const QString csvText = QString::fromUtf8(csvTable(rows, pool(rows)));
+    QVERIFY2(csvText.contains(csv), qPrintable(csvText));
+    for (const QChar c : QStringView(u"\x1b\a\u202E")) {
+        QVERIFY(!table.contains(c) && !csvText.contains(c));
+    }
+    QCOMPARE(table.count(u'\n'), 4); // headings, rule, the file, the pooled row
 }
 
 void RecordsTableTest::displayWidths_data()
