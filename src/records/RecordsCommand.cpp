@@ -87,13 +87,9 @@ CommandOutput runRecordsCommand(const QStringList& arguments)
         return output;
     }
 
-    QList<FileRow> rows;
-    rows.reserve(files.size());
-    for (const QString& file : files) {
-        rows.append(rowOfFile(file));
-        if (!rows.back().ok()) {
-            output.exitCode = 1;
-        }
+    const QList<FileRow> rows = rowsOfFiles(files);
+    if (std::any_of(rows.cbegin(), rows.cend(), [](const FileRow& row) { return !row.ok(); })) {
+        output.exitCode = 1;
     }
     const PooledRow pooled = pool(rows);
     output.out =

@@ -9,6 +9,8 @@
 #include "RecordFile.h"
 #include "RecordSummary.h"
 
+#include <QFileInfo>
+#include <QHash>
 #include <QLocale>
 
 #include <cmath>
@@ -70,6 +72,11 @@ QString reasonOf(const QString& error)
     return lineBreak < 0 ? error : error.mid(lineBreak + 1);
 }
 
+QString repeatNote(const FileRow& row)
+{
+    return QStringLiteral("「%1」と同じファイルです。合計には一度だけ入ります。").arg(row.repeatOf);
+}
+
 QString count(qint64 value)
 {
     return QString::number(value);
@@ -93,6 +100,9 @@ QStringList cellsOf(const FileRow& row, Style style)
 {
     if (!row.ok()) {
         return {row.file, {}, {}, {}, {}, {}, {}, {}, {}, {}, {}, {}, row.error};
+    }
+    if (!row.repeatOf.isEmpty()) {
+        return {row.file, {}, {}, {}, {}, {}, {}, {}, {}, {}, {}, {}, repeatNote(row)};
     }
     return {row.file,
             count(row.trials),
@@ -239,13 +249,44 @@ FileRow rowOfText(const QString& file, const QString& text)
 FileRow rowOfFile(const QString& path)
 {
     const RecordFile::ReadResult read = RecordFile::read(path);
-    if (!read.ok) {
-        FileRow row;
+    FileRow row;
+    if (read.ok) {
+        row = rowOfText(path, read.text);
+    } else {
         row.file = path;
         row.error = reasonOf(read.error);
-        return row;
     }
-    return rowOfText(path, read.text);
+    // Links, "./" and ".." resolved: the names a shell's patterns and a
+    // user's typing give the same file. Hard links stay apart.
+    row.identity = QFileInfo(path).canonicalFilePath();
+    return row;
+}
+
+void markRepeats(QList<FileRow>& rows)
+{
+    QHash<QString, QString> firstNames;
+    for (FileRow& row : rows) {
+        if (row.identity.isEmpty()) {
+            continue;
+        }
+        const auto first = firstNames.constFind(row.identity);
+        if (first == firstNames.constEnd()) {
+            firstNames.insert(row.identity, row.file);
+        } else {
+            row.repeatOf = *first;
+        }
+    }
+}
+
+QList<FileRow> rowsOfFiles(const QStringList& paths)
+{
+    QList<FileRow> rows;
+    rows.reserve(paths.size());
+    for (const QString& path : paths) {
+        rows.append(rowOfFile(path));
+    }
+    markRepeats(rows);
+    return rows;
 }
 
 PooledRow pool(const QList<FileRow>& rows)
@@ -256,6 +297,10 @@ PooledRow pool(const QList<FileRow>& rows)
     for (const FileRow& row : rows) {
         if (!row.ok()) {
             ++pooled.failedFiles;
+            continue;
+        }
+        if (!row.repeatOf.isEmpty()) {
+            ++pooled.repeatedFiles;
             continue;
         }
         ++pooled.files;

@@ -17,6 +17,12 @@ struct FileRow
 {
     QString file;  // as given on the command line
     QString error; // Japanese; a row with an error has no figures
+    // The file itself, whatever name it was given by; empty where it could
+    // not be found.
+    QString identity;
+    // Set where an earlier row read the same file: the name that row was
+    // given. Such a row shows no figures and is not pooled again.
+    QString repeatOf;
     qint64 trials = 0;
     qint64 hits = 0;
     qint64 circleMarks = 0;
@@ -34,6 +40,7 @@ struct PooledRow
 {
     int files = 0; // rows with figures
     int failedFiles = 0;
+    int repeatedFiles = 0; // rows that named a file again
     qint64 trials = 0;
     qint64 hits = 0;
     qint64 circleMarks = 0;
@@ -53,6 +60,12 @@ FileRow rowOfText(const QString& file, const QString& text);
 
 // Reads the file as the viewer does, size limit included.
 FileRow rowOfFile(const QString& path);
+
+// Marks each row that reads the same file as an earlier one.
+void markRepeats(QList<FileRow>& rows);
+
+// rowOfFile of each, then markRepeats.
+QList<FileRow> rowsOfFiles(const QStringList& paths);
 
 PooledRow pool(const QList<FileRow>& rows);
 

@@ -81,6 +81,8 @@ private Q_SLOTS:
     void badTextsSayWhy();
     void badFileAmongGoodOnes();
     void refusesFilesOverTheSizeLimit();
+    void fileNamedTwiceCountsOnce_data();
+    void fileNamedTwiceCountsOnce();
     void csvBytesOfASmallCase();
     void terminalTableAlignsByDisplayWidth();
     void hiddenCharactersShowAsCodePoints_data();
@@ -97,16 +99,19 @@ private Q_SLOTS:
 private:
     QString writeRecord(const QString& name, const QString& text);
     QTemporaryDir* m_dir = nullptr;
+    QString m_startFolder;
 };
 
 void RecordsTableTest::init()
 {
+    m_startFolder = QDir::currentPath();
     m_dir = new QTemporaryDir;
     QVERIFY(m_dir->isValid());
 }
 
 void RecordsTableTest::cleanup()
 {
+    QDir::setCurrent(m_startFolder);
     delete m_dir;
     m_dir = nullptr;
     QLocale::setDefault(QLocale::c());
@@ -289,6 +294,54 @@ void RecordsTableTest::refusesFilesOverTheSizeLimit()
     QVERIFY(!row.ok());
     QVERIFY2(row.error.contains(QStringLiteral("大きすぎます")), qPrintable(row.error));
     QCOMPARE(runRecordsCommand({QStringLiteral("esp-records"), path}).exitCode, 1);
+}
+
+void RecordsTableTest::fileNamedTwiceCountsOnce_data()
+{
+    QTest::addColumn<QString>("second");
+    QTest::addColumn<bool>("repeat");
+
+    QTest::newRow("the same name") << QStringLiteral("a.txt") << true;
+    QTest::newRow("./ in front") << QStringLiteral("./a.txt") << true;
+    QTest::newRow("through ..") << QStringLiteral("sub/../a.txt") << true;
+    QTest::newRow("through a symbolic link") << QStringLiteral("link.txt") << true;
+    QTest::newRow("another file of the same bytes") << QStringLiteral("copy.txt") << false;
+}
+
+// A shell pattern and a name typed beside it, or a link, name one pupil's
+// file twice; the totals take it once, the second row says why it has no
+// figures.
+void RecordsTableTest::fileNamedTwiceCountsOnce()
+{
+    QFETCH(QString, second);
+    QFETCH(bool, repeat);
+
+    const QString text = summary(QStringLiteral("10"), QStringLiteral("8"), tenEight);
+    writeRecord(QStringLiteral("a.txt"), text);
+    writeRecord(QStringLiteral("copy.txt"), text);
+    QVERIFY(QDir(m_dir->path()).mkdir(QStringLiteral("sub")));
+    QVERIFY(QFile::link(QStringLiteral("a.txt"), m_dir->filePath(QStringLiteral("link.txt"))));
+    QVERIFY(QDir::setCurrent(m_dir->path()));
+
+    const QList<FileRow> rows = rowsOfFiles({QStringLiteral("a.txt"), second});
+    QVERIFY(rows[0].ok() && rows[1].ok());
+    QVERIFY(rows[0].repeatOf.isEmpty());
+    QCOMPARE(rows[1].repeatOf, repeat ? QStringLiteral("a.txt") : QString());
+    const PooledRow pooled = pool(rows);
+    QCOMPARE(pooled.files, repeat ? 1 : 2);
+    QCOMPARE(pooled.repeatedFiles, repeat ? 1 : 0);
+    QCOMPARE(pooled.trials, repeat ? qint64(10) : qint64(20));
+
+    const CommandOutput output =
+        runRecordsCommand({QStringLiteral("esp-records"), QStringLiteral("a.txt"), second});
+    QCOMPARE(output.exitCode, 0);
+    const QStringList lines = QString::fromUtf8(output.out).split(u'\n', Qt::SkipEmptyParts);
+    QCOMPARE(lines.size(), 5);
+    QCOMPARE(lines[3].endsWith(
+                 QStringLiteral("「a.txt」と同じファイルです。合計には一度だけ入ります。")),
+             repeat);
+    QVERIFY(lines[4].startsWith(repeat ? QStringLiteral("合計（1 ファイル）")
+                                       : QStringLiteral("合計（2 ファイル）")));
 }
 
 // Names that a spreadsheet would take for a formula or split at a comma,
