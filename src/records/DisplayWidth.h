@@ -8,3 +8,9 @@
 // show them unless set to a CJK width. Qt has no East Asian width property,
 // hence the table in the source.
 int displayWidth(const QString& text);
+int displayWidth(char32_t c);
+
+// The text, where it is wider than `columns`, with its middle or its end
+// given way to "…" so that it is no wider.
+QString elidedInMiddle(const QString& text, int columns);
+QString elidedAtEnd(const QString& text, int columns);

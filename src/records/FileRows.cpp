@@ -1,11 +1,9 @@
-#include "RecordsTable.h"
+#include "FileRows.h"
 
-#include "BinomialTail.h"
 #include "ChanceProbability.h"
-#include "DisplayWidth.h"
+#include "ExperimenterLines.h"
 #include "MarkExtraction.h"
 #include "Marks.h"
-#include "MessageText.h"
 #include "RecordFile.h"
 #include "RecordSummary.h"
 
@@ -13,31 +11,10 @@
 #include <QHash>
 #include <QLocale>
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
-
-// What the record file's own labels and the program's boxes call them.
-const QStringList headers = {
-    QStringLiteral("ファイル"),
-    QStringLiteral("試行数"),
-    QStringLiteral("的中数"),
-    QStringLiteral("○の数"),
-    QStringLiteral("×の数"),
-    QStringLiteral("記録との食い違い"),
-    QStringLiteral("偶然で出る率（記録）"),
-    QStringLiteral("偶然で出る率（再計算）"),
-    QStringLiteral("正確な確率"),
-    QStringLiteral("z"),
-    QStringLiteral("Stouffer の Z"),
-    QStringLiteral("Z の片側確率"),
-    QStringLiteral("備考"),
-};
-// Columns holding numbers, right-aligned in the terminal.
-const QList<bool> numeric = {false, true, true, true, true, false, false,
-                             true,  true, true, true, true, false};
-
-enum class Style { Terminal, Csv };
 
 // A stored count: empty text is no value yet, which counts as 0.
 std::optional<qint64> parseCount(const QString& text)
@@ -72,136 +49,75 @@ QString reasonOf(const QString& error)
     return lineBreak < 0 ? error : error.mid(lineBreak + 1);
 }
 
-QString repeatNote(const FileRow& row)
+std::optional<double> plainNumber(const QString& text)
 {
-    return QStringLiteral("「%1」と同じファイルです。合計には一度だけ入ります。").arg(row.repeatOf);
-}
-
-QString count(qint64 value)
-{
-    return QString::number(value);
-}
-
-// Plain C-locale numbers in both forms: short for reading, shortest
-// round-trip for a spreadsheet or R.
-QString probability(double value, Style style)
-{
-    return style == Style::Terminal ? QString::number(value, 'g', 6)
-                                    : QString::number(value, 'g', QLocale::FloatingPointShortest);
-}
-
-QString score(double value, Style style)
-{
-    return style == Style::Terminal ? QString::number(value, 'f', 3)
-                                    : QString::number(value, 'g', QLocale::FloatingPointShortest);
-}
-
-QStringList cellsOf(const FileRow& row, Style style)
-{
-    if (!row.ok()) {
-        return {row.file, {}, {}, {}, {}, {}, {}, {}, {}, {}, {}, {}, row.error};
+    bool ok = false;
+    const double value = QLocale::c().toDouble(text, &ok);
+    if (!ok || !std::isfinite(value) || value < 0) {
+        return std::nullopt;
     }
-    if (!row.repeatOf.isEmpty()) {
-        return {row.file, {}, {}, {}, {}, {}, {}, {}, {}, {}, {}, {}, repeatNote(row)};
-    }
-    return {row.file,
-            count(row.trials),
-            count(row.hits),
-            count(row.circleMarks),
-            count(row.crossMarks),
-            row.marksDisagree ? QStringLiteral("あり") : QString(),
-            row.storedProbability,
-            probability(row.normalProbability, style),
-            probability(row.exactProbability, style),
-            row.z ? score(*row.z, style) : QString(),
-            {},
-            {},
-            row.z ? QString() : QStringLiteral("試行がなく、合計にだけ入ります。")};
+    return value;
 }
 
-QStringList cellsOf(const PooledRow& pooled, Style style)
+// The chance probability box shows "0.000%" (three decimals of a percent);
+// below what that shows, the program writes "上欄に表示" there and the value
+// at the start of the comment.
+std::optional<double> storedValue(const QString& stored, const QString& comment)
 {
-    QString note;
-    if (pooled.failedFiles > 0) {
-        note = QStringLiteral("読めなかった %1 ファイルは入っていません。").arg(pooled.failedFiles);
+    static const QString tooSmall = QStringLiteral("上欄に表示");
+    static const QString commentStart = QStringLiteral("偶然に出る率");
+    if (stored == tooSmall) {
+        if (!comment.startsWith(commentStart)) {
+            return std::nullopt;
+        }
+        const QString rest = comment.mid(commentStart.size());
+        const auto end =
+            std::find_if(rest.cbegin(), rest.cend(), [](QChar c) { return c.isSpace(); });
+        return plainNumber(rest.left(end - rest.cbegin()));
     }
-    if (!pooled.exactProbability) {
-        note += QStringLiteral("試行数の合計が %1 を超えるため、正確な確率は出していません。")
-                    .arg(count(maxTailTrials));
+    if (!stored.endsWith(u'%') || stored.size() < 2) {
+        return std::nullopt;
     }
-    return {QStringLiteral("合計（%1 ファイル）").arg(pooled.files),
-            count(pooled.trials),
-            count(pooled.hits),
-            count(pooled.circleMarks),
-            count(pooled.crossMarks),
-            {},
-            {},
-            {},
-            pooled.exactProbability ? probability(*pooled.exactProbability, style) : QString(),
-            {},
-            pooled.stoufferZ ? score(*pooled.stoufferZ, style) : QString(),
-            pooled.stoufferProbability ? probability(*pooled.stoufferProbability, style)
-                                       : QString(),
-            note};
+    // The exponent, not a division by 100, so that "12.345%" gives the
+    // double nearest 0.12345.
+    const QString digits = stored.chopped(1);
+    if (!std::all_of(digits.cbegin(), digits.cend(),
+                     [](QChar c) { return c.isDigit() || c == u'.'; })) {
+        return std::nullopt;
+    }
+    return plainNumber(digits + QStringLiteral("e-2"));
 }
 
-QList<QStringList> allCells(const QList<FileRow>& rows, const PooledRow& pooled, Style style)
+// Each value that is not empty, once, in order.
+QString joined(const QStringList& values)
 {
-    QList<QStringList> cells;
-    cells.reserve(rows.size() + 2);
-    cells.append(headers);
-    for (const FileRow& row : rows) {
-        cells.append(cellsOf(row, style));
-    }
-    cells.append(cellsOf(pooled, style));
-    return cells;
-}
-
-// A spreadsheet takes a cell that starts with one of these for a formula;
-// file names and stored texts come from outside.
-QString asInertText(const QString& text)
-{
-    if (!text.isEmpty() && QStringView(u"=+-@\t\r").contains(text.front())) {
-        return u'\'' + text;
-    }
-    return text;
-}
-
-enum class LineBreaks { AsCodePoints, Kept };
-
-// File names and texts from a file, with every character that would not
-// show as itself (controls, U+202E and the like) as its code point, as the
-// program's messages show them: nothing from outside can move the cursor,
-// send an escape sequence or turn the rest of a line around. A CSV field
-// keeps its line breaks, which a spreadsheet shows as such.
-QString shown(const QString& text, LineBreaks lineBreaks)
-{
-    QString result;
-    result.reserve(text.size());
-    for (const char32_t c : QStringView(text).toUcs4()) {
-        if (lineBreaks == LineBreaks::Kept && (c == U'\r' || c == U'\n')) {
-            result += QChar(c);
-        } else {
-            result += MessageText::character(c);
+    QStringList different;
+    for (const QString& value : values) {
+        if (!value.isEmpty() && !different.contains(value)) {
+            different.append(value);
         }
     }
-    return result;
+    return different.join(u'、');
 }
 
-QString csvField(const QString& text)
+void takeExperimenterLines(FileRow& row, QStringView text)
 {
-    if (text.contains(u',') || text.contains(u'"') || text.contains(u'\n') ||
-        text.contains(u'\r')) {
-        QString quoted = text;
-        quoted.replace(QStringLiteral("\""), QStringLiteral("\"\""));
-        return u'"' + quoted + u'"';
+    QStringList names;
+    QStringList birthDates;
+    QStringList dates;
+    for (const ExperimenterLine& line : readExperimenterLines(text)) {
+        names.append(line.name);
+        birthDates.append(line.birthDate);
+        dates.append(line.date);
     }
-    return text;
+    row.name = joined(names);
+    row.birthDate = joined(birthDates);
+    row.date = joined(dates);
 }
 
 } // namespace
 
-FileRow rowOfText(const QString& file, const QString& text)
+FileRow rowOfText(const QString& file, const QString& text, Detail detail)
 {
     FileRow row;
     row.file = file;
@@ -222,19 +138,29 @@ FileRow rowOfText(const QString& file, const QString& text)
     }
     if (*hits > *trials) {
         row.error = QStringLiteral("的中数（%1）が試行数（%2）より多くなっています。")
-                        .arg(count(*hits), count(*trials));
+                        .arg(QString::number(*hits), QString::number(*trials));
         return row;
     }
     row.trials = *trials;
     row.hits = *hits;
+    row.comment = reading.summary.comment;
+    takeExperimenterLines(row, QStringView(text).mid(reading.end));
 
-    const QString marks = MarkExtraction::extractMarks(text, 3);
-    row.circleMarks = marks.count(Marks::hit);
+    const QList<qsizetype> marks = MarkExtraction::markPositions(text);
+    row.circleMarks = std::count_if(marks.cbegin(), marks.cend(),
+                                    [&text](qsizetype at) { return text[at] == Marks::hit; });
     row.crossMarks = marks.size() - row.circleMarks;
     row.marksDisagree =
         row.circleMarks != row.hits || row.circleMarks + row.crossMarks != row.trials;
+    if (detail == Detail::Trials) {
+        row.triplets.reserve(marks.size());
+        for (const qsizetype at : marks) {
+            row.triplets.append({text[at - 2], text[at - 1], text[at] == Marks::hit});
+        }
+    }
 
     row.storedProbability = reading.summary.chanceProbability;
+    row.storedProbabilityValue = storedValue(row.storedProbability, row.comment);
     row.normalProbability = ChanceProbability::tailProbability(static_cast<double>(row.trials),
                                                                static_cast<float>(row.hits));
     // Within the tail's range: the counts were checked against maxTrials.
@@ -246,12 +172,12 @@ FileRow rowOfText(const QString& file, const QString& text)
     return row;
 }
 
-FileRow rowOfFile(const QString& path)
+FileRow rowOfFile(const QString& path, Detail detail)
 {
     const RecordFile::ReadResult read = RecordFile::read(path);
     FileRow row;
     if (read.ok) {
-        row = rowOfText(path, read.text);
+        row = rowOfText(path, read.text, detail);
     } else {
         row.file = path;
         row.error = reasonOf(read.error);
@@ -278,12 +204,12 @@ void markRepeats(QList<FileRow>& rows)
     }
 }
 
-QList<FileRow> rowsOfFiles(const QStringList& paths)
+QList<FileRow> rowsOfFiles(const QStringList& paths, Detail detail)
 {
     QList<FileRow> rows;
     rows.reserve(paths.size());
     for (const QString& path : paths) {
-        rows.append(rowOfFile(path));
+        rows.append(rowOfFile(path, detail));
     }
     markRepeats(rows);
     return rows;
@@ -319,57 +245,4 @@ PooledRow pool(const QList<FileRow>& rows)
         pooled.stoufferProbability = normalUpperTail(*pooled.stoufferZ);
     }
     return pooled;
-}
-
-QString terminalTable(const QList<FileRow>& rows, const PooledRow& pooled)
-{
-    QList<QStringList> cells = allCells(rows, pooled, Style::Terminal);
-    QList<int> widths(headers.size(), 0);
-    for (QStringList& line : cells) {
-        for (qsizetype c = 0; c < line.size(); ++c) {
-            line[c] = shown(line[c], LineBreaks::AsCodePoints);
-            widths[c] = std::max(widths[c], displayWidth(line[c]));
-        }
-    }
-    QString table;
-    const auto appendLine = [&](const QStringList& line) {
-        QString text;
-        for (qsizetype c = 0; c < line.size(); ++c) {
-            const QString padding(widths[c] - displayWidth(line[c]), u' ');
-            if (c > 0) {
-                text += QStringLiteral("  ");
-            }
-            text += numeric[c] ? padding + line[c] : line[c] + padding;
-        }
-        // The last column is text; its padding would only trail.
-        while (text.endsWith(u' ')) {
-            text.chop(1);
-        }
-        table += text + u'\n';
-    };
-    appendLine(cells.front());
-    QStringList rule;
-    for (const int w : widths) {
-        rule.append(QString(w, u'-'));
-    }
-    appendLine(rule);
-    for (qsizetype i = 1; i < cells.size(); ++i) {
-        appendLine(cells[i]);
-    }
-    return table;
-}
-
-QByteArray csvTable(const QList<FileRow>& rows, const PooledRow& pooled)
-{
-    QString text;
-    for (const QStringList& line : allCells(rows, pooled, Style::Csv)) {
-        for (qsizetype c = 0; c < line.size(); ++c) {
-            if (c > 0) {
-                text += u',';
-            }
-            text += csvField(numeric[c] ? line[c] : asInertText(shown(line[c], LineBreaks::Kept)));
-        }
-        text += QStringLiteral("\r\n");
-    }
-    return QByteArrayLiteral("\xEF\xBB\xBF") + text.toUtf8();
 }

@@ -10,5 +10,6 @@ int main(int argc, char* argv[])
     QCoreApplication application(argc, argv);
     QCoreApplication::setApplicationVersion(QStringLiteral(ESP_VERSION));
     QtJapanese::install(application);
-    return deliver(runRecordsCommand(QCoreApplication::arguments()));
+    return deliver(
+        runRecordsCommand(QCoreApplication::arguments(), StandardStreams::outputColumns()));
 }

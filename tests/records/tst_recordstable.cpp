@@ -2,6 +2,7 @@
 #include "Cp932.h"
 #include "DisplayWidth.h"
 #include "RecordFile.h"
+#include "RecordFormat.h"
 #include "RecordsCommand.h"
 #include "RecordsTable.h"
 
@@ -77,6 +78,10 @@ private Q_SLOTS:
     void rowsOfRecords_data();
     void rowsOfRecords();
     void rowFiguresOfARecord();
+    void storedProbabilityAsNumber_data();
+    void storedProbabilityAsNumber();
+    void experimenterDetails_data();
+    void experimenterDetails();
     void badTextsSayWhy_data();
     void badTextsSayWhy();
     void badFileAmongGoodOnes();
@@ -85,6 +90,9 @@ private Q_SLOTS:
     void fileNamedTwiceCountsOnce();
     void csvBytesOfASmallCase();
     void terminalTableAlignsByDisplayWidth();
+    void narrowTerminalsGetTheNarrowForm_data();
+    void narrowTerminalsGetTheNarrowForm();
+    void trialRows();
     void hiddenCharactersShowAsCodePoints_data();
     void hiddenCharactersShowAsCodePoints();
     void displayWidths_data();
@@ -192,6 +200,121 @@ void RecordsTableTest::rowFiguresOfARecord()
     QCOMPARE(row.normalProbability, ChanceProbability::tailProbability(10, 8));
     QVERIFY(row.z);
     QCOMPARE(*row.z, 6 / std::sqrt(10.0));
+}
+
+void RecordsTableTest::storedProbabilityAsNumber_data()
+{
+    QTest::addColumn<QString>("stored");
+    QTest::addColumn<QString>("comment");
+    QTest::addColumn<double>("value"); // -1: none
+
+    QTest::newRow("percent") << QStringLiteral("12.345%") << QString() << 0.12345;
+    QTest::newRow("smallest percent shown") << QStringLiteral("0.001%") << QString() << 1e-5;
+    QTest::newRow("all of it") << QStringLiteral("100.000%") << QString() << 1.0;
+    QTest::newRow("too small to show, value in the comment")
+        << QStringLiteral("上欄に表示") << QStringLiteral("偶然に出る率4.5E-12 ほかに書いたこと")
+        << 4.5e-12;
+    QTest::newRow("too small to show, comment typed over")
+        << QStringLiteral("上欄に表示") << QStringLiteral("よくできました") << -1.0;
+    QTest::newRow("not worked out") << QString() << QString() << -1.0;
+    QTest::newRow("decimal comma typed in") << QStringLiteral("12,345%") << QString() << -1.0;
+    QTest::newRow("no percent sign") << QStringLiteral("12.345") << QString() << -1.0;
+    QTest::newRow("exponent typed in") << QStringLiteral("1e5%") << QString() << -1.0;
+    QTest::newRow("percent sign alone") << QStringLiteral("%") << QString() << -1.0;
+}
+
+void RecordsTableTest::storedProbabilityAsNumber()
+{
+    QFETCH(QString, stored);
+    QFETCH(QString, comment);
+    QFETCH(double, value);
+
+    QString text = summary(QStringLiteral("10"), QStringLiteral("8"), tenEight, comment);
+    text.replace(QStringLiteral("12.345%"), stored);
+    const FileRow row = rowOfText(QStringLiteral("a.txt"), text);
+    QVERIFY2(row.ok(), qPrintable(row.error));
+    QCOMPARE(row.storedProbability, stored);
+    QCOMPARE(row.storedProbabilityValue.value_or(-1), value);
+}
+
+void RecordsTableTest::experimenterDetails_data()
+{
+    // Each line as its four boxes: name, birth date, date, time.
+    QTest::addColumn<QStringList>("boxes");
+    QTest::addColumn<QString>("after"); // text after the lines
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("birthDate");
+    QTest::addColumn<QString>("date");
+
+    const QString t = QStringLiteral("10:00:00");
+    const QString d = QStringLiteral("2026/12/20");
+    QTest::newRow("one line") << QStringList{QStringLiteral("山田 太郎"),
+                                             QStringLiteral("2010/4/1"), d, t}
+                              << QString() << QStringLiteral("山田 太郎")
+                              << QStringLiteral("2010/4/1") << d;
+    QTest::newRow("no birth date") << QStringList{QStringLiteral("Taro"), QString(), d, t}
+                                   << QString() << QStringLiteral("Taro") << QString() << d;
+    QTest::newRow("everything empty") << QStringList{QString(), QString(), QString(), t}
+                                      << QString() << QString() << QString() << QString();
+    QTest::newRow("name past its zone, half-width katakana")
+        << QStringList{QStringLiteral("ﾔﾏﾀﾞﾀﾛｳ ﾔﾏﾀﾞﾀﾛｳ ﾔﾏﾀﾞﾀﾛｳ"), QStringLiteral("H22"), d, t}
+        << QString() << QStringLiteral("ﾔﾏﾀﾞﾀﾛｳ ﾔﾏﾀﾞﾀﾛｳ ﾔﾏﾀﾞﾀﾛｳ") << QStringLiteral("H22") << d;
+    QTest::newRow("labels pasted into the name")
+        << QStringList{QStringLiteral("a 生年月日　b 日 c"), QStringLiteral("x"), d, t} << QString()
+        << QStringLiteral("a 生年月日　b 日 c") << QStringLiteral("x") << d;
+    QTest::newRow("dates that end in 日")
+        << QStringList{QStringLiteral("花子"), QStringLiteral("2010年4月1日"),
+                       QStringLiteral("2026年12月20日"), t}
+        << QString() << QStringLiteral("花子") << QStringLiteral("2010年4月1日")
+        << QStringLiteral("2026年12月20日");
+    QTest::newRow("line break typed into the date")
+        << QStringList{QStringLiteral("花子"), QString(), QStringLiteral("2026/12\r\n/20"), t}
+        << QString() << QStringLiteral("花子") << QString() << QStringLiteral("2026/12\r\n/20");
+    QTest::newRow("time of day with a space")
+        << QStringList{QStringLiteral("Jo"), QString(), d, QStringLiteral("9:05:07 AM")}
+        << QString() << QStringLiteral("Jo") << QString() << d;
+    QTest::newRow("a second 次 with the name cleared")
+        << QStringList{QStringLiteral("花子"),
+                       QStringLiteral("2010/4/1"),
+                       d,
+                       t,
+                       QString(),
+                       QStringLiteral("2010/4/1"),
+                       d,
+                       t}
+        << QString() << QStringLiteral("花子") << QStringLiteral("2010/4/1") << d;
+    QTest::newRow("a corrected name")
+        << QStringList{QStringLiteral("山田"),     QString(), d, t,
+                       QStringLiteral("山田太郎"), QString(), d, QStringLiteral("10:01:00")}
+        << QString() << QStringLiteral("山田、山田太郎") << QString() << d;
+    QTest::newRow("a line cut off before its time")
+        << QStringList{QStringLiteral("花子"), QString(), d, t} << QStringLiteral("氏名　次郎  ")
+        << QStringLiteral("花子") << QString() << d;
+    QTest::newRow("other text after the lines")
+        << QStringList{QStringLiteral("花子"), QString(), d, t}
+        << QStringLiteral("メモ 氏名　x 生年月日　 y日 z時\r\n") << QStringLiteral("花子")
+        << QString() << d;
+}
+
+// The reader against the program's own writer of the lines.
+void RecordsTableTest::experimenterDetails()
+{
+    QFETCH(QStringList, boxes);
+    QFETCH(QString, after);
+    QFETCH(QString, name);
+    QFETCH(QString, birthDate);
+    QFETCH(QString, date);
+
+    QString text = summary(QStringLiteral("10"), QStringLiteral("8"), tenEight);
+    for (qsizetype i = 0; i + 3 < boxes.size(); i += 4) {
+        text +=
+            RecordFormat::experimenterLine({boxes[i], boxes[i + 1], boxes[i + 2], boxes[i + 3]});
+    }
+    const FileRow row = rowOfText(QStringLiteral("a.txt"), text + after);
+    QVERIFY2(row.ok(), qPrintable(row.error));
+    QCOMPARE(row.name, name);
+    QCOMPARE(row.birthDate, birthDate);
+    QCOMPARE(row.date, date);
 }
 
 void RecordsTableTest::badTextsSayWhy_data()
@@ -350,25 +473,34 @@ void RecordsTableTest::fileNamedTwiceCountsOnce()
 void RecordsTableTest::csvBytesOfASmallCase()
 {
     QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
+    const QString experimenter =
+        RecordFormat::experimenterLine({QStringLiteral("山田 太郎"), QStringLiteral("2010/4/1"),
+                                        QStringLiteral("2026/12/20"), QStringLiteral("10:00:00")});
+    QString tooSmall = summary(QStringLiteral("3"), QStringLiteral("3"),
+                               QStringLiteral("oo○xo×xx○"), QStringLiteral("偶然に出る率1E-07"));
+    tooSmall.replace(QStringLiteral("12.345%"), QStringLiteral("上欄に表示"));
     const QList<FileRow> rows = {
-        rowOfText(QStringLiteral("a.txt"),
-                  summary(QStringLiteral("10"), QStringLiteral("8"), tenEight)),
-        rowOfText(QStringLiteral("=1+1,\"b\".txt"),
-                  summary(QStringLiteral("3"), QStringLiteral("3"), QStringLiteral("oo○xo×xx○"))),
+        rowOfText(QStringLiteral("a.txt"), summary(QStringLiteral("10"), QStringLiteral("8"),
+                                                   tenEight, QStringLiteral("一行目\r\n二行目")) +
+                                               experimenter),
+        rowOfText(QStringLiteral("=1+1,\"b\".txt"), tooSmall),
         rowOfText(QStringLiteral("空.txt"), QString()),
         rowOfText(QStringLiteral("-c.txt"), summary(QString(), QString(), QString())),
     };
     const QByteArray expected =
         QStringLiteral(
-            "\uFEFFファイル,試行数,的中数,○の数,×の数,記録との食い違い,偶然で出る率（記録）,"
-            "偶然で出る率（再計算）,正確な確率,z,Stouffer の Z,Z の片側確率,備考\r\n"
-            "a.txt,10,8,8,2,,12.345%,0.028983736724833176,0.0546875,1.8973665961010275,,,\r\n"
-            "\"'=1+1,\"\"b\"\".txt\",3,3,2,1,あり,12.345%,0.04181320382727077,0.125,"
-            "1.7320508075688774,,,\r\n"
-            "空.txt,,,,,,,,,,,,ファイルが空です（要約の行がありません）。\r\n"
-            "'-c.txt,0,0,0,0,,12.345%,0.5,1,,,,試行がなく、合計にだけ入ります。\r\n"
-            "合計（3 ファイル）,13,11,10,3,,,,0.01123046875,,2.5663856578914626,"
-            "0.005138225008485544,読めなかった 1 ファイルは入っていません。\r\n")
+            "\uFEFF種類,ファイル,氏名,生年月日,実験日,試行数,的中数,○の数,×の数,記録との食い違い,"
+            "偶然で出る率（記録）,偶然で出る率（記録の値）,偶然で出る率（再計算）,正確な確率,z,"
+            "Stouffer の Z,Z の片側確率,コメント,備考\r\n"
+            "ファイル,a.txt,山田 太郎,2010/4/1,2026/12/20,10,8,8,2,,12.345%,0.12345,"
+            "0.028983736724833176,0.0546875,1.8973665961010275,,,\"一行目\r\n二行目\",\r\n"
+            "ファイル,\"'=1+1,\"\"b\"\".txt\",,,,3,3,2,1,あり,上欄に表示,1e-07,0.04181320382727077,"
+            "0.125,1.7320508075688774,,,偶然に出る率1E-07,\r\n"
+            "ファイル,空.txt,,,,,,,,,,,,,,,,,ファイルが空です（要約の行がありません）。\r\n"
+            "ファイル,'-c.txt,,,,0,0,0,0,,12.345%,0.12345,0.5,1,,,,,"
+            "試行がなく、合計にだけ入ります。\r\n"
+            "合計,合計（3 ファイル）,,,,13,11,10,3,,,,,0.01123046875,,2.5663856578914626,"
+            "0.005138225008485544,,読めなかった 1 ファイルは入っていません。\r\n")
             .toUtf8();
     QCOMPARE(csvTable(rows, pool(rows)), expected);
 }
@@ -425,6 +557,121 @@ void RecordsTableTest::terminalTableAlignsByDisplayWidth()
         }
         QVERIFY2(spread[gaps[2] - 1].isDigit(), qPrintable(lines[i]));
     }
+}
+
+void RecordsTableTest::narrowTerminalsGetTheNarrowForm_data()
+{
+    QTest::addColumn<int>("columns"); // 0: not a terminal
+    QTest::addColumn<QStringList>("options");
+    QTest::addColumn<bool>("narrow");
+    QTest::addColumn<bool>("fits");
+
+    QTest::newRow("not a terminal") << 0 << QStringList() << false << true;
+    QTest::newRow("terminal wider than the table") << 400 << QStringList() << false << true;
+    QTest::newRow("80 columns") << 80 << QStringList() << true << true;
+    QTest::newRow("80 columns, every column asked for")
+        << 80 << QStringList{QStringLiteral("--wide")} << false << false;
+    QTest::newRow("60 columns") << 60 << QStringList() << true << true;
+    QTest::newRow("44 columns") << 44 << QStringList() << true << true;
+    // Too narrow for the figures alone: they stay whole, the lines wrap.
+    QTest::newRow("30 columns") << 30 << QStringList() << true << false;
+    QTest::newRow("CSV whatever the terminal")
+        << 40 << QStringList{QStringLiteral("--csv")} << false << false;
+}
+
+// The narrow form fits the terminal: long names give way in the middle,
+// a bad row's reason at its end, and the pooled row's z is Stouffer's Z.
+void RecordsTableTest::narrowTerminalsGetTheNarrowForm()
+{
+    QFETCH(int, columns);
+    QFETCH(QStringList, options);
+    QFETCH(bool, narrow);
+    QFETCH(bool, fits);
+
+    const QString longName =
+        QStringLiteral("クラス3年2組/") + QString(30, u'x') + QStringLiteral("/山田さんの記録.txt");
+    writeRecord(QStringLiteral("short.txt"),
+                summary(QStringLiteral("10"), QStringLiteral("8"), tenEight));
+    QVERIFY(QDir(m_dir->path()).mkpath(QFileInfo(longName).path()));
+    writeRecord(longName,
+                summary(QStringLiteral("3"), QStringLiteral("2"), QStringLiteral("oo○xo×xx○")));
+    writeRecord(QStringLiteral("memo.txt"), QStringLiteral("買い物メモ\r\n"));
+    QVERIFY(QDir::setCurrent(m_dir->path()));
+    const QStringList files = {QStringLiteral("short.txt"), longName, QStringLiteral("memo.txt")};
+
+    const CommandOutput output =
+        runRecordsCommand(QStringList{QStringLiteral("esp-records")} + options + files,
+                          columns > 0 ? std::optional<int>(columns) : std::nullopt);
+    QCOMPARE(output.exitCode, 1);
+    const QString out = QString::fromUtf8(output.out);
+    if (options.contains(QStringLiteral("--csv"))) {
+        QVERIFY(output.out.startsWith(QStringLiteral("\uFEFF種類,").toUtf8()));
+        return;
+    }
+    const QString wide = QString::fromUtf8(
+        runRecordsCommand(QStringList{QStringLiteral("esp-records")} + files).out);
+    if (!narrow) {
+        QCOMPARE(out, wide);
+        return;
+    }
+    const QStringList lines = out.split(u'\n', Qt::SkipEmptyParts);
+    QCOMPARE(lines.size(), 7); // headings, rule, three files, the pooled row and its note
+    QCOMPARE(
+        lines[0].split(u' ', Qt::SkipEmptyParts),
+        (QStringList{QStringLiteral("ファイル"), QStringLiteral("試行数"), QStringLiteral("的中数"),
+                     QStringLiteral("正確な確率"), QStringLiteral("z")}));
+    for (const QString& line : lines) {
+        QVERIFY2(!fits || displayWidth(line) <= columns, qPrintable(line));
+    }
+    QVERIFY2(lines[2].startsWith(QStringLiteral("sho")) &&
+                 lines[2].endsWith(QStringLiteral("0.0546875  1.897")),
+             qPrintable(lines[2]));
+    // Both ends of the long name, its middle given way.
+    QVERIFY2(lines[3].startsWith(QStringLiteral("ク")) && lines[3].contains(u'…') &&
+                 (columns < 60 || lines[3].contains(QStringLiteral("記録.txt "))) &&
+                 lines[3].endsWith(QStringLiteral("0.5  0.577")),
+             qPrintable(lines[3]));
+    QVERIFY2(lines[4].startsWith(QStringLiteral("memo.txt")) &&
+                 (!fits || columns < 60 ||
+                  lines[4].contains(QStringLiteral("記録ファイルではありません"))),
+             qPrintable(lines[4]));
+    QVERIFY2(lines[5].startsWith(columns < 60 ? QStringLiteral("合計 ")
+                                              : QStringLiteral("合計（2 ファイル）")) &&
+                 lines[5].endsWith(QStringLiteral("1.750")),
+             qPrintable(lines[5]));
+    QVERIFY2(lines[6].startsWith(QStringLiteral("読めなかった 1 ファイル")), qPrintable(lines[6]));
+    // The trial count ends where the rule of its column does.
+    const qsizetype fileRuleEnd = lines[1].indexOf(QStringLiteral("-  -"));
+    QCOMPARE(lines[2].indexOf(QStringLiteral("10")) + 1,
+             lines[1].indexOf(QStringLiteral("-  -"), fileRuleEnd + 1));
+}
+
+// One row per trial, from the record's triplets; files without figures
+// give none and say why on standard error.
+void RecordsTableTest::trialRows()
+{
+    writeRecord(QStringLiteral("a.txt"),
+                summary(QStringLiteral("3"), QStringLiteral("2"), QStringLiteral("oo○xo×xx○")));
+    writeRecord(QStringLiteral("=b.txt"),
+                summary(QStringLiteral("1"), QStringLiteral("0"), QStringLiteral("ox×")));
+    writeRecord(QStringLiteral("empty.txt"), summary(QString(), QString(), QString()));
+    QVERIFY(QDir::setCurrent(m_dir->path()));
+
+    const CommandOutput output = runRecordsCommand(
+        {QStringLiteral("esp-records"), QStringLiteral("--trials"), QStringLiteral("a.txt"),
+         QStringLiteral("missing.txt"), QStringLiteral("=b.txt"), QStringLiteral("./a.txt"),
+         QStringLiteral("empty.txt")});
+    QCOMPARE(output.exitCode, 1);
+    QCOMPARE(output.out, QStringLiteral("\uFEFFファイル,試行,答え,正解,的中\r\n"
+                                        "a.txt,1,○,○,1\r\n"
+                                        "a.txt,2,×,○,0\r\n"
+                                        "a.txt,3,×,×,1\r\n"
+                                        "'=b.txt,1,○,×,0\r\n")
+                             .toUtf8());
+    QCOMPARE(
+        QString::fromUtf8(output.err),
+        QStringLiteral("「missing.txt」：ファイルがありません。\n"
+                       "「./a.txt」：「a.txt」と同じファイルなので、一度だけ出しています。\n"));
 }
 
 void RecordsTableTest::hiddenCharactersShowAsCodePoints_data()

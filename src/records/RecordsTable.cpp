@@ -1,0 +1,493 @@
+#include "RecordsTable.h"
+
+#include "DisplayWidth.h"
+#include "MessageText.h"
+
+#include <QLocale>
+
+#include <algorithm>
+#include <array>
+
+namespace {
+
+enum Column {
+    Kind,
+    File,
+    Name,
+    BirthDate,
+    Date,
+    Trials,
+    Hits,
+    Circles,
+    Crosses,
+    Disagree,
+    StoredProbability,
+    StoredProbabilityValue,
+    NormalProbability,
+    ExactProbability,
+    Z,
+    StoufferZ,
+    StoufferProbability,
+    Comment,
+    Note,
+    ColumnCount
+};
+
+struct ColumnInfo
+{
+    QString header; // what the record file's own labels and the program's boxes call it
+    bool numeric;   // right-aligned in the terminal
+};
+
+const std::array<ColumnInfo, ColumnCount> columnInfo = {{
+    {QStringLiteral("種類"), false},
+    {QStringLiteral("ファイル"), false},
+    {QStringLiteral("氏名"), false},
+    {QStringLiteral("生年月日"), false},
+    {QStringLiteral("実験日"), false},
+    {QStringLiteral("試行数"), true},
+    {QStringLiteral("的中数"), true},
+    {QStringLiteral("○の数"), true},
+    {QStringLiteral("×の数"), true},
+    {QStringLiteral("記録との食い違い"), false},
+    {QStringLiteral("偶然で出る率（記録）"), false},
+    {QStringLiteral("偶然で出る率（記録の値）"), true},
+    {QStringLiteral("偶然で出る率（再計算）"), true},
+    {QStringLiteral("正確な確率"), true},
+    {QStringLiteral("z"), true},
+    {QStringLiteral("Stouffer の Z"), true},
+    {QStringLiteral("Z の片側確率"), true},
+    {QStringLiteral("コメント"), false},
+    {QStringLiteral("備考"), false},
+}};
+
+// The terminal's two forms; the CSV has every column.
+const QList<Column> wideColumns = {File,
+                                   Trials,
+                                   Hits,
+                                   Circles,
+                                   Crosses,
+                                   Disagree,
+                                   StoredProbability,
+                                   NormalProbability,
+                                   ExactProbability,
+                                   Z,
+                                   StoufferZ,
+                                   StoufferProbability,
+                                   Note};
+const QList<Column> narrowColumns = {File, Trials, Hits, ExactProbability, Z};
+
+// The narrow form's file column gives way down to this, whatever the
+// terminal's width.
+constexpr int narrowestFileColumn = 8;
+
+const QString gap = QStringLiteral("  ");
+
+enum class Style { Terminal, Csv };
+
+using Cells = std::array<QString, ColumnCount>;
+
+QString count(qint64 value)
+{
+    return QString::number(value);
+}
+
+// Plain C-locale numbers in both forms: short for reading, shortest
+// round-trip for a spreadsheet or R.
+QString probability(double value, Style style)
+{
+    return style == Style::Terminal ? QString::number(value, 'g', 6)
+                                    : QString::number(value, 'g', QLocale::FloatingPointShortest);
+}
+
+QString score(double value, Style style)
+{
+    return style == Style::Terminal ? QString::number(value, 'f', 3)
+                                    : QString::number(value, 'g', QLocale::FloatingPointShortest);
+}
+
+QString repeatNote(const FileRow& row)
+{
+    return QStringLiteral("「%1」と同じファイルです。合計には一度だけ入ります。").arg(row.repeatOf);
+}
+
+// What a row without figures says instead; empty for a row with them.
+QString reasonWithoutFigures(const FileRow& row)
+{
+    if (!row.ok()) {
+        return row.error;
+    }
+    return row.repeatOf.isEmpty() ? QString() : repeatNote(row);
+}
+
+Cells cellsOf(const FileRow& row, Style style)
+{
+    Cells cells;
+    cells[Kind] = QStringLiteral("ファイル");
+    cells[File] = row.file;
+    const QString reason = reasonWithoutFigures(row);
+    if (!reason.isEmpty()) {
+        cells[Note] = reason;
+        return cells;
+    }
+    cells[Name] = row.name;
+    cells[BirthDate] = row.birthDate;
+    cells[Date] = row.date;
+    cells[Trials] = count(row.trials);
+    cells[Hits] = count(row.hits);
+    cells[Circles] = count(row.circleMarks);
+    cells[Crosses] = count(row.crossMarks);
+    cells[Disagree] = row.marksDisagree ? QStringLiteral("あり") : QString();
+    cells[StoredProbability] = row.storedProbability;
+    if (row.storedProbabilityValue) {
+        cells[StoredProbabilityValue] = probability(*row.storedProbabilityValue, Style::Csv);
+    }
+    cells[NormalProbability] = probability(row.normalProbability, style);
+    cells[ExactProbability] = probability(row.exactProbability, style);
+    if (row.z) {
+        cells[Z] = score(*row.z, style);
+    } else {
+        cells[Note] = QStringLiteral("試行がなく、合計にだけ入ります。");
+    }
+    cells[Comment] = row.comment;
+    return cells;
+}
+
+QString pooledNote(const PooledRow& pooled)
+{
+    QString note;
+    if (pooled.failedFiles > 0) {
+        note = QStringLiteral("読めなかった %1 ファイルは入っていません。").arg(pooled.failedFiles);
+    }
+    if (!pooled.exactProbability) {
+        note += QStringLiteral("試行数の合計が %1 を超えるため、正確な確率は出していません。")
+                    .arg(count(maxTailTrials));
+    }
+    return note;
+}
+
+Cells cellsOf(const PooledRow& pooled, Style style)
+{
+    Cells cells;
+    cells[Kind] = QStringLiteral("合計");
+    cells[File] = QStringLiteral("合計（%1 ファイル）").arg(pooled.files);
+    cells[Trials] = count(pooled.trials);
+    cells[Hits] = count(pooled.hits);
+    cells[Circles] = count(pooled.circleMarks);
+    cells[Crosses] = count(pooled.crossMarks);
+    if (pooled.exactProbability) {
+        cells[ExactProbability] = probability(*pooled.exactProbability, style);
+    }
+    if (pooled.stoufferZ) {
+        cells[StoufferZ] = score(*pooled.stoufferZ, style);
+    }
+    if (pooled.stoufferProbability) {
+        cells[StoufferProbability] = probability(*pooled.stoufferProbability, style);
+    }
+    cells[Note] = pooledNote(pooled);
+    return cells;
+}
+
+enum class LineBreaks { AsCodePoints, Kept };
+
+// File names and texts from a file, with every character that would not
+// show as itself (controls, U+202E and the like) as its code point, as the
+// program's messages show them: nothing from outside can move the cursor,
+// send an escape sequence or turn the rest of a line around. A CSV field
+// keeps its line breaks, which a spreadsheet shows as such.
+QString shown(const QString& text, LineBreaks lineBreaks)
+{
+    QString result;
+    result.reserve(text.size());
+    for (const char32_t c : QStringView(text).toUcs4()) {
+        if (lineBreaks == LineBreaks::Kept && (c == U'\r' || c == U'\n')) {
+            result += QChar(c);
+        } else {
+            result += MessageText::character(c);
+        }
+    }
+    return result;
+}
+
+// The table as terminal lines, each cell padded to its column's width; the
+// last cell of a line is not padded, its padding would only trail.
+class TerminalLines
+{
+public:
+    explicit TerminalLines(QList<bool> numeric) : m_numeric(std::move(numeric)) {}
+
+    void add(QStringList line) { m_lines.append(std::move(line)); }
+
+    QList<int> widths() const
+    {
+        QList<int> widths(m_numeric.size(), 0);
+        for (const QStringList& line : m_lines) {
+            for (qsizetype c = 0; c < line.size(); ++c) {
+                widths[c] = std::max(widths[c], displayWidth(line[c]));
+            }
+        }
+        return widths;
+    }
+
+    // Headings, a rule, then the other lines.
+    QString text(const QList<int>& widths) const
+    {
+        QString table;
+        for (qsizetype i = 0; i < m_lines.size(); ++i) {
+            table += lineText(m_lines[i], widths);
+            if (i == 0) {
+                QStringList rule;
+                for (const int w : widths) {
+                    rule.append(QString(w, u'-'));
+                }
+                table += lineText(rule, widths);
+            }
+        }
+        return table;
+    }
+
+    static int width(const QString& table)
+    {
+        int widest = 0;
+        for (const QStringView line : QStringView(table).split(u'\n')) {
+            widest = std::max(widest, displayWidth(line.toString()));
+        }
+        return widest;
+    }
+
+private:
+    QString lineText(const QStringList& line, const QList<int>& widths) const
+    {
+        QString text;
+        for (qsizetype c = 0; c < line.size(); ++c) {
+            if (c > 0) {
+                text += gap;
+            }
+            const QString padding(std::max(widths[c] - displayWidth(line[c]), 0), u' ');
+            text += m_numeric[c] ? padding + line[c] : line[c] + padding;
+        }
+        while (text.endsWith(u' ')) {
+            text.chop(1);
+        }
+        return text + u'\n';
+    }
+
+    QList<bool> m_numeric;
+    QList<QStringList> m_lines;
+};
+
+QList<bool> numericOf(const QList<Column>& columns)
+{
+    QList<bool> numeric;
+    for (const Column c : columns) {
+        numeric.append(columnInfo[c].numeric);
+    }
+    return numeric;
+}
+
+QStringList headersOf(const QList<Column>& columns)
+{
+    QStringList headers;
+    for (const Column c : columns) {
+        headers.append(columnInfo[c].header);
+    }
+    return headers;
+}
+
+QStringList pick(const Cells& cells, const QList<Column>& columns)
+{
+    QStringList picked;
+    for (const Column c : columns) {
+        picked.append(shown(cells[c], LineBreaks::AsCodePoints));
+    }
+    return picked;
+}
+
+QString wideTable(const QList<FileRow>& rows, const PooledRow& pooled)
+{
+    TerminalLines lines(numericOf(wideColumns));
+    lines.add(headersOf(wideColumns));
+    for (const FileRow& row : rows) {
+        lines.add(pick(cellsOf(row, Style::Terminal), wideColumns));
+    }
+    lines.add(pick(cellsOf(pooled, Style::Terminal), wideColumns));
+    return lines.text(lines.widths());
+}
+
+// Figures only: a row without them says why across the figure columns, and
+// the pooled row's notes follow the table, each cut to the terminal's width.
+QString narrowTable(const QList<FileRow>& rows, const PooledRow& pooled, int columns)
+{
+    struct Line
+    {
+        QStringList cells;
+        QString reason;
+    };
+    QList<Line> lines;
+    for (const FileRow& row : rows) {
+        const Cells cells = cellsOf(row, Style::Terminal);
+        const QString reason = shown(reasonWithoutFigures(row), LineBreaks::AsCodePoints);
+        lines.append({reason.isEmpty() ? pick(cells, narrowColumns)
+                                       : QStringList{shown(row.file, LineBreaks::AsCodePoints)},
+                      reason});
+    }
+    Cells pooledCells = cellsOf(pooled, Style::Terminal);
+    pooledCells[Z] = pooledCells[StoufferZ];
+    lines.append({pick(pooledCells, narrowColumns), {}});
+
+    TerminalLines measure(numericOf(narrowColumns));
+    measure.add(headersOf(narrowColumns));
+    for (const Line& line : std::as_const(lines)) {
+        if (line.reason.isEmpty()) {
+            measure.add(line.cells);
+        }
+    }
+    QList<int> widths = measure.widths();
+    int fileWidth = displayWidth(headersOf(narrowColumns).front());
+    for (const Line& line : std::as_const(lines)) {
+        fileWidth = std::max(fileWidth, displayWidth(line.cells.front()));
+    }
+    int figures = 0;
+    for (qsizetype c = 1; c < widths.size(); ++c) {
+        figures += gap.size() + widths[c];
+    }
+    widths[0] = std::min(fileWidth, std::max(columns - figures, narrowestFileColumn));
+    // "合計（2 ファイル）" would lose its count to the ellipsis; plain "合計" does not.
+    QString& pooledLabel = lines.back().cells.front();
+    if (displayWidth(pooledLabel) > widths[0]) {
+        pooledLabel = QStringLiteral("合計");
+    }
+
+    TerminalLines table(numericOf(narrowColumns));
+    table.add(headersOf(narrowColumns));
+    QString withReasons;
+    QStringList reasonLines;
+    for (const Line& line : std::as_const(lines)) {
+        QStringList cells = line.cells;
+        cells[0] = elidedInMiddle(cells[0], widths[0]);
+        if (line.reason.isEmpty()) {
+            table.add(cells);
+        } else {
+            // Kept apart and put in after the padding: a reason has no column.
+            table.add({cells[0]});
+            reasonLines.append(line.reason);
+        }
+    }
+    QStringList text = table.text(widths).split(u'\n');
+    // Lines 0 and 1 are headings and rule; a line's row is its index - 2.
+    qsizetype reason = 0;
+    for (qsizetype i = 0; i < lines.size(); ++i) {
+        if (!lines[i].reason.isEmpty()) {
+            QString& line = text[i + 2];
+            line += QString(widths[0] - displayWidth(line), u' ') + gap;
+            line += elidedAtEnd(reasonLines[reason++], columns - displayWidth(line));
+        }
+    }
+    QString result = text.join(u'\n');
+    const QString note = shown(pooledNote(pooled), LineBreaks::AsCodePoints);
+    if (!note.isEmpty()) {
+        result += elidedAtEnd(note, columns) + u'\n';
+    }
+    return result;
+}
+
+// A spreadsheet takes a cell that starts with one of these for a formula;
+// file names and stored texts come from outside.
+QString asInertText(const QString& text)
+{
+    if (!text.isEmpty() && QStringView(u"=+-@\t\r").contains(text.front())) {
+        return u'\'' + text;
+    }
+    return text;
+}
+
+QString csvField(const QString& text)
+{
+    if (text.contains(u',') || text.contains(u'"') || text.contains(u'\n') ||
+        text.contains(u'\r')) {
+        QString quoted = text;
+        quoted.replace(QStringLiteral("\""), QStringLiteral("\"\""));
+        return u'"' + quoted + u'"';
+    }
+    return text;
+}
+
+void appendCsvLine(QString& text, const QStringList& fields, const QList<bool>& numeric)
+{
+    for (qsizetype c = 0; c < fields.size(); ++c) {
+        if (c > 0) {
+            text += u',';
+        }
+        text += csvField(numeric[c] ? fields[c] : asInertText(shown(fields[c], LineBreaks::Kept)));
+    }
+    text += QStringLiteral("\r\n");
+}
+
+QByteArray csvBytes(const QString& text)
+{
+    return QByteArrayLiteral("\xEF\xBB\xBF") + text.toUtf8();
+}
+
+QString symbolOf(QChar letter)
+{
+    if (letter == u'o') {
+        return QStringLiteral("○");
+    }
+    if (letter == u'x') {
+        return QStringLiteral("×");
+    }
+    return shown(QString(letter), LineBreaks::AsCodePoints);
+}
+
+} // namespace
+
+QString terminalTable(const QList<FileRow>& rows, const PooledRow& pooled,
+                      std::optional<int> columns)
+{
+    const QString wide = wideTable(rows, pooled);
+    if (!columns || TerminalLines::width(wide) <= *columns) {
+        return wide;
+    }
+    return narrowTable(rows, pooled, *columns);
+}
+
+QByteArray csvTable(const QList<FileRow>& rows, const PooledRow& pooled)
+{
+    QList<bool> numeric;
+    QStringList headers;
+    for (const ColumnInfo& info : columnInfo) {
+        numeric.append(info.numeric);
+        headers.append(info.header);
+    }
+    QString text;
+    appendCsvLine(text, headers, numeric);
+    for (const FileRow& row : rows) {
+        const Cells cells = cellsOf(row, Style::Csv);
+        appendCsvLine(text, QStringList(cells.cbegin(), cells.cend()), numeric);
+    }
+    const Cells cells = cellsOf(pooled, Style::Csv);
+    appendCsvLine(text, QStringList(cells.cbegin(), cells.cend()), numeric);
+    return csvBytes(text);
+}
+
+QByteArray trialsCsv(const QList<FileRow>& rows)
+{
+    QString text;
+    appendCsvLine(text,
+                  {QStringLiteral("ファイル"), QStringLiteral("試行"), QStringLiteral("答え"),
+                   QStringLiteral("正解"), QStringLiteral("的中")},
+                  {false, false, false, false, false});
+    for (const FileRow& row : rows) {
+        if (!row.ok() || !row.repeatOf.isEmpty()) {
+            continue;
+        }
+        // A million trials make a million lines: the file's field is made once.
+        const QString file = csvField(asInertText(shown(row.file, LineBreaks::Kept))) + u',';
+        for (qsizetype i = 0; i < row.triplets.size(); ++i) {
+            const Trial& trial = row.triplets[i];
+            text += file + QString::number(i + 1) + u',' + csvField(symbolOf(trial.guess)) + u',' +
+                    csvField(symbolOf(trial.target)) + (trial.hit ? u",1\r\n" : u",0\r\n");
+        }
+    }
+    return csvBytes(text);
+}
