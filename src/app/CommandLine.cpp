@@ -9,7 +9,8 @@
 //    and -v/--version prints "name version" with the CMake project version,
 //    both to standard output with exit code 0;
 //  - a usage error (an unknown option, an unexpected argument) prints the
-//    reason and a pointer to --help to standard error and exits with 2.
+//    reason and a pointer to --help to standard error and exits with 2
+//    (StandardOptions::usageError).
 #include "CommandLine.h"
 
 #include "QtJapanese.h"
@@ -24,8 +25,6 @@
 namespace CommandLine {
 
 namespace {
-
-constexpr int usageError = 2;
 
 void print(std::FILE* stream, const QString& text)
 {
@@ -55,19 +54,15 @@ std::optional<int> handle(int& argc, char* argv[])
                        "引数なしで起動すると試行のウィンドウが開きます。"));
     const StandardOptions::Options options = StandardOptions::add(parser);
 
-    const QString name = QCoreApplication::applicationName();
-    const QString seeHelp =
-        QStringLiteral("「") + name + QStringLiteral(" --help」で使い方を表示します。\n");
     if (!parser.parse(QCoreApplication::arguments())) {
-        print(stderr,
-              name + QStringLiteral(": ") + parser.errorText() + QLatin1Char('\n') + seeHelp);
-        return usageError;
+        print(stderr, StandardOptions::usageError(parser.errorText()));
+        return StandardOptions::usageErrorStatus;
     }
     if (!parser.positionalArguments().isEmpty()) {
-        print(stderr, name + QStringLiteral(": 引数は受け付けません: ") +
-                          parser.positionalArguments().join(QLatin1Char(' ')) + QLatin1Char('\n') +
-                          seeHelp);
-        return usageError;
+        print(stderr,
+              StandardOptions::usageError(QStringLiteral("引数は受け付けません: ") +
+                                          parser.positionalArguments().join(QLatin1Char(' '))));
+        return StandardOptions::usageErrorStatus;
     }
     if (parser.isSet(options.help)) {
         print(stdout, parser.helpText());

@@ -792,8 +792,12 @@ void RecordsTableTest::commandLine_data()
                               << QStringLiteral("記録ファイルを一つ以上指定してください。");
     QTest::newRow("only the option") << QStringList{QStringLiteral("--csv")} << 2 << QString()
                                      << QStringLiteral("記録ファイルを一つ以上指定してください。");
-    QTest::newRow("unknown option") << QStringList{QStringLiteral("--bogus"), QStringLiteral("a")}
-                                    << 2 << QString() << QStringLiteral("--help」で確かめて");
+    // In the same words as esp-experiment's (tst_commandline).
+    QTest::newRow("unknown option")
+        << QStringList{QStringLiteral("--bogus"), QStringLiteral("a")} << 2 << QString()
+        << QStringLiteral("tst_recordstable: 「--bogus」は未知のオプションです。"
+                          "その名前のファイルなら「./--bogus」と書いてください。\n"
+                          "「tst_recordstable --help」で使い方を表示します。\n");
     QTest::newRow("unknown option named as typed")
         << QStringList{QStringLiteral("a"), QStringLiteral("--bogus=1")} << 2 << QString()
         << QStringLiteral("「--bogus=1」は未知のオプションです。");
@@ -837,8 +841,10 @@ void RecordsTableTest::executablePassesStatusAndStreams_data()
                          << QByteArray("\xEF\xBB\xBF") << QString();
     QTest::newRow("a missing file") << QStringList{good, QStringLiteral("missing.txt")} << 1
                                     << QStringLiteral("ファイル").toUtf8() << QString();
-    QTest::newRow("unknown option") << QStringList{QStringLiteral("--bogus"), good} << 2
-                                    << QByteArray() << QStringLiteral("未知のオプション");
+    QTest::newRow("unknown option")
+        << QStringList{QStringLiteral("--bogus"), good} << 2 << QByteArray()
+        << QStringLiteral("「--bogus」は未知のオプションです。その名前のファイルなら「./--bogus」と"
+                          "書いてください。\n「esp-records --help」で使い方を表示します。\n");
     QTest::newRow("version") << QStringList{QStringLiteral("-v")} << 0
                              << QByteArray("esp-records " ESP_VERSION "\n") << QString();
 }
