@@ -4,13 +4,12 @@
 #include "App.h"
 #include "ExperimenterWindow.h"
 #include "FakeServices.h"
+#include "SavingFixture.h"
 #include "TextBox.h"
 #include "ViewerWindow.h"
 
 #include <QDir>
-#include <QFile>
 #include <QPushButton>
-#include <QTemporaryDir>
 #include <QTest>
 
 // Saving as the user walks through it: "記録する" in the trial window, then
@@ -33,13 +32,13 @@ private Q_SLOTS:
     void typingIntoTheTimeBoxShowsTheCurrentTime();
 
 private:
-    QString pathOf(const QString& name) const { return m_dir->filePath(name); }
-    QByteArray contentOf(const QString& path);
+    QString pathOf(const QString& name) const { return m_saving->filePath(name); }
+    static QByteArray contentOf(const QString& path) { return SavingFixture::contentOf(path); }
     static void pressRecord(App& app);
     // False when there is no experimenter window to press it in.
     [[nodiscard]] static bool pressNext(App& app);
 
-    std::unique_ptr<QTemporaryDir> m_dir;
+    std::unique_ptr<SavingFixture> m_saving;
 };
 
 namespace {
@@ -53,31 +52,24 @@ const QByteArray secondSummary = emptySummaryStart + QByteArray::fromHex("93f189
 
 // 氏名　鈴木一 | 生年月日　1990/01/02 | 2026/12/20日 | 9時05分07秒時, and the same
 // with the name empty.
-const QByteArray datePart =
-    QByteArray::fromHex("90b6944e8c8e93fa8140313939302f30312f30322020202020202020323032362f31"
-                        "322f323093fa2020398e9e303595aa303795628e9e0d0a");
-const QByteArray namedLine = QByteArray::fromHex("8e8196bc814097e996d888ea2020") + datePart;
-const QByteArray unnamedLine = QByteArray::fromHex("8e8196bc81402020202020202020") + datePart;
+const QByteArray namedLine = ExperimenterLineBytes::suzuki() +
+                             ExperimenterLineBytes::born19900102() +
+                             ExperimenterLineBytes::fakeClockDayAndTime();
+const QByteArray unnamedLine = ExperimenterLineBytes::noName() +
+                               ExperimenterLineBytes::born19900102() +
+                               ExperimenterLineBytes::fakeClockDayAndTime();
 
 } // namespace
 
 void SaveFlowTest::init()
 {
-    QLocale::setDefault(QLocale(QLocale::Japanese, QLocale::Japan));
-    m_dir = std::make_unique<QTemporaryDir>();
-    QVERIFY(m_dir->isValid());
+    m_saving = std::make_unique<SavingFixture>();
+    QVERIFY(m_saving->isValid());
 }
 
 void SaveFlowTest::cleanup()
 {
-    m_dir.reset();
-    QLocale::setDefault(QLocale::c());
-}
-
-QByteArray SaveFlowTest::contentOf(const QString& path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
+    m_saving.reset();
 }
 
 void SaveFlowTest::pressRecord(App& app)
@@ -107,7 +99,7 @@ void SaveFlowTest::emptyNameWritesNothingAndOpensBothWindows()
     QVERIFY(pressNext(app));
     QVERIFY(app.viewerWindow() && app.viewerWindow()->isVisible());
     QVERIFY(app.shared().recordPath.isEmpty());
-    QVERIFY(QDir(m_dir->path()).isEmpty());
+    QVERIFY(m_saving->folderIsEmpty());
 }
 
 void SaveFlowTest::summaryTakesEachBoxAsItShows()

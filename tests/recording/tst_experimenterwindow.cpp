@@ -4,15 +4,14 @@
 #include "DateTimeText.h"
 #include "ExperimenterWindow.h"
 #include "FakeServices.h"
+#include "SavingFixture.h"
 #include "SharedState.h"
 #include "TextBox.h"
 
 #include <QDir>
-#include <QFile>
 #include <QLabel>
 #include <QPushButton>
 #include <QSignalSpy>
-#include <QTemporaryDir>
 #include <QTest>
 
 // The experimenter window with a fake clock and notifier. The date and time
@@ -37,28 +36,20 @@ private Q_SLOTS:
     void nextReportsCharactersTheFileCannotHold();
 
 private:
-    QByteArray contentOf(const QString& path);
+    static QByteArray contentOf(const QString& path) { return SavingFixture::contentOf(path); }
 
-    std::unique_ptr<QTemporaryDir> m_dir;
+    std::unique_ptr<SavingFixture> m_saving;
 };
 
 void ExperimenterWindowTest::init()
 {
-    QLocale::setDefault(QLocale(QLocale::Japanese, QLocale::Japan));
-    m_dir = std::make_unique<QTemporaryDir>();
-    QVERIFY(m_dir->isValid());
+    m_saving = std::make_unique<SavingFixture>();
+    QVERIFY(m_saving->isValid());
 }
 
 void ExperimenterWindowTest::cleanup()
 {
-    m_dir.reset();
-    QLocale::setDefault(QLocale::c());
-}
-
-QByteArray ExperimenterWindowTest::contentOf(const QString& path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
+    m_saving.reset();
 }
 
 void ExperimenterWindowTest::longTimeDropsTheTimeZone_data()
@@ -154,7 +145,7 @@ void ExperimenterWindowTest::nextAppendsTheLineAndClearsTheName()
 {
     FakeServices fake;
     SharedState shared;
-    shared.recordPath = m_dir->filePath(QStringLiteral("record.txt"));
+    shared.recordPath = m_saving->filePath(QStringLiteral("record.txt"));
     ExperimenterWindow form(shared, fake.services);
     QSignalSpy viewer(&form, &ExperimenterWindow::viewerRequested);
     form.nameBox()->setText(QStringLiteral("鈴木一"));
@@ -167,11 +158,10 @@ void ExperimenterWindowTest::nextAppendsTheLineAndClearsTheName()
 
     // 氏名　鈴木一 | 生年月日　 | 2026/12/20日 | 9時05分07秒時, twice, the second
     // without the name.
-    const QByteArray day = QByteArray::fromHex("90b6944e8c8e93fa814020202020323032362f31322f3230"
-                                               "93fa2020398e9e303595aa303795628e9e0d0a");
+    const QByteArray rest =
+        ExperimenterLineBytes::noBirthDate() + ExperimenterLineBytes::fakeClockDayAndTime();
     QCOMPARE(contentOf(shared.recordPath),
-             QByteArray::fromHex("8e8196bc814097e996d888ea2020") + day +
-                 QByteArray::fromHex("8e8196bc81402020202020202020") + day);
+             ExperimenterLineBytes::suzuki() + rest + ExperimenterLineBytes::noName() + rest);
     QVERIFY(fake.notifier.messages.isEmpty());
 }
 
@@ -187,7 +177,7 @@ void ExperimenterWindowTest::nextWithoutAFileWritesNothing()
     QCOMPARE(viewer.count(), 1);
     // Nothing was stored, so the name stays.
     QCOMPARE(form.nameBox()->text(), QStringLiteral("鈴木一"));
-    QVERIFY(QDir(m_dir->path()).isEmpty());
+    QVERIFY(m_saving->folderIsEmpty());
     QVERIFY(fake.notifier.messages.isEmpty());
 }
 
@@ -195,7 +185,7 @@ void ExperimenterWindowTest::nextKeepsEverythingWhenTheFileCannotBeWritten()
 {
     FakeServices fake;
     SharedState shared;
-    shared.recordPath = m_dir->filePath(QStringLiteral("nowhere/record.txt"));
+    shared.recordPath = m_saving->filePath(QStringLiteral("nowhere/record.txt"));
     ExperimenterWindow form(shared, fake.services);
     QSignalSpy viewer(&form, &ExperimenterWindow::viewerRequested);
     form.nameBox()->setText(QStringLiteral("鈴木一"));
@@ -207,18 +197,17 @@ void ExperimenterWindowTest::nextKeepsEverythingWhenTheFileCannotBeWritten()
     QVERIFY(fake.notifier.messages.first().contains(QDir::toNativeSeparators(shared.recordPath)));
 
     // Once the name is put right, the same press saves.
-    shared.recordPath = m_dir->filePath(QStringLiteral("record.txt"));
+    shared.recordPath = m_saving->filePath(QStringLiteral("record.txt"));
     QTest::mouseClick(form.nextButton(), Qt::LeftButton);
     QCOMPARE(viewer.count(), 1);
-    QVERIFY(
-        contentOf(shared.recordPath).startsWith(QByteArray::fromHex("8e8196bc814097e996d888ea")));
+    QVERIFY(contentOf(shared.recordPath).startsWith(ExperimenterLineBytes::suzuki()));
 }
 
 void ExperimenterWindowTest::nextReportsCharactersTheFileCannotHold()
 {
     FakeServices fake;
     SharedState shared;
-    shared.recordPath = m_dir->filePath(QStringLiteral("record.txt"));
+    shared.recordPath = m_saving->filePath(QStringLiteral("record.txt"));
     ExperimenterWindow form(shared, fake.services);
     QSignalSpy viewer(&form, &ExperimenterWindow::viewerRequested);
     form.nameBox()->setText(QStringLiteral("Jörg\U0001F600"));
