@@ -1,12 +1,13 @@
 #include "Cp932.h"
 #include "PipesAndSockets.h"
 #include "RecordFile.h"
+#include "TestDisks.h"
+#include "TestFiles.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
-#include <QTemporaryDir>
 #include <QTest>
 
 #include <filesystem>
@@ -50,39 +51,18 @@ private Q_SLOTS:
 
 private:
     QString pathOf(const QString& name) const { return m_dir->filePath(name); }
-    void writeRaw(const QString& path, const QByteArray& bytes);
-    QByteArray readRaw(const QString& path);
-
-    std::unique_ptr<QTemporaryDir> m_dir;
+    std::unique_ptr<TestFolder> m_dir;
 };
 
 void RecordFileTest::init()
 {
-    m_dir = std::make_unique<QTemporaryDir>();
+    m_dir = std::make_unique<TestFolder>();
     QVERIFY(m_dir->isValid());
 }
 
 void RecordFileTest::cleanup()
 {
-    // Permission changes made by a test must not stop the folder's removal.
-    QFile::setPermissions(m_dir->path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     m_dir.reset();
-}
-
-void RecordFileTest::writeRaw(const QString& path, const QByteArray& bytes)
-{
-    QFile file(path);
-    QVERIFY(file.open(QIODevice::WriteOnly));
-    QCOMPARE(file.write(bytes), bytes.size());
-}
-
-QByteArray RecordFileTest::readRaw(const QString& path)
-{
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
-        return QByteArray("<unreadable>");
-    }
-    return file.readAll();
 }
 
 void RecordFileTest::readsBackWhatWasWritten_data()
@@ -106,7 +86,7 @@ void RecordFileTest::readsBackWhatWasWritten()
 
     const RecordFile::WriteResult written = RecordFile::replace(path, encoded.bytes);
     QVERIFY2(written.ok, qPrintable(written.error));
-    QCOMPARE(readRaw(path), encoded.bytes);
+    QCOMPARE(TestFiles::readRaw(path), encoded.bytes);
 
     const RecordFile::ReadResult read = RecordFile::read(path);
     QVERIFY2(read.ok, qPrintable(read.error));
@@ -117,7 +97,7 @@ void RecordFileTest::readsBackWhatWasWritten()
 void RecordFileTest::readsInvalidBytesWithoutFailing()
 {
     const QString path = pathOf(QStringLiteral("broken.txt"));
-    writeRaw(path, QByteArray::fromHex("22ff81208e8e82"));
+    QVERIFY(TestFiles::writeRaw(path, QByteArray::fromHex("22ff81208e8e82")));
 
     const RecordFile::ReadResult read = RecordFile::read(path);
     QVERIFY(read.ok);
@@ -174,7 +154,7 @@ void RecordFileTest::replaceDiscardsTheOldContent()
     QVERIFY(RecordFile::replace(path, QByteArray("first line\r\n")).ok);
     QVERIFY(RecordFile::append(path, QByteArray("experimenter\r\n")).ok);
     QVERIFY(RecordFile::replace(path, QByteArray("second\r\n")).ok);
-    QCOMPARE(readRaw(path), QByteArray("second\r\n"));
+    QCOMPARE(TestFiles::readRaw(path), QByteArray("second\r\n"));
     // No temporary file is left beside it.
     QCOMPARE(QDir(m_dir->path()).entryList(QDir::Files), QStringList{QStringLiteral("record.txt")});
 }
@@ -199,10 +179,10 @@ void RecordFileTest::legalNamesSaveEveryTime()
     for (const QByteArray& summary : {QByteArray("first summary\r\n"), QByteArray("second\r\n")}) {
         const RecordFile::WriteResult written = RecordFile::replace(path, summary);
         QVERIFY2(written.ok, qPrintable(written.error));
-        QCOMPARE(readRaw(path), summary);
+        QCOMPARE(TestFiles::readRaw(path), summary);
         const RecordFile::WriteResult appended = RecordFile::append(path, experimenter);
         QVERIFY2(appended.ok, qPrintable(appended.error));
-        QCOMPARE(readRaw(path), summary + experimenter);
+        QCOMPARE(TestFiles::readRaw(path), summary + experimenter);
     }
     QCOMPARE(QDir(m_dir->path()).entryList(QDir::Files), QStringList{name});
 }
@@ -221,7 +201,7 @@ void RecordFileTest::replaceKeepsLinksOwnerAndPermissions()
     QFETCH(QString, setup);
     const QString path = pathOf(QStringLiteral("record.txt"));
     const QString link = pathOf(QStringLiteral("link.txt"));
-    writeRaw(path, QByteArray("a longer old summary\r\nexperimenter\r\n"));
+    QVERIFY(TestFiles::writeRaw(path, QByteArray("a longer old summary\r\nexperimenter\r\n")));
     const QFile::Permissions permissions = QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup;
     QVERIFY(QFile::setPermissions(path, permissions));
     if (setup == QLatin1String("hard link")) {
@@ -243,7 +223,7 @@ void RecordFileTest::replaceKeepsLinksOwnerAndPermissions()
 
     const RecordFile::WriteResult written = RecordFile::replace(path, QByteArray("new\r\n"));
     QVERIFY2(written.ok, qPrintable(written.error));
-    QCOMPARE(readRaw(path), QByteArray("new\r\n"));
+    QCOMPARE(TestFiles::readRaw(path), QByteArray("new\r\n"));
     const QFileInfo after(path);
     // The "user" bits are this process's access, not the file's mode.
     const QFile::Permissions userBits = QFile::ReadUser | QFile::WriteUser | QFile::ExeUser;
@@ -251,7 +231,7 @@ void RecordFileTest::replaceKeepsLinksOwnerAndPermissions()
     QCOMPARE(after.ownerId(), owner);
     QCOMPARE(after.groupId(), group);
     if (setup == QLatin1String("hard link")) {
-        QCOMPARE(readRaw(link), QByteArray("new\r\n"));
+        QCOMPARE(TestFiles::readRaw(link), QByteArray("new\r\n"));
     }
     // No temporary file is left beside it.
     QCOMPARE(QDir(m_dir->path()).entryList(QDir::Files).size(),
@@ -295,7 +275,7 @@ void RecordFileTest::writeFailuresNameFileAndReason()
         QSKIP("this system has no such device");
     }
     QVERIFY(QDir(m_dir->path()).mkdir(QStringLiteral("folder")));
-    writeRaw(pathOf(QStringLiteral("plain")), QByteArray("x"));
+    QVERIFY(TestFiles::writeRaw(pathOf(QStringLiteral("plain")), QByteArray("x")));
     path.replace(QLatin1String("<tmp>"), m_dir->path());
     reason.replace(QLatin1String("<tmp>"), QDir::toNativeSeparators(m_dir->path()));
 
@@ -325,16 +305,16 @@ void RecordFileTest::appendCreatesAMissingFile()
     const QString path = pathOf(QStringLiteral("new.txt"));
     const RecordFile::WriteResult written = RecordFile::append(path, QByteArray("line\r\n"));
     QVERIFY2(written.ok, qPrintable(written.error));
-    QCOMPARE(readRaw(path), QByteArray("line\r\n"));
+    QCOMPARE(TestFiles::readRaw(path), QByteArray("line\r\n"));
 }
 
 void RecordFileTest::appendAddsAtTheEnd()
 {
     const QString path = pathOf(QStringLiteral("record.txt"));
-    writeRaw(path, QByteArray("summary\r\n"));
+    QVERIFY(TestFiles::writeRaw(path, QByteArray("summary\r\n")));
     QVERIFY(RecordFile::append(path, QByteArray("one\r\n")).ok);
     QVERIFY(RecordFile::append(path, QByteArray("two\r\n")).ok);
-    QCOMPARE(readRaw(path), QByteArray("summary\r\none\r\ntwo\r\n"));
+    QCOMPARE(TestFiles::readRaw(path), QByteArray("summary\r\none\r\ntwo\r\n"));
 }
 
 void RecordFileTest::pipesAndSocketsAreRefusedWithoutWaiting_data()
@@ -464,60 +444,6 @@ void RecordFileTest::hugeNamesGetAShortMessage()
     QVERIFY2(error.size() < 300, qPrintable(error));
 }
 
-namespace {
-
-// A small file system of its own, to be filled up; mounting needs root.
-class SmallDisk
-{
-public:
-    explicit SmallDisk(const QString& path) : m_path(path)
-    {
-        QDir().mkpath(path);
-        m_mounted = run(QStringLiteral("mount"),
-                        {QStringLiteral("-t"), QStringLiteral("tmpfs"), QStringLiteral("-o"),
-                         QStringLiteral("size=64k"), QStringLiteral("tmpfs"), path});
-    }
-    ~SmallDisk()
-    {
-        if (m_mounted) {
-            run(QStringLiteral("umount"), {m_path});
-        }
-    }
-    SmallDisk(const SmallDisk&) = delete;
-    SmallDisk& operator=(const SmallDisk&) = delete;
-
-    bool mounted() const { return m_mounted; }
-
-    // Writes a file until the disk takes no more.
-    bool fill(const QString& path)
-    {
-        QFile file(path);
-        if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered)) {
-            return false;
-        }
-        const QByteArray block(4096, 'f');
-        qint64 total = 0;
-        for (qint64 written = 0; (written = file.write(block)) > 0;) {
-            total += written;
-        }
-        return total > 0;
-    }
-
-private:
-    static bool run(const QString& program, const QStringList& arguments)
-    {
-        QProcess process;
-        process.start(program, arguments);
-        return process.waitForFinished() && process.exitStatus() == QProcess::NormalExit &&
-               process.exitCode() == 0;
-    }
-
-    QString m_path;
-    bool m_mounted = false;
-};
-
-} // namespace
-
 void RecordFileTest::fullDiskLeavesTheFileAsItWas_data()
 {
     QTest::addColumn<bool>("append");
@@ -533,15 +459,15 @@ void RecordFileTest::fullDiskLeavesTheFileAsItWas()
 {
     QFETCH(bool, append);
     QFETCH(QString, reason);
-    SmallDisk disk(pathOf(QStringLiteral("small disk")));
+    SmallDisk disk(pathOf(QStringLiteral("small disk")), SmallDisk::Kind::Tmpfs, 64);
     if (!disk.mounted()) {
         QSKIP("mounting a small file system is not allowed here");
     }
     const QString path = pathOf(QStringLiteral("small disk/record.txt"));
     const QByteArray old = QByteArray(4090, 's') + QByteArray("\r\n");
-    writeRaw(path, old);
+    QVERIFY(TestFiles::writeRaw(path, old));
     const QString filler = pathOf(QStringLiteral("small disk/filler"));
-    QVERIFY(disk.fill(filler));
+    QVERIFY(SmallDisk::fill(filler));
     const QByteArray bytes = append ? QByteArray("氏名　Yamada 生年月日　 2026/12/20日\r\n")
                                     : QByteArray(6000, 'n') + QByteArray("\r\n");
 
@@ -552,13 +478,13 @@ void RecordFileTest::fullDiskLeavesTheFileAsItWas()
     QVERIFY(!failed.ok);
     QVERIFY2(failed.error.contains(QStringLiteral("ディスクがいっぱい")), qPrintable(failed.error));
     QVERIFY2(failed.error.contains(reason), qPrintable(failed.error));
-    QCOMPARE(readRaw(path), old);
+    QCOMPARE(TestFiles::readRaw(path), old);
 
     // Space freed, the same press saves the line once.
     QVERIFY(QFile::remove(filler));
     const RecordFile::WriteResult written = write();
     QVERIFY2(written.ok, qPrintable(written.error));
-    QCOMPARE(readRaw(path), append ? old + bytes : bytes);
+    QCOMPARE(TestFiles::readRaw(path), append ? old + bytes : bytes);
 }
 
 QTEST_GUILESS_MAIN(RecordFileTest)

@@ -1,0 +1,34 @@
+// SPDX-FileCopyrightText: 2026 The esp-experiment developers
+// SPDX-License-Identifier: MIT
+#pragma once
+
+#include <QString>
+#include <QTemporaryDir>
+
+// Disks that the system's own tools make for a test. Mounting needs root,
+// as CI has; where it cannot be had, the test skips.
+
+// A small file system of its own, mounted at `path`, to be filled up.
+class SmallDisk
+{
+public:
+    enum class Kind {
+        Tmpfs, // sets disk space aside when asked
+        Ext2,  // in an image on a loop device; cannot set space aside
+    };
+
+    SmallDisk(const QString& path, Kind kind, int kilobytes);
+    ~SmallDisk();
+    SmallDisk(const SmallDisk&) = delete;
+    SmallDisk& operator=(const SmallDisk&) = delete;
+
+    bool mounted() const { return m_mounted; }
+
+    // Writes the file `path` until the disk takes no more.
+    [[nodiscard]] static bool fill(const QString& path);
+
+private:
+    QString m_path;
+    QTemporaryDir m_imageFolder;
+    bool m_mounted = false;
+};
