@@ -11,6 +11,7 @@
 #include <QTest>
 
 #include <filesystem>
+#include <optional>
 
 // The record file on a real disk, each test in a fresh temporary folder.
 class RecordFileTest : public QObject
@@ -48,6 +49,15 @@ private Q_SLOTS:
     void hugeNamesGetAShortMessage();
     void fullDiskLeavesTheFileAsItWas_data();
     void fullDiskLeavesTheFileAsItWas();
+
+    void writesGoToTheFileThatWasChecked_data();
+    void writesGoToTheFileThatWasChecked();
+    void linksLeadToTheirTarget_data();
+    void linksLeadToTheirTarget();
+    void nothingChangesWhenTheWriteIsDeclined_data();
+    void nothingChangesWhenTheWriteIsDeclined();
+    void identityFollowsTheFile_data();
+    void identityFollowsTheFile();
 
 private:
     QString pathOf(const QString& name) const { return m_dir->filePath(name); }
@@ -485,6 +495,231 @@ void RecordFileTest::fullDiskLeavesTheFileAsItWas()
     const RecordFile::WriteResult written = write();
     QVERIFY2(written.ok, qPrintable(written.error));
     QCOMPARE(TestFiles::readRaw(path), append ? old + bytes : bytes);
+}
+
+void RecordFileTest::writesGoToTheFileThatWasChecked_data()
+{
+    QTest::addColumn<bool>("append");
+    QTest::addColumn<QString>("setup");
+    QTest::addColumn<bool>("saved");
+    // Where the line must be found afterwards, or empty text.
+    QTest::addColumn<QString>("holder");
+
+    QTest::newRow("replace a file, through a temporary file")
+        << false << QStringLiteral("plain") << true << QStringLiteral("record.txt");
+    QTest::newRow("replace a hard-linked file, in place")
+        << false << QStringLiteral("hard link") << true << QStringLiteral("other name.txt");
+    QTest::newRow("replace where there was no file")
+        << false << QStringLiteral("none") << true << QStringLiteral("record.txt");
+    QTest::newRow("append to a file") << true << QStringLiteral("plain") << true << QString();
+    QTest::newRow("append to a hard-linked file")
+        << true << QStringLiteral("hard link") << true << QStringLiteral("other name.txt");
+    QTest::newRow("append where there was no file")
+        << true << QStringLiteral("none") << false << QString();
+}
+
+// Someone who may write to the folder renames a link to another file over
+// the record's name after the save has looked at it and before it writes.
+void RecordFileTest::writesGoToTheFileThatWasChecked()
+{
+    QFETCH(bool, append);
+    QFETCH(QString, setup);
+    QFETCH(bool, saved);
+    QFETCH(QString, holder);
+    QVERIFY(QDir(m_dir->path()).mkdir(QStringLiteral("home")));
+    QVERIFY(QDir(m_dir->path()).mkdir(QStringLiteral("shared")));
+    const QString victim = pathOf(QStringLiteral("home/.bashrc"));
+    const QByteArray victimBytes("alias ls='ls --color'\n");
+    QVERIFY(TestFiles::writeRaw(victim, victimBytes));
+    const QString path = pathOf(QStringLiteral("shared/record.txt"));
+    const QByteArray old("\"old summary\"\r\n");
+    if (setup != QLatin1String("none")) {
+        QVERIFY(TestFiles::writeRaw(path, old));
+    }
+    if (setup == QLatin1String("hard link")) {
+        std::error_code error;
+        std::filesystem::create_hard_link(
+            QFile::encodeName(path).toStdString(),
+            QFile::encodeName(pathOf(QStringLiteral("shared/other name.txt"))).toStdString(),
+            error);
+        QVERIFY2(!error, error.message().c_str());
+    }
+    const QString link = pathOf(QStringLiteral("shared/swap"));
+    QVERIFY(QFile::link(victim, link));
+
+    bool swapped = false;
+    const RecordFile::BeforeWriting swap = [&](const RecordFile::Found&) {
+        std::error_code error;
+        std::filesystem::rename(QFile::encodeName(link).toStdString(),
+                                QFile::encodeName(path).toStdString(), error);
+        swapped = !error;
+        return true;
+    };
+    const QByteArray line("\"new line\"\r\n");
+    const RecordFile::WriteResult written =
+        append ? RecordFile::append(path, line, swap) : RecordFile::replace(path, line, swap);
+    QVERIFY(swapped);
+
+    QVERIFY(TestFiles::readRaw(victim) == victimBytes);
+    QCOMPARE(written.ok, saved);
+    if (!saved) {
+        QVERIFY2(written.error.contains(QStringLiteral("リンク")), qPrintable(written.error));
+    }
+    if (!holder.isEmpty()) {
+        const QString holderPath = pathOf(QStringLiteral("shared/") + holder);
+        QVERIFY(!QFileInfo(holderPath).isSymLink());
+        QVERIFY(TestFiles::readRaw(holderPath) == (append ? old + line : line));
+    }
+}
+
+void RecordFileTest::linksLeadToTheirTarget_data()
+{
+    QTest::addColumn<QString>("linkTo");
+    QTest::addColumn<bool>("chain");
+    QTest::addColumn<bool>("targetExists");
+
+    QTest::newRow("absolute link") << QStringLiteral("<tmp>/records/target.txt") << false << true;
+    QTest::newRow("relative link") << QStringLiteral("../records/target.txt") << false << true;
+    QTest::newRow("link to a link") << QStringLiteral("<tmp>/records/target.txt") << true << true;
+    QTest::newRow("link to a file not made yet")
+        << QStringLiteral("../records/target.txt") << false << false;
+}
+
+// A link the user names is followed once, to the file it leads to: that file
+// is written and the link stays.
+void RecordFileTest::linksLeadToTheirTarget()
+{
+    QFETCH(QString, linkTo);
+    QFETCH(bool, chain);
+    QFETCH(bool, targetExists);
+    QVERIFY(QDir(m_dir->path()).mkdir(QStringLiteral("records")));
+    QVERIFY(QDir(m_dir->path()).mkdir(QStringLiteral("links")));
+    const QString target = pathOf(QStringLiteral("records/target.txt"));
+    if (targetExists) {
+        QVERIFY(TestFiles::writeRaw(target, QByteArray("old\r\n")));
+    }
+    linkTo.replace(QLatin1String("<tmp>"), m_dir->path());
+    const QString path = pathOf(QStringLiteral("links/record.txt"));
+    const QString first = chain ? pathOf(QStringLiteral("links/first.txt")) : path;
+    const std::string firstName = QFile::encodeName(first).toStdString();
+    std::error_code error;
+    std::filesystem::create_symlink(QFile::encodeName(linkTo).toStdString(), firstName, error);
+    QVERIFY2(!error, error.message().c_str());
+    if (chain) {
+        std::filesystem::create_symlink("first.txt", QFile::encodeName(path).toStdString(), error);
+        QVERIFY2(!error, error.message().c_str());
+    }
+
+    const RecordFile::WriteResult replaced = RecordFile::replace(path, QByteArray("summary\r\n"));
+    QVERIFY2(replaced.ok, qPrintable(replaced.error));
+    const RecordFile::WriteResult appended = RecordFile::append(path, QByteArray("next\r\n"));
+    QVERIFY2(appended.ok, qPrintable(appended.error));
+
+    QVERIFY(TestFiles::readRaw(target) == QByteArray("summary\r\nnext\r\n"));
+    QVERIFY(QFileInfo(path).isSymLink());
+    QVERIFY(QFileInfo(first).isSymLink());
+    QCOMPARE(QDir(pathOf(QStringLiteral("records"))).entryList(QDir::Files),
+             QStringList{QStringLiteral("target.txt")});
+    QCOMPARE(replaced.identity, appended.identity);
+}
+
+void RecordFileTest::nothingChangesWhenTheWriteIsDeclined_data()
+{
+    QTest::addColumn<bool>("append");
+    QTest::addColumn<QString>("setup");
+    QTest::addColumn<bool>("existingFile");
+
+    for (const bool append : {false, true}) {
+        const char* operation = append ? "append" : "replace";
+        QTest::addRow("%s, a file", operation) << append << QStringLiteral("file") << true;
+        QTest::addRow("%s, no file", operation) << append << QStringLiteral("none") << false;
+        QTest::addRow("%s, a character device", operation)
+            << append << QStringLiteral("/dev/null") << false;
+    }
+}
+
+// The save asks first where a file's content would be lost; going back must
+// leave everything as it was, nothing made.
+void RecordFileTest::nothingChangesWhenTheWriteIsDeclined()
+{
+    QFETCH(bool, append);
+    QFETCH(QString, setup);
+    QFETCH(bool, existingFile);
+    QString path = pathOf(QStringLiteral("record.txt"));
+    const QByteArray old("\"another pupil's summary\"\r\n");
+    if (setup == QLatin1String("file")) {
+        QVERIFY(TestFiles::writeRaw(path, old));
+    } else if (setup.startsWith(QLatin1Char('/'))) {
+        if (!QFile::exists(setup)) {
+            QSKIP("this system has no such device");
+        }
+        path = setup;
+    }
+
+    std::optional<RecordFile::Found> found;
+    const RecordFile::BeforeWriting goBack = [&](const RecordFile::Found& what) {
+        found = what;
+        return false;
+    };
+    const QByteArray line("line\r\n");
+    const RecordFile::WriteResult written =
+        append ? RecordFile::append(path, line, goBack) : RecordFile::replace(path, line, goBack);
+
+    QVERIFY(found.has_value());
+    QCOMPARE(found->existingFile, existingFile);
+    QVERIFY(!written.ok);
+    QVERIFY(written.declined);
+    QVERIFY(written.error.isEmpty());
+    const QStringList expected =
+        setup == QLatin1String("file") ? QStringList{QStringLiteral("record.txt")} : QStringList();
+    QCOMPARE(QDir(m_dir->path()).entryList(QDir::Files), expected);
+    if (setup == QLatin1String("file")) {
+        QVERIFY(TestFiles::readRaw(path) == old);
+    }
+}
+
+void RecordFileTest::identityFollowsTheFile_data()
+{
+    QTest::addColumn<QString>("spelling");
+    QTest::addColumn<bool>("same");
+
+    QTest::newRow("the same name") << QStringLiteral("record.txt") << true;
+    QTest::newRow("with ./") << QStringLiteral("./record.txt") << true;
+    QTest::newRow("through a folder and ..") << QStringLiteral("sub/../record.txt") << true;
+    QTest::newRow("a doubled slash") << QStringLiteral("sub//../record.txt") << true;
+    QTest::newRow("a symbolic link") << QStringLiteral("link.txt") << true;
+    QTest::newRow("a hard link") << QStringLiteral("hard.txt") << true;
+    QTest::newRow("another file with the same bytes") << QStringLiteral("copy.txt") << false;
+}
+
+// "This run wrote that file" must hold whatever spelling reaches it.
+void RecordFileTest::identityFollowsTheFile()
+{
+    QFETCH(QString, spelling);
+    QFETCH(bool, same);
+    QVERIFY(QDir(m_dir->path()).mkdir(QStringLiteral("sub")));
+    const QString path = pathOf(QStringLiteral("record.txt"));
+    const QByteArray line("summary\r\n");
+    const RecordFile::WriteResult written = RecordFile::replace(path, line);
+    QVERIFY2(written.ok, qPrintable(written.error));
+    QVERIFY(written.identity.known);
+    QVERIFY(QFile::link(path, pathOf(QStringLiteral("link.txt"))));
+    std::error_code error;
+    std::filesystem::create_hard_link(
+        QFile::encodeName(path).toStdString(),
+        QFile::encodeName(pathOf(QStringLiteral("hard.txt"))).toStdString(), error);
+    QVERIFY2(!error, error.message().c_str());
+    QVERIFY(TestFiles::writeRaw(pathOf(QStringLiteral("copy.txt")), line));
+
+    FileOpening::Identity seen;
+    const RecordFile::WriteResult declined =
+        RecordFile::append(pathOf(spelling), QByteArray("x"), [&](const RecordFile::Found& found) {
+            seen = found.identity;
+            return false;
+        });
+    QVERIFY(declined.declined);
+    QVERIFY(seen.known);
+    QCOMPARE(seen == written.identity, same);
 }
 
 QTEST_GUILESS_MAIN(RecordFileTest)
