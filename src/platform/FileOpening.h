@@ -14,6 +14,8 @@ class QFileDevice;
 // none comes, and a plain read or write can wait on a terminal or similar
 // device. Here the open never waits: a pipe or a socket is refused, and a
 // device stays in non-blocking mode, so that what would wait fails instead.
+// A block device (a disk) is refused before anything opens it: its first
+// bytes are not a record file's to overwrite.
 //
 // A name is resolved once, when its Location is made: the folder is held
 // and the links are followed then. Every later open, the temporary file of
@@ -39,7 +41,8 @@ enum class Failure {
     Folder,
     NotAFolder, // a part of the path that should be a folder is not one
     NameTooLong,
-    Pipe,     // a named pipe or a socket
+    Pipe, // a named pipe or a socket
+    BlockDevice,
     Relinked, // the name was turned into a link after it was resolved
     NoSpace,
     ReadOnlyDisk,

@@ -216,12 +216,17 @@ Opened Location::open(QFile& file, Mode mode)
         qtMode |= QIODevice::WriteOnly;
         break;
     }
+    struct stat status = {};
+    // A disk is not even opened: that alone may wake or lock it.
+    if (::fstatat(m_folder, m_name.constData(), &status, AT_SYMLINK_NOFOLLOW) == 0 &&
+        S_ISBLK(status.st_mode)) {
+        return failed(Failure::BlockDevice, QString());
+    }
     const int fd = retried([&] { return ::openat(m_folder, m_name.constData(), flags, 0666); });
     if (fd < 0) {
         return errno == ELOOP ? failed(Failure::Relinked, qt_error_string(ELOOP))
                               : failedWith(errno);
     }
-    struct stat status = {};
     if (::fstat(fd, &status) != 0) {
         const int error = errno;
         ::close(fd);
@@ -236,10 +241,13 @@ Opened Location::open(QFile& file, Mode mode)
         // Waiting on a regular file is the disk's, not a partner's; plain
         // blocking mode is what Qt expects there.
         ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
-    } else if (S_ISCHR(status.st_mode) || S_ISBLK(status.st_mode)) {
+    } else if (S_ISCHR(status.st_mode)) {
         opened.type = Type::Device;
     } else {
         ::close(fd);
+        if (S_ISBLK(status.st_mode)) {
+            return failed(Failure::BlockDevice, QString());
+        }
         if (S_ISDIR(status.st_mode)) {
             return failedWith(EISDIR);
         }

@@ -28,6 +28,8 @@ QString openFailureReason(const QString& path, Access access, Failure failure,
     switch (failure) {
     case Failure::Pipe:
         return QStringLiteral("名前付きパイプかソケットで、記録ファイルには使えません。");
+    case Failure::BlockDevice:
+        return QStringLiteral("ディスクなどのブロックデバイスで、記録ファイルには使えません。");
     case Failure::Relinked:
         return QStringLiteral("書き込む前に、ファイルの名前が別のファイルへのリンクに"
                               "置き換えられました。");

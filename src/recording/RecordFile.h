@@ -24,8 +24,9 @@ struct ReadResult
 };
 
 // Reads all bytes in one go and decodes them from code page 932; bytes that
-// are not code page 932 become U+FFFD. Refuses files over maxReadBytes, and
-// a named pipe or a socket, which could make the program wait for good.
+// are not code page 932 become U+FFFD. Refuses files over maxReadBytes, a
+// named pipe or a socket, which could make the program wait for good, and a
+// block device.
 ReadResult read(const QString& path);
 
 // What a write found under the name before it wrote anything.
@@ -53,7 +54,8 @@ struct WriteResult
 // that a failed write leaves the previous content as it was, except where a
 // new file would cut a hard link or change the owner, or where the folder
 // takes no temporary file: there, and on a device, it is written in place.
-// Refuses a name with a control character, a named pipe and a socket.
+// Refuses a name with a control character, a named pipe, a socket and a
+// block device.
 WriteResult replace(const QString& path, const QByteArray& bytes,
                     const BeforeWriting& beforeWriting = {});
 

@@ -49,6 +49,8 @@ private Q_SLOTS:
     void hugeNamesGetAShortMessage();
     void fullDiskLeavesTheFileAsItWas_data();
     void fullDiskLeavesTheFileAsItWas();
+    void blockDevicesAreRefused_data();
+    void blockDevicesAreRefused();
 
     void writesGoToTheFileThatWasChecked_data();
     void writesGoToTheFileThatWasChecked();
@@ -495,6 +497,54 @@ void RecordFileTest::fullDiskLeavesTheFileAsItWas()
     const RecordFile::WriteResult written = write();
     QVERIFY2(written.ok, qPrintable(written.error));
     QCOMPARE(TestFiles::readRaw(path), append ? old + bytes : bytes);
+}
+
+void RecordFileTest::blockDevicesAreRefused_data()
+{
+    QTest::addColumn<QString>("operation");
+    QTest::addColumn<bool>("ownNode");
+
+    for (const char* operation : {"read", "replace", "append"}) {
+        QTest::addRow("%s, the loop device", operation) << QString::fromLatin1(operation) << false;
+        QTest::addRow("%s, a node made in the folder", operation)
+            << QString::fromLatin1(operation) << true;
+    }
+}
+
+// Root may open a disk; its first bytes are not a record's to overwrite.
+void RecordFileTest::blockDevicesAreRefused()
+{
+    QFETCH(QString, operation);
+    QFETCH(bool, ownNode);
+    const LoopDevice loop(64);
+    if (!loop.ok()) {
+        QSKIP("this system gives this user no loop device");
+    }
+    QString path = loop.device();
+    if (ownNode) {
+        path = pathOf(QStringLiteral("disk"));
+        QVERIFY(loop.makeNode(path));
+    }
+    const QByteArray before = TestFiles::readRaw(loop.image());
+
+    QString error;
+    if (operation == QLatin1String("read")) {
+        const RecordFile::ReadResult read = RecordFile::read(path);
+        QVERIFY(!read.ok);
+        QVERIFY(read.text.isEmpty());
+        error = read.error;
+    } else {
+        const QByteArray line("line\r\n");
+        const RecordFile::WriteResult written = operation == QLatin1String("append")
+                                                    ? RecordFile::append(path, line)
+                                                    : RecordFile::replace(path, line);
+        QVERIFY(!written.ok);
+        error = written.error;
+    }
+    QVERIFY2(error.contains(QStringLiteral("「%1」").arg(path)), qPrintable(error));
+    QVERIFY2(error.contains(QStringLiteral("ブロックデバイス")), qPrintable(error));
+    QVERIFY(TestFiles::readRaw(loop.image()) == before);
+    QVERIFY(!QFileInfo(path).isFile());
 }
 
 void RecordFileTest::writesGoToTheFileThatWasChecked_data()

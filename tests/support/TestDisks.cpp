@@ -73,3 +73,46 @@ bool SmallDisk::fill(const QString& path)
     }
     return total > 0;
 }
+
+LoopDevice::LoopDevice(int kilobytes)
+{
+    if (!m_folder.isValid()) {
+        return;
+    }
+    m_image = m_folder.filePath(QStringLiteral("device.img"));
+    QString device;
+    if (makeImage(m_image, kilobytes) &&
+        run(QStringLiteral("losetup"),
+            {QStringLiteral("--find"), QStringLiteral("--show"), m_image}, &device)) {
+        m_device = device;
+    }
+}
+
+LoopDevice::~LoopDevice()
+{
+    if (ok()) {
+        run(QStringLiteral("losetup"), {QStringLiteral("--detach"), m_device});
+    }
+}
+
+bool LoopDevice::makeNode(const QString& path) const
+{
+    // "major:minor" in hexadecimal, as stat prints them.
+    QString numbers;
+    if (!ok() ||
+        !run(QStringLiteral("stat"), {QStringLiteral("--format=%t %T"), m_device}, &numbers)) {
+        return false;
+    }
+    const QStringList parts = numbers.split(QLatin1Char(' '));
+    if (parts.size() != 2) {
+        return false;
+    }
+    bool majorOk = false;
+    bool minorOk = false;
+    const uint major = parts[0].toUInt(&majorOk, 16);
+    const uint minor = parts[1].toUInt(&minorOk, 16);
+    return majorOk && minorOk &&
+           run(QStringLiteral("mknod"),
+               {path, QStringLiteral("b"), QString::number(major), QString::number(minor)}) &&
+           QFileInfo::exists(path);
+}

@@ -5,8 +5,8 @@
 #include <QString>
 #include <QTemporaryDir>
 
-// Disks that the system's own tools make for a test. Mounting needs root,
-// as CI has; where it cannot be had, the test skips.
+// Disks that the system's own tools make for a test. Mounting and loop
+// devices need root, as CI has; where they cannot be had, the test skips.
 
 // A small file system of its own, mounted at `path`, to be filled up.
 class SmallDisk
@@ -31,4 +31,25 @@ private:
     QString m_path;
     QTemporaryDir m_imageFolder;
     bool m_mounted = false;
+};
+
+// A block device: a loop device on a small image in a folder of its own.
+class LoopDevice
+{
+public:
+    explicit LoopDevice(int kilobytes);
+    ~LoopDevice();
+    LoopDevice(const LoopDevice&) = delete;
+    LoopDevice& operator=(const LoopDevice&) = delete;
+
+    bool ok() const { return !m_device.isEmpty(); }
+    QString device() const { return m_device; }
+    QString image() const { return m_image; }
+    // Makes a second node for the same device at `path`.
+    [[nodiscard]] bool makeNode(const QString& path) const;
+
+private:
+    QTemporaryDir m_folder;
+    QString m_image;
+    QString m_device;
 };
