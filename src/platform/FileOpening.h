@@ -88,6 +88,13 @@ struct Replacement
     Identity identity; // of the new file
 };
 
+// Whether the disk space for a file's new content could be set aside.
+enum class Reservation {
+    Reserved,
+    NoSpace,
+    NotPossible, // the file system sets nothing aside beforehand
+};
+
 class Location
 {
 public:
@@ -118,5 +125,9 @@ private:
     QByteArray m_name;      // POSIX: the last name within it
     int m_permissions = -1; // of the regular file last opened
 };
+
+// Sets aside the disk space for `size` bytes of `file` from its start,
+// without changing its size, so that writing them cannot run out of space.
+Reservation reserve(QFile& file, qint64 size, QString* systemText);
 
 } // namespace FileOpening

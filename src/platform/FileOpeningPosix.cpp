@@ -358,4 +358,31 @@ Replacement Location::replaceThroughTemporary(const std::function<bool(QFileDevi
     return result;
 }
 
+Reservation reserve(QFile& file, qint64 size, QString* systemText)
+{
+#ifdef __linux__
+    if (size <= 0) {
+        return Reservation::Reserved;
+    }
+    const int result =
+        retried([&] { return ::fallocate(file.handle(), FALLOC_FL_KEEP_SIZE, 0, off_t(size)); });
+    if (result == 0) {
+        return Reservation::Reserved;
+    }
+    if (errno == ENOSPC || errno == EDQUOT) {
+        if (systemText) {
+            *systemText = qt_error_string(errno);
+        }
+        return Reservation::NoSpace;
+    }
+    // ext2, FAT and some network file systems set nothing aside.
+    return Reservation::NotPossible;
+#else
+    Q_UNUSED(file);
+    Q_UNUSED(size);
+    Q_UNUSED(systemText);
+    return Reservation::NotPossible;
+#endif
+}
+
 } // namespace FileOpening

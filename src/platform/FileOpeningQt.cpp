@@ -149,4 +149,10 @@ Replacement Location::replaceThroughTemporary(const std::function<bool(QFileDevi
     return result;
 }
 
+Reservation reserve(QFile&, qint64, QString*)
+{
+    // Qt offers no way to set space aside; the writer keeps the old bytes.
+    return Reservation::NotPossible;
+}
+
 } // namespace FileOpening

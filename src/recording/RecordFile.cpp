@@ -7,6 +7,8 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <algorithm>
+
 namespace RecordFile {
 
 namespace {
@@ -214,18 +216,55 @@ WriteResult writeToDevice(const QString& path, QFile& file, const QByteArray& by
     return closed(path, file, identity);
 }
 
-// Overwrites the open file from its start and cuts it to the new length:
-// it keeps its inode, so its links, owner and permissions stay as they were,
-// and blocks it already holds are reused, so a full disk need not stop it.
-WriteResult writeInPlace(const QString& path, QFile& file, const FileOpening::Identity& identity,
-                         const QByteArray& bytes)
+// The bytes of the open file that a rewrite of `length` bytes from its
+// start would overwrite, read through a second descriptor on the same
+// resolved name; false where that is not the same file or cannot be read.
+bool keepOldBytes(FileOpening::Location& location, const QString& path,
+                  const FileOpening::Identity& identity, qint64 length, QByteArray& kept)
 {
-    if (!writeAll(file, bytes) || !file.resize(bytes.size())) {
-        return failure(path,
-                       writeFailureReason(file.errorString()) +
-                           QStringLiteral("ファイルの内容は一部書き換わっているかもしれません。"));
+    QFile reader(path);
+    const FileOpening::Opened opened = location.open(reader, FileOpening::Mode::Read);
+    if (!opened.ok || opened.identity != identity) {
+        return false;
     }
-    return closed(path, file, identity);
+    kept = reader.read(length);
+    return kept.size() == length;
+}
+
+bool putBack(QFile& file, const QByteArray& kept, qint64 oldSize)
+{
+    return file.seek(0) && writeAll(file, kept) && file.resize(oldSize);
+}
+
+// Overwrites the open file from its start and cuts it to the new length:
+// it keeps its inode, so its links, owner and permissions stay as they were.
+// The disk space for the new content is set aside before the first byte is
+// written, so that a disk too full for it leaves the old content whole. Not
+// every file system can set space aside (ext2, FAT, some network file
+// systems); the bytes the write would overwrite are kept, and put back if
+// the write fails after all.
+WriteResult writeInPlace(const QString& path, FileOpening::Location& location, QFile& file,
+                         const FileOpening::Identity& identity, const QByteArray& bytes)
+{
+    QString systemText;
+    if (FileOpening::reserve(file, bytes.size(), &systemText) ==
+        FileOpening::Reservation::NoSpace) {
+        return failure(path, QStringLiteral("ディスクがいっぱいです（%1）。").arg(systemText) +
+                                 unchangedNote());
+    }
+    const qint64 oldSize = file.size();
+    QByteArray kept;
+    const bool canPutBack =
+        keepOldBytes(location, path, identity, std::min<qint64>(oldSize, bytes.size()), kept);
+    if (writeAll(file, bytes) && file.resize(bytes.size())) {
+        return closed(path, file, identity);
+    }
+    const QString reason = writeFailureReason(file.errorString());
+    if (canPutBack && putBack(file, kept, oldSize)) {
+        return failure(path, reason + unchangedNote());
+    }
+    return failure(path,
+                   reason + QStringLiteral("ファイルの内容は一部書き換わっているかもしれません。"));
 }
 
 WriteResult replaceThroughTemporary(const QString& path, FileOpening::Location& location,
@@ -344,7 +383,7 @@ WriteResult replace(const QString& path, const QByteArray& bytes,
             return writeToDevice(path, file, bytes, opened.identity);
         }
     }
-    return writeInPlace(path, file, opened.identity, bytes);
+    return writeInPlace(path, location, file, opened.identity, bytes);
 }
 
 WriteResult append(const QString& path, const QByteArray& bytes, const BeforeWriting& beforeWriting)

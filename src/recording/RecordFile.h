@@ -53,8 +53,10 @@ struct WriteResult
 // regular file is replaced through a temporary file in the same folder, so
 // that a failed write leaves the previous content as it was, except where a
 // new file would cut a hard link or change the owner, or where the folder
-// takes no temporary file: there, and on a device, it is written in place.
-// Refuses a name with a control character, a named pipe, a socket and a
+// takes no temporary file: there it is written in place, the disk space set
+// aside first (or, where the file system cannot, the old bytes kept to be
+// put back), so that a full disk still changes nothing. A device is written
+// directly. Refuses a name with a control character, a named pipe, a socket and a
 // block device.
 WriteResult replace(const QString& path, const QByteArray& bytes,
                     const BeforeWriting& beforeWriting = {});

@@ -456,32 +456,81 @@ void RecordFileTest::hugeNamesGetAShortMessage()
     QVERIFY2(error.size() < 300, qPrintable(error));
 }
 
+namespace {
+
+// A record of about `kilobytes` KB as the program writes one: a summary line
+// with a long running record, then experimenter lines.
+QByteArray recordOf(int kilobytes)
+{
+    const QString head =
+        QStringLiteral("\"試行数　9999 的中数　5000 偶然で出る率　50.000% 超能力度　2.00 記録　");
+    const QString experimenter =
+        QStringLiteral("氏名　鈴木一  生年月日　    2026/12/20日  9時05分07秒時\r\n");
+    const qsizetype triplets = (qsizetype(kilobytes) * 1024 - 200) / 4;
+    QString text = head;
+    text.reserve(head.size() + triplets * 3 + 200);
+    for (qsizetype i = 0; i < triplets; ++i) {
+        text += (i % 3 == 0) ? QStringLiteral("xo×") : QStringLiteral("oo○");
+    }
+    text += QStringLiteral(" コメント　\"\r\n") + experimenter + experimenter;
+    return Cp932::encode(text).bytes;
+}
+
+} // namespace
+
 void RecordFileTest::fullDiskLeavesTheFileAsItWas_data()
 {
+    QTest::addColumn<bool>("ext2");
     QTest::addColumn<bool>("append");
+    QTest::addColumn<bool>("readOnlyFolder");
+    QTest::addColumn<int>("oldKilobytes");
+    QTest::addColumn<int>("newKilobytes");
     QTest::addColumn<QString>("reason");
 
-    QTest::newRow("append") << true << QStringLiteral("ファイルは元のままです");
-    QTest::newRow("replace") << false << QStringLiteral("元のファイルは変わっていません");
+    QTest::newRow("append") << false << true << false << 4 << 0
+                            << QStringLiteral("ファイルは元のままです");
+    QTest::newRow("replace through a temporary file")
+        << false << false << false << 4 << 6 << QStringLiteral("元のファイルは変わっていません");
+    // A read-only folder takes no temporary file: the record is rewritten in
+    // place, its blocks reused, and the new content needs more than are free.
+    // Told before a byte is written, where the space is set aside first.
+    QTest::newRow("replace in place, space set aside first")
+        << false << false << true << 130 << 140 << QStringLiteral("ディスクがいっぱいです（");
+    QTest::newRow("replace in place where no space can be set aside")
+        << true << false << true << 130 << 140 << QStringLiteral("元のファイルは変わっていません");
 }
 
 // The disk fills up in the middle of the write: the old file's last block
 // takes the first bytes, the next block cannot be had.
 void RecordFileTest::fullDiskLeavesTheFileAsItWas()
 {
+    QFETCH(bool, ext2);
     QFETCH(bool, append);
+    QFETCH(bool, readOnlyFolder);
+    QFETCH(int, oldKilobytes);
+    QFETCH(int, newKilobytes);
     QFETCH(QString, reason);
-    SmallDisk disk(pathOf(QStringLiteral("small disk")), SmallDisk::Kind::Tmpfs, 64);
+    const QString mountPoint = pathOf(QStringLiteral("small disk"));
+    SmallDisk disk(mountPoint, ext2 ? SmallDisk::Kind::Ext2 : SmallDisk::Kind::Tmpfs, 512);
     if (!disk.mounted()) {
         QSKIP("mounting a small file system is not allowed here");
     }
-    const QString path = pathOf(QStringLiteral("small disk/record.txt"));
-    const QByteArray old = QByteArray(4090, 's') + QByteArray("\r\n");
+    const QString folder = mountPoint + QStringLiteral("/class");
+    QVERIFY(QDir().mkdir(folder));
+    const QString path = folder + QStringLiteral("/record.txt");
+    const QByteArray old = recordOf(oldKilobytes);
     QVERIFY(TestFiles::writeRaw(path, old));
-    const QString filler = pathOf(QStringLiteral("small disk/filler"));
+    std::unique_ptr<ReadOnlyFolder> readOnly;
+    if (readOnlyFolder) {
+        readOnly = std::make_unique<ReadOnlyFolder>(folder);
+        if (!readOnly->ok()) {
+            QSKIP("this system lets this user make files in any folder");
+        }
+    }
+    const QString filler = mountPoint + QStringLiteral("/filler");
     QVERIFY(SmallDisk::fill(filler));
-    const QByteArray bytes = append ? QByteArray("氏名　Yamada 生年月日　 2026/12/20日\r\n")
-                                    : QByteArray(6000, 'n') + QByteArray("\r\n");
+    const QByteArray bytes =
+        append ? QByteArray("氏名　Yamada 生年月日　 2026/12/20日\r\n") : recordOf(newKilobytes);
 
     const auto write = [&] {
         return append ? RecordFile::append(path, bytes) : RecordFile::replace(path, bytes);
@@ -490,13 +539,18 @@ void RecordFileTest::fullDiskLeavesTheFileAsItWas()
     QVERIFY(!failed.ok);
     QVERIFY2(failed.error.contains(QStringLiteral("ディスクがいっぱい")), qPrintable(failed.error));
     QVERIFY2(failed.error.contains(reason), qPrintable(failed.error));
-    QCOMPARE(TestFiles::readRaw(path), old);
+    if (!append) {
+        QVERIFY2(failed.error.contains(QStringLiteral("元のファイルは変わっていません")),
+                 qPrintable(failed.error));
+    }
+    QVERIFY(TestFiles::readRaw(path) == old);
 
     // Space freed, the same press saves the line once.
     QVERIFY(QFile::remove(filler));
     const RecordFile::WriteResult written = write();
     QVERIFY2(written.ok, qPrintable(written.error));
-    QCOMPARE(TestFiles::readRaw(path), append ? old + bytes : bytes);
+    QVERIFY(TestFiles::readRaw(path) == (append ? old + bytes : bytes));
+    QCOMPARE(QDir(folder).entryList(QDir::Files), QStringList{QStringLiteral("record.txt")});
 }
 
 void RecordFileTest::blockDevicesAreRefused_data()

@@ -74,6 +74,29 @@ bool SmallDisk::fill(const QString& path)
     return total > 0;
 }
 
+ReadOnlyFolder::ReadOnlyFolder(const QString& path) : m_path(path)
+{
+    if (!QFile::setPermissions(path, QFile::ReadOwner | QFile::ExeOwner | QFile::ReadGroup |
+                                         QFile::ExeGroup | QFile::ReadOther | QFile::ExeOther)) {
+        return;
+    }
+    m_immutable = run(QStringLiteral("chattr"), {QStringLiteral("+i"), path});
+    QFile probe(QDir(path).filePath(QStringLiteral("probe")));
+    m_ok = !probe.open(QIODevice::WriteOnly);
+    if (!m_ok) {
+        probe.close();
+        probe.remove();
+    }
+}
+
+ReadOnlyFolder::~ReadOnlyFolder()
+{
+    if (m_immutable) {
+        run(QStringLiteral("chattr"), {QStringLiteral("-i"), m_path});
+    }
+    QFile::setPermissions(m_path, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+}
+
 LoopDevice::LoopDevice(int kilobytes)
 {
     if (!m_folder.isValid()) {

@@ -5,8 +5,9 @@
 #include <QString>
 #include <QTemporaryDir>
 
-// Disks that the system's own tools make for a test. Mounting and loop
-// devices need root, as CI has; where they cannot be had, the test skips.
+// Disks and folders that the system's own tools make for a test. Mounting,
+// loop devices and the immutable flag need root, as CI has; where they
+// cannot be had, ok() is false and the test skips.
 
 // A small file system of its own, mounted at `path`, to be filled up.
 class SmallDisk
@@ -31,6 +32,26 @@ private:
     QString m_path;
     QTemporaryDir m_imageFolder;
     bool m_mounted = false;
+};
+
+// Makes a folder one in which no new file can be made, for root too: its
+// write bits go, and where the file system allows, it is made immutable,
+// which binds root as well. The files in it stay writable.
+class ReadOnlyFolder
+{
+public:
+    explicit ReadOnlyFolder(const QString& path);
+    ~ReadOnlyFolder();
+    ReadOnlyFolder(const ReadOnlyFolder&) = delete;
+    ReadOnlyFolder& operator=(const ReadOnlyFolder&) = delete;
+
+    // Whether a new file in it is refused to this process.
+    bool ok() const { return m_ok; }
+
+private:
+    QString m_path;
+    bool m_immutable = false;
+    bool m_ok = false;
 };
 
 // A block device: a loop device on a small image in a folder of its own.
