@@ -7,8 +7,8 @@
 #include "Services.h"
 
 // The open-file dialog of "別のファイル": Qt's own dialog, every file shown,
-// none of Qt's dialog settings read or written, and no file read to tell
-// its type.
+// none of Qt's dialog settings read or written, no file read to tell its
+// type, and no way to rename, delete or make anything.
 class RecordFileDialog : public FileChooser
 {
 public:

@@ -7,7 +7,10 @@
 #include "NameOnlyIconProvider.h"
 #include "PipesAndSockets.h"
 
+#include <QAbstractButton>
 #include <QAbstractItemModel>
+#include <QAbstractItemView>
+#include <QAction>
 #include <QApplication>
 #include <QComboBox>
 #include <QDateTime>
@@ -18,6 +21,8 @@
 #include <QFileSystemModel>
 #include <QLineEdit>
 #include <QListView>
+#include <QMenu>
+#include <QMessageBox>
 #include <QMimeDatabase>
 #include <QTemporaryDir>
 #include <QTest>
@@ -141,6 +146,7 @@ private Q_SLOTS:
     void typesComeFromTheNameAlone();
     void listsEveryFileWithoutReadingOne();
     void typingProcKeepsTheDialogAnswering();
+    void offersNoWayToChangeFiles();
 
 private:
     std::unique_ptr<QTemporaryDir> m_dir;
@@ -312,6 +318,73 @@ void RecordFileDialogTest::typingProcKeepsTheDialogAnswering()
     QCOMPARE(chooser.chooseFileToOpen(nullptr), QString());
     QVERIFY(listedKmsg);
     QVERIFY(beatsAfter > 5);
+}
+
+// A viewer that only opens files: no renaming, deleting or new folders, by
+// menu, button or key.
+void RecordFileDialogTest::offersNoWayToChangeFiles()
+{
+    const QString record = m_dir->filePath(QStringLiteral("record.txt"));
+    QStringList offered;
+    QStringList found;
+    bool newFolderButtonEnabled = true;
+    QStringList questions;
+    DialogDriving::whenTheFileDialogIsUp([&](QFileDialog& dialog) {
+        dialog.setDirectory(m_dir->path());
+        // The view on show, the list or the detail one.
+        auto* view = dialog.findChild<QAbstractItemView*>(dialog.viewMode() == QFileDialog::Detail
+                                                              ? QStringLiteral("treeView")
+                                                              : QStringLiteral("listView"));
+        QVERIFY(view);
+        QTRY_VERIFY_WITH_TIMEOUT(listedFiles(dialog).contains(QStringLiteral("record.txt")), 10000);
+        if (auto* button = dialog.findChild<QAbstractButton*>(QStringLiteral("newFolderButton"))) {
+            newFolderButtonEnabled = button->isEnabled();
+        }
+        auto* model = dialog.findChild<QFileSystemModel*>();
+        QVERIFY(model);
+        const QModelIndex current = model->index(record);
+        QVERIFY(current.isValid());
+        view->setCurrentIndex(current);
+        QTimer::singleShot(0, &dialog, [&] {
+            auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+            if (!menu) {
+                return;
+            }
+            for (const QAction* action : menu->actions()) {
+                if (action->objectName() == QLatin1String("qt_rename_action") ||
+                    action->objectName() == QLatin1String("qt_delete_action") ||
+                    action->objectName() == QLatin1String("qt_new_folder_action")) {
+                    found << action->objectName();
+                    if (action->isEnabled()) {
+                        offered << action->text();
+                    }
+                }
+            }
+            menu->close();
+        });
+        Q_EMIT view->customContextMenuRequested(view->visualRect(current).center());
+        // Were deleting allowed, the key would ask first; that question is
+        // noted and answered no.
+        QTimer::singleShot(0, &dialog, [&] {
+            if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+                questions << box->text();
+                box->reject();
+            }
+        });
+        QTest::keyClick(view, Qt::Key_Delete);
+        QTest::qWait(0);
+    });
+    RecordFileDialog chooser;
+    QCOMPARE(chooser.chooseFileToOpen(nullptr), QString());
+
+    found.sort();
+    QCOMPARE(found, (QStringList{QStringLiteral("qt_delete_action"),
+                                 QStringLiteral("qt_new_folder_action"),
+                                 QStringLiteral("qt_rename_action")}));
+    QCOMPARE(offered, QStringList());
+    QVERIFY(!newFolderButtonEnabled);
+    QCOMPARE(questions, QStringList());
+    QVERIFY(QFileInfo::exists(record));
 }
 
 QTEST_MAIN(RecordFileDialogTest)
