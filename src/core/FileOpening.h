@@ -123,10 +123,10 @@ public:
 private:
     Failure m_failure = Failure::None;
     QString m_systemText;
-    QString m_path;         // where the name led
+    QString m_path;         // Qt only: the path the name led to
     int m_folder = -1;      // POSIX: the folder, held open
     QByteArray m_name;      // POSIX: the last name within it
-    int m_permissions = -1; // of the regular file last opened
+    int m_permissions = -1; // POSIX: of the regular file last opened
 };
 
 // Sets aside the disk space for `size` bytes of `file` from its start,

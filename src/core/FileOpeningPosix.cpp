@@ -125,7 +125,7 @@ QByteArray temporaryName(const QByteArray& name)
 // The kernel resolves the folder part of each path in one go; the last
 // name is followed here link by link, so that what it ends at is a folder
 // held open and a name within it that was no link when it was looked at.
-Location::Location(const QString& path) : m_path(path)
+Location::Location(const QString& path)
 {
     QByteArray rest = QFile::encodeName(path);
     int base = AT_FDCWD; // where a relative link target starts
