@@ -29,7 +29,7 @@ test_packages=(
   dbus at-spi2-core python3-gi gir1.2-atspi-2.0
   clang libclang-rt-14-dev clang-format clang-tidy reuse
   fakeroot man-db lintian appstream desktop-file-utils
-  util-linux mount
+  util-linux mount e2fsprogs
 )
 # The Windows side of the tests: cross-compiling and running under wine.
 windows_packages=(

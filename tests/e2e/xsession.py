@@ -152,6 +152,8 @@ TRIAL_WINDOW_TITLE = "試行数"
 VIEWER_TITLE = "印刷"
 # The question before the last window's close drops unsaved trials.
 QUESTION_TITLE = "終了の確認"
+# The question before a save writes over a file this run did not write.
+FOREIGN_FILE_TITLE = "記録ファイルの確認"
 
 # The window frame at 96 DPI that the layouts' outer sizes include.
 FRAME_BORDER = 4
@@ -654,19 +656,24 @@ class AccessibilityBus:
 
     def window_controls(self, pid, window):
         """The controls of `window` (a WindowInfo of the program `pid`) by
-        role and name, each with its rectangle in the client area; None
-        while the tree does not show the window yet."""
+        role and name, each with its rectangle in the client area; or None
+        and what the tree shows instead, while it does not show the window."""
         app = self.application(pid)
         if app is None:
-            return None
+            return None, "the program is not on the accessibility bus"
         wanted = (window.x, window.y, window.width, window.height)
+        shown = []
         for i in range(app.get_child_count()):
             node = app.get_child_at_index(i)
-            if node is not None and self._extents(node) == wanted:
+            if node is None:
+                continue
+            extents = self._extents(node)
+            if extents == wanted:
                 controls = {}
                 self._collect(node, window, controls)
-                return controls
-        return None
+                return controls, None
+            shown.append(f"{node.get_name()!r} at {extents}")
+        return None, "its windows are " + (", ".join(shown) or "none")
 
     def _extents(self, node):
         box = node.get_extents(self.atspi.CoordType.SCREEN)
@@ -954,6 +961,8 @@ class Session:
         reports them."""
         key = (self.program.pid, window.id)
         if key not in self._controls:
+            last = ["nothing read yet"]
+
             def read():
                 if not self._viewable(window):
                     try:
@@ -962,12 +971,19 @@ class Session:
                         raise WindowGone(str(ended)) from None
                     raise WindowGone(f"{window} closed")
                 try:
-                    return self.accessibility.window_controls(self.program.pid, window)
-                except self.accessibility.errors:
+                    controls, last[0] = self.accessibility.window_controls(self.program.pid,
+                                                                           window)
+                    return controls
+                except self.accessibility.errors as error:
                     # A call that timed out, or a window that went meanwhile.
+                    last[0] = f"AT-SPI failed: {error}"
                     return None
-            self._controls[key] = wait_until(read, timeout, f"the accessible controls of {window}",
-                                             interval=0.05)
+            try:
+                self._controls[key] = wait_until(read, timeout,
+                                                 f"the accessible controls of {window}",
+                                                 interval=0.05)
+            except Timeout as error:
+                raise Timeout(f"{error}; last seen: {last[0]}") from None
         return self._controls[key]
 
     def rect(self, window, control):
@@ -1106,6 +1122,27 @@ def answer_question(session, dialog, end):
     goes back (Escape)."""
     session.x.raise_window(dialog.id)
     if end:
+        session.key("Tab", "space")
+    else:
+        session.key("Escape")
+
+
+def wait_foreign_file_question(session, timeout=30):
+    """The question before a save writes over a file this run did not
+    write, once it is up and answering."""
+    def shown():
+        session.check_alive()
+        return [d for d in session.forms()["dialogs"] if d.name == FOREIGN_FILE_TITLE]
+    dialog = wait_until(shown, timeout, "the question about a file this run did not write")[0]
+    session.settle(dialog)
+    return dialog
+
+
+def answer_foreign_file_question(session, dialog, go_on):
+    """Writes (the button beside the focused default "戻る": "置き換える" or
+    "書き足す") or goes back (Escape)."""
+    session.x.raise_window(dialog.id)
+    if go_on:
         session.key("Tab", "space")
     else:
         session.key("Escape")

@@ -6,6 +6,7 @@
 #include "FakeServices.h"
 #include "SavingFixture.h"
 #include "SharedState.h"
+#include "TestFiles.h"
 #include "TextBox.h"
 
 #include <QDir>
@@ -36,8 +37,6 @@ private Q_SLOTS:
     void nextReportsCharactersTheFileCannotHold();
 
 private:
-    static QByteArray contentOf(const QString& path) { return SavingFixture::contentOf(path); }
-
     std::unique_ptr<SavingFixture> m_saving;
 };
 
@@ -160,7 +159,7 @@ void ExperimenterWindowTest::nextAppendsTheLineAndClearsTheName()
     // without the name.
     const QByteArray rest =
         ExperimenterLineBytes::noBirthDate() + ExperimenterLineBytes::fakeClockDayAndTime();
-    QCOMPARE(contentOf(shared.recordPath),
+    QCOMPARE(TestFiles::readRaw(shared.recordPath),
              ExperimenterLineBytes::suzuki() + rest + ExperimenterLineBytes::noName() + rest);
     QVERIFY(fake.notifier.messages.isEmpty());
 }
@@ -200,7 +199,7 @@ void ExperimenterWindowTest::nextKeepsEverythingWhenTheFileCannotBeWritten()
     shared.recordPath = m_saving->filePath(QStringLiteral("record.txt"));
     QTest::mouseClick(form.nextButton(), Qt::LeftButton);
     QCOMPARE(viewer.count(), 1);
-    QVERIFY(contentOf(shared.recordPath).startsWith(ExperimenterLineBytes::suzuki()));
+    QVERIFY(TestFiles::readRaw(shared.recordPath).startsWith(ExperimenterLineBytes::suzuki()));
 }
 
 void ExperimenterWindowTest::nextReportsCharactersTheFileCannotHold()
@@ -218,7 +217,8 @@ void ExperimenterWindowTest::nextReportsCharactersTheFileCannotHold()
     const QString message = fake.notifier.messages.first();
     QVERIFY2(message.contains(QStringLiteral("「ö」「\U0001F600」")), qPrintable(message));
     QVERIFY2(message.contains(QStringLiteral("「?」に置き換えて")), qPrintable(message));
-    QVERIFY(contentOf(shared.recordPath).startsWith(QByteArray::fromHex("8e8196bc81404a3f72673f")));
+    QVERIFY(TestFiles::readRaw(shared.recordPath)
+                .startsWith(QByteArray::fromHex("8e8196bc81404a3f72673f")));
 }
 
 QTEST_MAIN(ExperimenterWindowTest)

@@ -4,7 +4,6 @@
 #include "SavingFixture.h"
 
 #include <QDir>
-#include <QFile>
 #include <QLocale>
 
 SavingFixture::SavingFixture()
@@ -19,11 +18,5 @@ SavingFixture::~SavingFixture()
 
 bool SavingFixture::folderIsEmpty() const
 {
-    return QDir(m_dir.path()).isEmpty();
-}
-
-QByteArray SavingFixture::contentOf(const QString& path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
+    return QDir(path()).isEmpty();
 }

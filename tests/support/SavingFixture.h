@@ -3,14 +3,15 @@
 
 #pragma once
 
+#include "TestFiles.h"
+
 #include <QByteArray>
-#include <QString>
-#include <QTemporaryDir>
 
 // What the tests that save through the windows share: a folder of their own
 // for the record file, and the Japanese locale that the date and time boxes
-// are written in, put back to C when the fixture goes.
-class SavingFixture
+// are written in, put back to C when the fixture goes. Files are read back
+// with TestFiles::readRaw.
+class SavingFixture : public TestFolder
 {
 public:
     SavingFixture();
@@ -18,16 +19,7 @@ public:
     SavingFixture(const SavingFixture&) = delete;
     SavingFixture& operator=(const SavingFixture&) = delete;
 
-    bool isValid() const { return m_dir.isValid(); }
-    QString path() const { return m_dir.path(); }
-    QString filePath(const QString& name) const { return m_dir.filePath(name); }
     bool folderIsEmpty() const;
-
-    // The file's bytes, or "<missing>".
-    static QByteArray contentOf(const QString& path);
-
-private:
-    QTemporaryDir m_dir;
 };
 
 // The parts of an experimenter line in code page 932, spelled out byte for
