@@ -26,7 +26,7 @@ package_packages=(
 # checks.
 test_packages=(
   xvfb xauth xdotool x11-utils imagemagick python3
-  dbus at-spi2-core python3-gi gir1.2-atspi-2.0
+  dbus-daemon at-spi2-core python3-gi gir1.2-atspi-2.0
   clang libclang-rt-14-dev clang-format clang-tidy reuse
   fakeroot man-db lintian appstream desktop-file-utils
   util-linux mount e2fsprogs
