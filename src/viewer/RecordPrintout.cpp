@@ -9,6 +9,7 @@
 
 #include <QFileInfo>
 #include <QFontMetricsF>
+#include <QPageRanges>
 #include <QPagedPaintDevice>
 #include <QPainter>
 #include <QPrinter>
@@ -155,24 +156,52 @@ qreal RecordPrintout::Pages::take(qreal height)
 
 void RecordPrintout::Pages::addText(QPaintDevice& device, const QString& text, const QFont& font)
 {
-    auto& layout = m_layouts.emplace_back(std::make_unique<QTextLayout>(text, font, &device));
     // A record's running record is one long run of letters and marks with
     // no space to break at.
     QTextOption option;
     option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
-    layout->setTextOption(option);
     const qreal spacing = QFontMetricsF(font, &device).lineSpacing();
-    std::vector<QTextLine> lines;
-    layout->beginLayout();
-    for (QTextLine line = layout->createLine(); line.isValid(); line = layout->createLine()) {
-        line.setLineWidth(m_width);
-        line.setPosition(QPointF(0, 0));
-        lines.push_back(line);
-    }
-    layout->endLayout();
-    for (const QTextLine& line : lines) {
-        const qreal top = take(std::max(spacing, line.height()));
-        pages.back().push_back({line, top});
+
+    // Qt lays out a paragraph in time that grows with the square of its
+    // length: 10^5 trials on one line took 4 s, 10^6 would take minutes. So
+    // the text is laid out in pieces of about pieceLength characters, each
+    // piece's last line, which the cut may have shortened, dropped and laid
+    // out again at the start of the next piece.
+    constexpr qsizetype pieceLength = 4096;
+    qsizetype start = 0;
+    qsizetype length = pieceLength;
+    for (;;) {
+        const bool last = text.size() - start <= length;
+        qsizetype end = last ? text.size() : start + length;
+        if (!last && text.at(end - 1).isHighSurrogate()) {
+            --end;
+        }
+        auto layout = std::make_unique<QTextLayout>(text.mid(start, end - start), font, &device);
+        layout->setTextOption(option);
+        std::vector<QTextLine> lines;
+        layout->beginLayout();
+        for (QTextLine line = layout->createLine(); line.isValid(); line = layout->createLine()) {
+            line.setLineWidth(m_width);
+            line.setPosition(QPointF(0, 0));
+            lines.push_back(line);
+        }
+        layout->endLayout();
+        if (!last && lines.size() < 2) {
+            // One line longer than the piece: a longer piece.
+            length *= 2;
+            continue;
+        }
+        const std::size_t kept = last ? lines.size() : lines.size() - 1;
+        for (std::size_t i = 0; i < kept; ++i) {
+            const qreal top = take(std::max(spacing, lines[i].height()));
+            pages.back().push_back({lines[i], top});
+        }
+        m_layouts.push_back(std::move(layout));
+        if (last) {
+            return;
+        }
+        start += lines.back().textStart();
+        length = pieceLength;
     }
 }
 
@@ -210,11 +239,19 @@ bool RecordPrintout::print(QPagedPaintDevice& device) const
         return false;
     }
     const QString count = QString::number(pages.pages.size());
+    // The pages the user asked for in the print dialog, with the numbers
+    // they have in the whole printout.
+    const QPageRanges chosen = device.pageRanges();
+    bool first = true;
     for (std::size_t page = 0; page < pages.pages.size(); ++page) {
-        if (page > 0 && !device.newPage()) {
+        if (!chosen.isEmpty() && !chosen.contains(static_cast<int>(page) + 1)) {
+            continue;
+        }
+        if (!first && !device.newPage()) {
             painter.end();
             return false;
         }
+        first = false;
         painter.setPen(Qt::black);
         for (const Pages::Line& line : pages.pages[page]) {
             line.line.draw(&painter, QPointF(0, line.top));

@@ -42,8 +42,9 @@ public:
     };
     Layout layout(QPagedPaintDevice& device) const;
 
-    // Prints every page on the device; false when the device takes no
-    // painting, as a PDF file in a folder that cannot be written.
+    // Prints the pages the device's page ranges name, every page where they
+    // name none; false when the device takes no painting, as a PDF file in
+    // a folder that cannot be written.
     bool print(QPagedPaintDevice& device) const;
 
     // What to tell the user when print() failed on this printer.

@@ -116,6 +116,7 @@ private Q_SLOTS:
     void holdsPathTextAndPageNumbers();
     void wrapsToThePageWidth_data();
     void wrapsToThePageWidth();
+    void printsThePagesChosen();
     void drawsTheWalkAsThePictureDoes_data();
     void drawsTheWalkAsThePictureDoes();
     void drawsTheWalkInVectorForm();
@@ -223,6 +224,20 @@ void RecordPrintoutTest::wrapsToThePageWidth()
     QCOMPARE(withoutSpaces(PdfReading::text(pdf.file())).count(u'○') +
                  withoutSpaces(PdfReading::text(pdf.file())).count(u'×'),
              text.count(u'○') + text.count(u'×'));
+}
+
+void RecordPrintoutTest::printsThePagesChosen()
+{
+    const RecordPrintout printout(recordPath, recordText(10000, 2), QStringLiteral("○"));
+    PdfPrinter pdf(printout);
+    pdf.printer.setPageRanges(QPageRanges::fromString(QStringLiteral("2-3,8")));
+    QVERIFY(printout.print(pdf.printer));
+    QCOMPARE(PdfReading::pageCount(pdf.file()), 3);
+    const QStringList numbers{QStringLiteral("2/8"), QStringLiteral("3/8"), QStringLiteral("8/8")};
+    for (int page = 1; page <= 3; ++page) {
+        QVERIFY(withoutSpaces(PdfReading::text(pdf.file(), page)).endsWith(numbers[page - 1]));
+    }
+    QVERIFY(!PdfReading::text(pdf.file()).contains(recordPath.left(10)));
 }
 
 void RecordPrintoutTest::drawsTheWalkAsThePictureDoes_data()
