@@ -1,4 +1,7 @@
 #!/usr/bin/env bash
+# SPDX-FileCopyrightText: 2026 The esp-experiment developers
+# SPDX-License-Identifier: MIT
+
 # Set-up, build, then run every test: the suite as built for use, and the
 # whole suite again under AddressSanitizer and UndefinedBehaviorSanitizer.
 set -uo pipefail

@@ -1,21 +1,16 @@
+// SPDX-FileCopyrightText: 2026 The esp-experiment developers
+// SPDX-License-Identifier: MIT
+
 #pragma once
 
 #include <QString>
-
-#include <vector>
 
 class QImage;
 class QPainter;
 class QRect;
 
-// The hit walk of an experiment and its plot on the viewer's picture.
+// The plot of an experiment's walk (WalkValues) on the viewer's picture.
 namespace WalkPlot {
-
-// The walk of an experiment: index 0 holds 0 and index i the walk after i
-// marks. Each "○" sets the step to +1 and each "×" to -1; any other character
-// keeps the previous step (0 before the first mark). Every value is the
-// previous one plus step / 20, rounded once to single precision.
-std::vector<float> walkValues(const QString& marks);
 
 // Plots the walk of `marks` in `area`, in the painter's coordinates, whose
 // unit is one pixel of the plot: the coordinates of WalkSpace on a grid of

@@ -3,8 +3,8 @@
 #include "PdfReading.h"
 #include "RecordPrintout.h"
 #include "UiFont.h"
-#include "WalkPlot.h"
 #include "WalkSpace.h"
+#include "WalkValues.h"
 
 #include <QFile>
 #include <QFontInfo>
@@ -269,7 +269,7 @@ void RecordPrintoutTest::drawsTheWalkAsThePictureDoes()
     QVERIFY(!page.isNull());
     const auto at = [&](int x, int y) { return page.pixel(grid.centre(x, y)); };
 
-    const std::vector<float> walk = WalkPlot::walkValues(marks);
+    const std::vector<float> walk = walkValues(marks);
     const WalkSpace space(marks.size(), grid.size);
     QImage expected(grid.size, QImage::Format_RGB32);
     expected.fill(white);
