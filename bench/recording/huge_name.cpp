@@ -52,7 +52,8 @@ int main(int argc, char** argv)
     ShowingNotifier notifier;
     Services services{defaults.services().random,      defaults.services().pause,
                       defaults.services().clock,       notifier,
-                      defaults.services().fileChooser, defaults.services().endQuestion};
+                      defaults.services().fileChooser, defaults.services().endQuestion,
+                      defaults.services().printing};
 
     struct Case
     {

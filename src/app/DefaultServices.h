@@ -5,6 +5,7 @@
 
 #include "EndQuestionDialog.h"
 #include "RecordFileDialog.h"
+#include "RecordPrintDialog.h"
 #include "Services.h"
 #include "SystemServices.h"
 
@@ -22,5 +23,6 @@ private:
     MessageBoxNotifier m_notifier;
     RecordFileDialog m_fileChooser;
     EndQuestionDialog m_endQuestion;
+    RecordPrintDialog m_printing;
     Services m_services;
 };

@@ -11,6 +11,7 @@
 
 #include <chrono>
 
+class QPrinter;
 class QWidget;
 
 // The seams through which the windows reach the clock, chance, time and the
@@ -68,6 +69,16 @@ public:
     virtual bool endDespiteUnsaved(QWidget* parent, int unsavedTrials) = 0;
 };
 
+// The print dialog, opened on `printer` as the caller set it up. True when
+// the user chose to print, with the chosen printer or PDF file and the
+// options then set in `printer`; false when the user cancelled.
+class Printing
+{
+public:
+    virtual ~Printing() = default;
+    virtual bool choosePrinter(QWidget* parent, QPrinter& printer) = 0;
+};
+
 struct Services
 {
     RandomSource& random;
@@ -76,5 +87,6 @@ struct Services
     Notifier& notifier;
     FileChooser& fileChooser;
     EndQuestion& endQuestion;
+    Printing& printing;
     IntervalTimer::Driving timers = IntervalTimer::Driving::ByTime;
 };

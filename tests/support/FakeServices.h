@@ -6,6 +6,7 @@
 #include "Services.h"
 #include "SystemServices.h"
 
+#include <QPageLayout>
 #include <QStringList>
 
 #include <chrono>
@@ -90,17 +91,28 @@ public:
     std::function<void()> during;
 };
 
+// Answers the print dialog with `answer`, choosing the PDF file
+// `outputFile` as the user would in the dialog, and keeps what the printer
+// was set up with when the dialog opened; `during` runs while it is open.
+class FakePrinting : public Printing
+{
+public:
+    bool choosePrinter(QWidget* parent, QPrinter& printer) override;
+
+    bool answer = true;
+    QString outputFile;
+    int calls = 0;
+    QPageLayout offeredLayout;
+    QString offeredDocumentName;
+    std::function<void()> during;
+};
+
 class FakeServices
 {
 public:
     FakeServices()
-        : services{random,
-                   pause,
-                   clock,
-                   notifier,
-                   fileChooser,
-                   endQuestion,
-                   IntervalTimer::Driving::Manually}
+        : services{random,      pause,       clock,    notifier,
+                   fileChooser, endQuestion, printing, IntervalTimer::Driving::Manually}
     {
     }
     FakeServices(const FakeServices&) = delete;
@@ -112,5 +124,6 @@ public:
     RecordingNotifier notifier;
     FakeFileChooser fileChooser;
     FakeEndQuestion endQuestion;
+    FakePrinting printing;
     Services services;
 };
