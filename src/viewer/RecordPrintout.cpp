@@ -221,7 +221,7 @@ QPageLayout RecordPrintout::defaultPageLayout()
 void RecordPrintout::setUp(QPrinter& printer) const
 {
     printer.setPageLayout(defaultPageLayout());
-    const QString name = QFileInfo(m_path).completeBaseName();
+    const QString name = QFileInfo(m_path).fileName();
     printer.setDocName(name.isEmpty() ? QStringLiteral("印刷") : name);
 }
 

@@ -26,8 +26,9 @@ public:
     // A4 portrait, until the user chooses otherwise in the print dialog.
     static QPageLayout defaultPageLayout();
 
-    // Gives the printer the default page layout, and a document name that
-    // print queues show and the print dialog makes a PDF file's name from.
+    // Gives the printer the default page layout, and the record file's name
+    // as the document's: print queues show it, and Qt's print dialog offers
+    // it, its extension made ".pdf", as the name of a PDF file.
     void setUp(QPrinter& printer) const;
 
     // Where the printout goes on the pages of `device` as its page layout
