@@ -21,7 +21,6 @@ import recordcheck as rc  # noqa: E402
 import xsession as xs  # noqa: E402
 from xsession import TRIAL_WINDOW, EXPERIMENTER_WINDOW, VIEWER_WINDOW, log, wait_until  # noqa: E402
 
-PRINT_DIALOG_TITLE = "印刷"
 COMMENT = "印刷の試験"
 TRIALS = 3000
 POPPLER = ("pdftotext", "pdfinfo", "pdftoppm")
@@ -58,7 +57,7 @@ def print_dialog(session, viewer_window):
 
     def shown():
         session.check_alive()
-        return [d for d in session.forms()["dialogs"] if d.name == PRINT_DIALOG_TITLE]
+        return [d for d in session.forms()["dialogs"] if d.name == xs.PRINT_DIALOG_TITLE]
     dialog = wait_until(shown, 60, "the print dialog")[0]
     session.settle(dialog)
     return dialog
