@@ -4,6 +4,7 @@
 
 #include <QImage>
 #include <QString>
+#include <QTest>
 
 // Reads PDF files back through poppler's command-line tools (Debian's
 // poppler-utils), as a person would look at the printout: its text, its
@@ -40,3 +41,17 @@ QString fonts(const QString& pdf);
 QImage render(const QString& pdf, int page, double dpi);
 
 } // namespace PdfReading
+
+// Fails the test function where the tools are missing, as scripts/setup.sh
+// installs them; skips it on Windows, where nothing brings them.
+#ifdef Q_OS_WIN
+#define REQUIRE_PDF_TOOLS()                                                                        \
+    do {                                                                                           \
+        if (!PdfReading::missingTools().isEmpty()) {                                               \
+            QSKIP(qPrintable(PdfReading::missingTools()));                                         \
+        }                                                                                          \
+    } while (false)
+#else
+#define REQUIRE_PDF_TOOLS()                                                                        \
+    QVERIFY2(PdfReading::missingTools().isEmpty(), qPrintable(PdfReading::missingTools()))
+#endif

@@ -126,8 +126,7 @@ private Q_SLOTS:
 
 void RecordPrintoutTest::initTestCase()
 {
-    const QString missing = PdfReading::missingTools();
-    QVERIFY2(missing.isEmpty(), qPrintable(missing));
+    REQUIRE_PDF_TOOLS();
 }
 
 void RecordPrintoutTest::holdsPathTextAndPageNumbers_data()

@@ -281,7 +281,7 @@ void ViewerWindowTest::printPrintsWhatTheViewerShows_data()
 void ViewerWindowTest::printPrintsWhatTheViewerShows()
 {
     QFETCH(QString, afterLoad);
-    QVERIFY2(PdfReading::missingTools().isEmpty(), qPrintable(PdfReading::missingTools()));
+    REQUIRE_PDF_TOOLS();
     Fixture f;
     f.shared.recordPath = f.writeRecord(QStringLiteral("記録.txt"), otherRecord);
     ViewerWindow form(f.shared, f.fake.services);
@@ -361,7 +361,7 @@ void ViewerWindowTest::printThatFailsIsTold()
 // the printout asked for still comes out, and the window goes.
 void ViewerWindowTest::closedDuringThePrintDialog()
 {
-    QVERIFY2(PdfReading::missingTools().isEmpty(), qPrintable(PdfReading::missingTools()));
+    REQUIRE_PDF_TOOLS();
     Fixture f;
     f.shared.recordPath = f.writeRecord(QStringLiteral("記録.txt"), otherRecord);
     QPointer<ViewerWindow> form = new ViewerWindow(f.shared, f.fake.services);
