@@ -113,12 +113,12 @@ RecordPrintout::Pages::Pages(QPagedPaintDevice& device, const QString& path, con
     // paper's corner, so that the page shows crisp at 96 DPI and its
     // multiples.
     plotPixel = QSizeF(device.logicalDpiX() / plotDpi, device.logicalDpiY() / plotDpi);
-    const QPointF paper = device.pageLayout().paintRectPixels(device.logicalDpiX()).topLeft();
+    const QPointF margins = device.pageLayout().paintRectPixels(device.logicalDpiX()).topLeft();
     const auto alignedX = [&](qreal x) {
-        return std::ceil((paper.x() + x) / plotPixel.width()) * plotPixel.width() - paper.x();
+        return std::ceil((margins.x() + x) / plotPixel.width()) * plotPixel.width() - margins.x();
     };
     const auto alignedY = [&](qreal y) {
-        return std::ceil((paper.y() + y) / plotPixel.height()) * plotPixel.height() - paper.y();
+        return std::ceil((margins.y() + y) / plotPixel.height()) * plotPixel.height() - margins.y();
     };
     const qreal left = alignedX(plotPixel.width());
     const Twips::Rect& picture = WalkPicture::place;
