@@ -110,8 +110,14 @@ int main(int argc, char* argv[])
     DefaultServices defaults;
     SampledPause pause;
     const Services& real = defaults.services();
-    Services services{real.random,      pause,        real.clock, real.notifier, real.fileChooser,
-                      real.endQuestion, real.printing};
+    Services services{real.random,
+                      pause,
+                      real.clock,
+                      real.notifier,
+                      real.fileChooser,
+                      real.endQuestion,
+                      real.foreignFileQuestion,
+                      real.printing};
     SharedState shared;
     TrialWindow form(shared, services);
     if (!Bench::showAndWaitExposed(form)) {

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "EndQuestionDialog.h"
+#include "ForeignFileDialog.h"
 #include "RecordFileDialog.h"
 #include "RecordPrintDialog.h"
 #include "Services.h"
@@ -23,6 +24,7 @@ private:
     MessageBoxNotifier m_notifier;
     RecordFileDialog m_fileChooser;
     EndQuestionDialog m_endQuestion;
+    ForeignFileDialog m_foreignFileQuestion;
     RecordPrintDialog m_printing;
     Services m_services;
 };

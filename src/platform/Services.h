@@ -69,6 +69,17 @@ public:
     virtual bool endDespiteUnsaved(QWidget* parent, int unsavedTrials) = 0;
 };
 
+// Asks before a save writes over a file with content that this run of the
+// program did not write: "記録する" would replace it, "次" add a line to it.
+// True means go on, false go back.
+class ForeignFileQuestion
+{
+public:
+    enum class Write { Replace, Append };
+    virtual ~ForeignFileQuestion() = default;
+    virtual bool writeAnyway(QWidget* parent, const QString& path, Write write) = 0;
+};
+
 // The print dialog, opened on `printer` as the caller set it up. True when
 // the user chose to print, with the chosen printer or PDF file and the
 // options then set in `printer`; false when the user cancelled.
@@ -87,6 +98,7 @@ struct Services
     Notifier& notifier;
     FileChooser& fileChooser;
     EndQuestion& endQuestion;
+    ForeignFileQuestion& foreignFileQuestion;
     Printing& printing;
     IntervalTimer::Driving timers = IntervalTimer::Driving::ByTime;
 };

@@ -91,6 +91,24 @@ public:
     std::function<void()> during;
 };
 
+// Answers the question before a save writes over a file this run did not
+// write with `answer` (go on, as the tests that prepare such a file expect),
+// recording each question; `during` runs while the question is open.
+class FakeForeignFileQuestion : public ForeignFileQuestion
+{
+public:
+    struct Asked
+    {
+        QString path;
+        Write write;
+    };
+    bool writeAnyway(QWidget* parent, const QString& path, Write write) override;
+
+    bool answer = true;
+    std::vector<Asked> asked;
+    std::function<void()> during;
+};
+
 // Answers the print dialog with `answer`, choosing the PDF file
 // `outputFile` as the user would in the dialog, and keeps what the printer
 // was set up with when the dialog opened; `during` runs while it is open.
@@ -111,8 +129,15 @@ class FakeServices
 {
 public:
     FakeServices()
-        : services{random,      pause,       clock,    notifier,
-                   fileChooser, endQuestion, printing, IntervalTimer::Driving::Manually}
+        : services{random,
+                   pause,
+                   clock,
+                   notifier,
+                   fileChooser,
+                   endQuestion,
+                   foreignFileQuestion,
+                   printing,
+                   IntervalTimer::Driving::Manually}
     {
     }
     FakeServices(const FakeServices&) = delete;
@@ -124,6 +149,7 @@ public:
     RecordingNotifier notifier;
     FakeFileChooser fileChooser;
     FakeEndQuestion endQuestion;
+    FakeForeignFileQuestion foreignFileQuestion;
     FakePrinting printing;
     Services services;
 };
