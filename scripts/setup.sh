@@ -22,11 +22,12 @@ package_packages=(
   dpkg-dev file librsvg2-bin
 )
 # The tests: the end-to-end runs under Xvfb, which find the controls through
-# the accessibility bus; the fuzzers and the style checks; the package's
-# checks.
+# the accessibility bus; the printouts read back; the fuzzers and the style
+# checks; the package's checks; the small disks the record file tests fill.
 test_packages=(
   xvfb xauth xdotool x11-utils imagemagick python3
   dbus-daemon at-spi2-core python3-gi gir1.2-atspi-2.0
+  poppler-utils
   clang libclang-rt-14-dev clang-format clang-tidy reuse
   fakeroot man-db lintian appstream desktop-file-utils
   util-linux mount e2fsprogs
