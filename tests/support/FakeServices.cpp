@@ -3,6 +3,8 @@
 
 #include "FakeServices.h"
 
+#include <QTest>
+
 double FakeRandom::next()
 {
     if (!values.empty()) {
@@ -24,8 +26,7 @@ void FakePause::wait(std::chrono::milliseconds duration)
         action();
     }
     if (real) {
-        EventLoopPause().wait(std::chrono::milliseconds(
-            static_cast<long long>(static_cast<double>(duration.count()) * scale)));
+        QTest::qWait(static_cast<int>(static_cast<double>(duration.count()) * scale));
     }
     --depth;
 }
