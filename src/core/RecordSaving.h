@@ -11,8 +11,13 @@
 //    window keeps everything it holds;
 //  - characters that code page 932 cannot hold are listed after a
 //    successful write, which stored them as "?"; those that would not show
-//    (U+202E and the like) are listed as their code points.
+//    (U+202E and the like) are listed as their code points. Past
+//    listedUnstorable of them, the message only says how many more there
+//    are: a list of thousands made a message taller than the screen and
+//    took seconds to lay out.
 namespace RecordSaving {
+
+inline constexpr qsizetype listedUnstorable = 40;
 
 struct Outcome
 {
