@@ -371,6 +371,12 @@ public:
         return kind == QAccessible::Value ? text(0, characterCount())
                                           : QAccessibleWidget::text(kind);
     }
+    void setText(QAccessible::Text kind, const QString& text) override
+    {
+        if (kind == QAccessible::Value) {
+            replaceText(0, characterCount(), text);
+        }
+    }
 
     void selection(int index, int* start, int* end) const override
     {

@@ -475,6 +475,11 @@ void TextBoxTest::screenReaderReadsTheBox()
     QCOMPARE(reader->text(0, reader->characterCount()), read);
     QCOMPARE(box->text(QAccessible::Value), read);
     QVERIFY(box->editableTextInterface());
+
+    // A screen reader's user may set the whole text, as typing it would.
+    box->setText(QAccessible::Value, QStringLiteral("xo\u2029×"));
+    QTRY_COMPARE(window.box->text(), QStringLiteral("xo\u2029×"));
+    QCOMPARE(box->text(QAccessible::Value), QStringLiteral("xo\u2029×"));
 }
 
 void TextBoxTest::screenReaderFindsItsPlaceInALongLine_data()
