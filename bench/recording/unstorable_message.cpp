@@ -31,9 +31,13 @@ int main(int argc, char** argv)
     QTemporaryDir folder;
     DefaultServices defaults;
     ShowingNotifier notifier;
-    Services services{defaults.services().random,      defaults.services().pause,
-                      defaults.services().clock,       notifier,
-                      defaults.services().fileChooser, defaults.services().endQuestion};
+    Services services{defaults.services().random,
+                      defaults.services().pause,
+                      defaults.services().clock,
+                      notifier,
+                      defaults.services().fileChooser,
+                      defaults.services().endQuestion,
+                      defaults.services().foreignFileQuestion};
 
     constexpr int distinct = 54000;
     constexpr int hangul = 11172;
