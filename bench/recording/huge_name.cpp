@@ -35,7 +35,8 @@ int main(int argc, char** argv)
                       notifier,
                       defaults.services().fileChooser,
                       defaults.services().endQuestion,
-                      defaults.services().foreignFileQuestion};
+                      defaults.services().foreignFileQuestion,
+                      defaults.services().printing};
 
     struct Case
     {

@@ -37,7 +37,8 @@ int main(int argc, char** argv)
                       notifier,
                       defaults.services().fileChooser,
                       defaults.services().endQuestion,
-                      defaults.services().foreignFileQuestion};
+                      defaults.services().foreignFileQuestion,
+                      defaults.services().printing};
 
     constexpr int distinct = 54000;
     constexpr int hangul = 11172;

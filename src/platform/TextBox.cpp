@@ -21,17 +21,16 @@
 // How a multi-line box holds its text in Qt's document. Qt lays out a whole
 // block on every change to it, so a line that grows with every answer, or a
 // record file of megabytes on one line, would make each change cost the
-// whole line; and each block costs Qt a search of its block tree, so that a
-// million short lines each in a block of their own would make a paste cost
-// more than in proportion. Hence:
-//  - a line longer than cutLength is cut into several blocks: a cut is a
-//    block separator marked as standing for nothing;
+// whole line; and each block costs a search of the block tree, so that a
+// million lines of a block each would make a paste cost more than in
+// proportion. Hence:
+//  - a line longer than cutLength is cut into blocks: a cut is a block
+//    separator marked as standing for nothing;
 //  - in a text of more than cutLength lines, short lines share a block, with
-//    Qt's line separator (U+2028) between them; elsewhere a line break is a
-//    block separator;
-//  - the characters the document cannot hold as themselves (Qt takes U+2029,
-//    U+FDD0 and U+FDD1 for block breaks, and U+2028 is a line break here) are
-//    block separators marked as standing for that character.
+//    Qt's line separator (U+2028) between them;
+//  - what the document cannot hold as itself (Qt takes U+2029, U+FDD0 and
+//    U+FDD1 for block breaks, U+2028 is a line break here) is a separator
+//    marked as standing for that character.
 // A mark is a property of the separator's character format, so that it
 // survives Qt's own editing and undo.
 namespace {
@@ -41,8 +40,7 @@ constexpr int standsForProperty = QTextFormat::UserProperty + 1;
 
 bool isHeldApart(QChar c)
 {
-    return c == QChar::LineSeparator || c == QChar::ParagraphSeparator || c == u'\uFDD0' ||
-           c == u'\uFDD1';
+    return c == u'\u2028' || c == u'\u2029' || c == u'\uFDD0' || c == u'\uFDD1';
 }
 
 bool holdsHeldApart(QStringView text)
@@ -481,8 +479,6 @@ TextBox::TextBox(const Style& style, QWidget* parent) : QWidget(parent)
     setFocusProxy(editorWidget());
 }
 
-TextBox::~TextBox() = default;
-
 void TextBox::setText(const QString& text)
 {
     if (text != m_text) {
@@ -548,10 +544,9 @@ void TextBox::onEditorEdited()
 {
     // Take the text as this keystroke left it and hand it over once the
     // editor has returned from its own event handling.
-    const QTextDocument* document = m_plain ? m_plain->document() : nullptr;
-    const QString typed = document
-                              ? shownText(*document, 0, document->characterCount() - 1, u"\r\n")
-                              : m_line->text();
+    const QTextDocument* shown = m_plain ? m_plain->document() : nullptr;
+    const QString typed =
+        shown ? shownText(*shown, 0, shown->characterCount() - 1, u"\r\n") : m_line->text();
     const quint64 generation = m_generation;
     ++m_pendingEdits;
     QMetaObject::invokeMethod(

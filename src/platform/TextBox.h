@@ -11,15 +11,12 @@ class QPlainTextEdit;
 
 // A text box whose text is exactly what the program set or the user typed or
 // pasted, whatever its display does with it, and whose change notification
-// behaves the way the windows' rules expect, which Qt's editors do not give
-// directly:
+// behaves as the windows' rules expect, which Qt's editors do not give:
 //  - setText() and append() notify at once, inside the call, and only when
 //    the text really changes;
-//  - a keystroke notifies once, right after the editor has finished handling
-//    it, so that a handler that pauses or processes events never runs inside
-//    the editor's own key handling;
-//  - multi-line boxes hold typed line breaks as CR LF, as the record file
-//    stores them.
+//  - a keystroke notifies once, right after the editor has handled it, so
+//    that a handler that pauses never runs inside the editor's own handling;
+//  - multi-line boxes hold typed line breaks as CR LF, as records store them.
 // A multi-line box shows its text cut into pieces that Qt lays out cheaply;
 // what the user copies and a screen reader reads is the text without cuts.
 class TextBox : public QWidget
@@ -40,7 +37,7 @@ public:
     static constexpr int cutLength = 1000;
 
     explicit TextBox(const Style& style, QWidget* parent = nullptr);
-    ~TextBox() override;
+    ~TextBox() override = default;
 
     const QString& text() const { return m_text; }
     // Shows the text anew, from its start.

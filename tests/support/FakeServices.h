@@ -5,6 +5,7 @@
 
 #include "Services.h"
 
+#include <QPageLayout>
 #include <QStringList>
 
 #include <chrono>
@@ -107,6 +108,22 @@ public:
     std::function<void()> during;
 };
 
+// Answers the print dialog with `answer`, choosing the PDF file
+// `outputFile` as the user would in the dialog, and keeps what the printer
+// was set up with when the dialog opened; `during` runs while it is open.
+class FakePrinting : public Printing
+{
+public:
+    bool choosePrinter(QWidget* parent, QPrinter& printer) override;
+
+    bool answer = true;
+    QString outputFile;
+    int calls = 0;
+    QPageLayout offeredLayout;
+    QString offeredDocumentName;
+    std::function<void()> during;
+};
+
 class FakeServices
 {
 public:
@@ -118,6 +135,7 @@ public:
                    fileChooser,
                    endQuestion,
                    foreignFileQuestion,
+                   printing,
                    IntervalTimer::Driving::Manually}
     {
     }
@@ -131,5 +149,6 @@ public:
     FakeFileChooser fileChooser;
     FakeEndQuestion endQuestion;
     FakeForeignFileQuestion foreignFileQuestion;
+    FakePrinting printing;
     Services services;
 };
