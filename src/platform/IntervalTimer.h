@@ -14,9 +14,8 @@ class IntervalTimer : public QObject
     Q_OBJECT
 
 public:
-    // The program's timers run by time. Manually is the tests' seam: with
-    // it only advance() ticks, so that a test knows the count at which an
-    // answer lands, whatever else its event loop runs.
+    // Manually is the tests' seam: only advance() ticks then, so that a test
+    // knows the count an answer lands on. The program's timers run ByTime.
     enum class Driving { ByTime, Manually };
 
     explicit IntervalTimer(Driving driving = Driving::ByTime, QObject* parent = nullptr);
@@ -27,8 +26,7 @@ public:
     // Setting the interval it already runs at keeps the current period going.
     void setInterval(int milliseconds);
 
-    // Delivers the next tick at once unless stopped; how tests tick a
-    // Manually driven timer.
+    // Delivers the next tick at once unless stopped.
     void advance();
 
 Q_SIGNALS:

@@ -100,7 +100,6 @@ struct Services
     EndQuestion& endQuestion;
     ForeignFileQuestion& foreignFileQuestion;
     Printing& printing;
-    // How the trial window's flashing is driven: by time in the program,
-    // tick by tick in tests (FakeServices).
+    // ByTime in the program; the tests' fakes drive the flashing by hand.
     IntervalTimer::Driving timers = IntervalTimer::Driving::ByTime;
 };
