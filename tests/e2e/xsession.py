@@ -172,6 +172,22 @@ def rect_px(rect):
     return tuple(px(v) for v in rect)
 
 
+def layout_of(window):
+    """The layout of one of the program's windows (a WindowInfo), known by
+    its title as Session.forms() knows it."""
+    if window.name == TRIAL_WINDOW_TITLE:
+        return TRIAL_WINDOW
+    if window.name == VIEWER_TITLE:
+        return VIEWER_WINDOW
+    return EXPERIMENTER_WINDOW
+
+
+def layout_controls(window):
+    """The controls of `window` where its layout puts them, in pixels of its
+    client area, as Session.controls() gives them."""
+    return {control: rect_px(rect) for control, rect in layout_of(window).controls.items()}
+
+
 def expected_client_size(layout):
     """Client size of a window: its outer size less the frame, grown to hold
     every control plus two borders where one would be cut off."""
@@ -798,10 +814,11 @@ def describe_exit(code):
 SKIPPED = 77
 
 
-def require_tools():
-    """Ends the test as skipped where the X tools it drives are missing."""
-    missing = [tool for tool in ("Xvfb", "xdotool", "import", "iconv", "dbus-daemon")
-               if shutil.which(tool) is None]
+def missing_accessibility():
+    """What reading the accessibility tree needs and this machine lacks."""
+    missing = []
+    if shutil.which("dbus-daemon") is None:
+        missing.append("dbus-daemon")
     if not os.path.exists("/usr/share/dbus-1/services/org.a11y.Bus.service"):
         missing.append("at-spi2-core")
     if importlib.util.find_spec("gi") is None:
@@ -812,6 +829,16 @@ def require_tools():
             gi.require_version("Atspi", "2.0")
         except ValueError:
             missing.append("gir1.2-atspi-2.0")
+    return missing
+
+
+def require_tools(accessible=True):
+    """Ends the test as skipped where the X tools it drives, or with
+    `accessible` what reads the accessibility tree, are missing."""
+    missing = [tool for tool in ("Xvfb", "xdotool", "import", "iconv")
+               if shutil.which(tool) is None]
+    if accessible:
+        missing += missing_accessibility()
     if missing:
         print(f"skipped: {', '.join(missing)} not installed (scripts/setup.sh installs them)")
         sys.exit(SKIPPED)
@@ -819,10 +846,15 @@ def require_tools():
 
 class Session:
     """Xvfb, an X connection and the program; everything is torn down by
-    close() (or the with-statement)."""
+    close() (or the with-statement).
 
-    def __init__(self, executable, artifacts, name):
-        require_tools()
+    Without `accessible` the controls are taken from the layout tables
+    instead of the accessibility tree: for a program that is on no
+    accessibility bus, such as the Windows program under wine, which passes
+    nothing of a Windows program's accessibility on to AT-SPI."""
+
+    def __init__(self, executable, artifacts, name, accessible=True):
+        require_tools(accessible)
         self.executable = os.path.abspath(executable)
         self.artifacts = artifacts
         os.makedirs(artifacts, exist_ok=True)
@@ -836,7 +868,7 @@ class Session:
         self.display = self.xvfb.display
         self.x = XConnection(self.display)
         os.environ["DISPLAY"] = self.display
-        self.accessibility = AccessibilityBus.instance()
+        self.accessibility = AccessibilityBus.instance() if accessible else None
         self.program = None
         self.runs = 0
         # The controls of each window shown, by (program, window id).
@@ -858,7 +890,8 @@ class Session:
 
     def start_program(self, stack_bytes=None, extra_env=None):
         self.runs += 1
-        env = dict(self.accessibility.program_env(), **(extra_env or {}))
+        env = dict(self.accessibility.program_env() if self.accessibility else {},
+                   **(extra_env or {}))
         self.program = Program(self.executable, self.display, self.workdir, self.log_path,
                                stack_bytes, env)
         return self.program
@@ -961,6 +994,8 @@ class Session:
         """Every control of `window` by role and name (Control), with its
         rectangle in the window's client area, as the accessibility tree
         reports them."""
+        if self.accessibility is None:
+            return layout_controls(window)
         key = (self.program.pid, window.id)
         if key not in self._controls:
             last = ["nothing read yet"]
