@@ -1,0 +1,18 @@
+// SPDX-FileCopyrightText: 2026 The esp-experiment developers
+// SPDX-License-Identifier: MIT
+
+#pragma once
+
+#include "ClassDialogs.h"
+
+// Qt's own file dialogs, with none of their settings read or written, Qt's
+// print dialog and a message box.
+class SystemClassDialogs : public ClassDialogs
+{
+public:
+    SystemClassDialogs();
+    QStringList chooseFilesToOpen(QWidget* parent) override;
+    QString chooseCsvFile(QWidget* parent) override;
+    bool choosePrinter(QWidget* parent, QPrinter& printer) override;
+    void warn(QWidget* parent, const QString& message) override;
+};

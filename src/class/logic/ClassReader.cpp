@@ -1,0 +1,115 @@
+// SPDX-FileCopyrightText: 2026 The esp-experiment developers
+// SPDX-License-Identifier: MIT
+
+#include "ClassReader.h"
+
+#include <QMetaObject>
+
+namespace {
+
+// Small enough that the first rows show at once, large enough that
+// 10,000 files do not flood the event loop.
+constexpr qsizetype chunkSize = 16;
+
+} // namespace
+
+ClassReader::ClassReader(QObject* parent) : QObject(parent)
+{
+    m_slowTimer.setSingleShot(true);
+    m_slowTimer.setInterval(slowAfterMs);
+    connect(&m_slowTimer, &QTimer::timeout, this, [this] {
+        if (isReading()) {
+            Q_EMIT slow();
+        }
+    });
+}
+
+ClassReader::~ClassReader()
+{
+    ++m_generation;
+    m_pool.clear();
+    m_pool.waitForDone();
+}
+
+void ClassReader::read(const QStringList& files)
+{
+    if (files.isEmpty()) {
+        return;
+    }
+    if (!isReading()) {
+        m_done = 0;
+        m_total = 0;
+        m_slowTimer.start();
+    }
+    m_total += static_cast<int>(files.size());
+    const int generation = m_generation;
+    for (qsizetype start = 0; start < files.size(); start += chunkSize) {
+        const QStringList chunkFiles = files.mid(start, chunkSize);
+        const int chunk = m_nextChunk++;
+        m_pool.start([this, generation, chunk, chunkFiles] {
+            QList<FileRow> rows;
+            rows.reserve(chunkFiles.size());
+            for (const QString& file : chunkFiles) {
+                if (m_generation != generation) {
+                    return;
+                }
+                rows.append(rowOfFile(file));
+            }
+            // Delivered on the reader's thread; the destructor waits for
+            // this task, so the reader is still there to post to.
+            QMetaObject::invokeMethod(
+                this, [this, generation, chunk, rows] { onChunkRead(generation, chunk, rows); },
+                Qt::QueuedConnection);
+        });
+    }
+    Q_EMIT progressChanged(m_done, m_total);
+}
+
+void ClassReader::cancel()
+{
+    ++m_generation;
+    m_pool.clear();
+    m_arrived.clear();
+    m_handedOver = m_nextChunk;
+    m_slowTimer.stop();
+    const bool wasReading = isReading();
+    m_done = m_total = 0;
+    if (wasReading) {
+        Q_EMIT progressChanged(m_done, m_total);
+        Q_EMIT finished();
+    }
+}
+
+void ClassReader::onChunkRead(int generation, int chunk, const QList<FileRow>& rows)
+{
+    if (generation != m_generation) {
+        return;
+    }
+    m_arrived.insert(chunk, rows);
+    // Chunks that arrive together are handed over together, once the
+    // event loop has taken them all in.
+    if (!m_handOverPending) {
+        m_handOverPending = true;
+        QTimer::singleShot(0, this, &ClassReader::handOver);
+    }
+}
+
+void ClassReader::handOver()
+{
+    m_handOverPending = false;
+    QList<FileRow> rows;
+    while (!m_arrived.isEmpty() && m_arrived.firstKey() == m_handedOver) {
+        rows.append(m_arrived.take(m_handedOver));
+        ++m_handedOver;
+    }
+    if (rows.isEmpty()) {
+        return;
+    }
+    m_done += static_cast<int>(rows.size());
+    Q_EMIT rowsRead(rows);
+    Q_EMIT progressChanged(m_done, m_total);
+    if (!isReading()) {
+        m_slowTimer.stop();
+        Q_EMIT finished();
+    }
+}

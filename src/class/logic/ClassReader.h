@@ -1,0 +1,62 @@
+// SPDX-FileCopyrightText: 2026 The esp-experiment developers
+// SPDX-License-Identifier: MIT
+
+#pragma once
+
+#include "FileRows.h"
+
+#include <QMap>
+#include <QObject>
+#include <QStringList>
+#include <QThreadPool>
+#include <QTimer>
+
+#include <atomic>
+
+// Reads record files into rows on threads of its own, so that the window
+// stays live however many files there are, and hands the rows over on its
+// own thread in the order the files were given. Files given while others
+// are read are read after them.
+class ClassReader : public QObject
+{
+    Q_OBJECT
+
+public:
+    // How long reading goes on before it is worth a progress bar.
+    static constexpr int slowAfterMs = 500;
+
+    explicit ClassReader(QObject* parent = nullptr);
+    // Drops what is still to be read and waits for the files being read,
+    // which is never long: a file that would make a read wait fails
+    // instead (RecordFile::read).
+    ~ClassReader() override;
+
+    void read(const QStringList& files);
+    // Drops everything not yet handed over.
+    void cancel();
+
+    bool isReading() const { return m_done < m_total; }
+    int done() const { return m_done; }
+    int total() const { return m_total; }
+
+Q_SIGNALS:
+    void rowsRead(const QList<FileRow>& rows);
+    void progressChanged(int done, int total);
+    // Reading has gone on for slowAfterMs and is not done yet.
+    void slow();
+    void finished();
+
+private:
+    void onChunkRead(int generation, int chunk, const QList<FileRow>& rows);
+    void handOver();
+
+    QThreadPool m_pool;
+    std::atomic<int> m_generation{0};
+    int m_nextChunk = 0;  // the number the next chunk started gets
+    int m_handedOver = 0; // chunks handed over, in order
+    QMap<int, QList<FileRow>> m_arrived;
+    bool m_handOverPending = false;
+    int m_done = 0;
+    int m_total = 0;
+    QTimer m_slowTimer;
+};
