@@ -43,7 +43,7 @@ public:
     QLabel* sentenceLabel() const { return m_sentenceLabel; }
     QProgressBar* progressBar() const { return m_progressBar; }
     const ClassTableModel& model() const { return *m_model; }
-    const ClassReader& reader() const { return *m_reader; }
+    ClassReader& reader() const { return *m_reader; }
 
 protected:
     void dragEnterEvent(QDragEnterEvent* event) override;

@@ -37,12 +37,16 @@ ChanceCount chanceCount(int files, int reached)
     count.reached = reached;
     count.expected = ChanceCount::level * files;
     if (files > 0) {
-        // Boost rounds a discrete quantile outwards by default, so that the
-        // range holds at least 95 %.
-        const boost::math::binomial_distribution<double> chance(files, ChanceCount::level);
+        // Rounded up, a quantile of a count is the least count whose
+        // cumulative probability reaches it: fewer than usualLow has less
+        // than 2.5 %, more than usualHigh at most 2.5 %. Boost's default
+        // rounds the lower end down, one count wider than needed.
+        using RoundedUp = boost::math::policies::policy<
+            boost::math::policies::discrete_quantile<boost::math::policies::integer_round_up>>;
+        const boost::math::binomial_distribution<double, RoundedUp> chance(files,
+                                                                           ChanceCount::level);
         count.usualLow = static_cast<int>(boost::math::quantile(chance, 0.025));
-        count.usualHigh =
-            static_cast<int>(boost::math::quantile(boost::math::complement(chance, 0.025)));
+        count.usualHigh = static_cast<int>(boost::math::quantile(chance, 0.975));
     }
     return count;
 }

@@ -18,7 +18,7 @@ struct ChanceCount
     int files = 0;   // with trials, each counted once
     int reached = 0; // of those, with an exact probability below level
     double expected = 0;
-    int usualLow = 0; // the central range, rounded outwards
+    int usualLow = 0; // the central range that holds at least 95 %
     int usualHigh = 0;
 };
 

@@ -13,7 +13,8 @@ constexpr qsizetype chunkSize = 16;
 
 } // namespace
 
-ClassReader::ClassReader(QObject* parent) : QObject(parent)
+ClassReader::ClassReader(QObject* parent)
+    : QObject(parent), m_rowReader([](const QString& file) { return rowOfFile(file); })
 {
     m_slowTimer.setSingleShot(true);
     m_slowTimer.setInterval(slowAfterMs);
@@ -31,6 +32,11 @@ ClassReader::~ClassReader()
     m_pool.waitForDone();
 }
 
+void ClassReader::setRowReader(RowReader rowReader)
+{
+    m_rowReader = std::move(rowReader);
+}
+
 void ClassReader::read(const QStringList& files)
 {
     if (files.isEmpty()) {
@@ -46,14 +52,14 @@ void ClassReader::read(const QStringList& files)
     for (qsizetype start = 0; start < files.size(); start += chunkSize) {
         const QStringList chunkFiles = files.mid(start, chunkSize);
         const int chunk = m_nextChunk++;
-        m_pool.start([this, generation, chunk, chunkFiles] {
+        m_pool.start([this, rowReader = m_rowReader, generation, chunk, chunkFiles] {
             QList<FileRow> rows;
             rows.reserve(chunkFiles.size());
             for (const QString& file : chunkFiles) {
                 if (m_generation != generation) {
                     return;
                 }
-                rows.append(rowOfFile(file));
+                rows.append(rowReader(file));
             }
             // Delivered on the reader's thread; the destructor waits for
             // this task, so the reader is still there to post to.

@@ -12,6 +12,7 @@
 #include <QTimer>
 
 #include <atomic>
+#include <functional>
 
 // Reads record files into rows on threads of its own, so that the window
 // stays live however many files there are, and hands the rows over on its
@@ -30,6 +31,11 @@ public:
     // which is never long: a file that would make a read wait fails
     // instead (RecordFile::read).
     ~ClassReader() override;
+
+    // How a file becomes a row, rowOfFile unless tests say otherwise. It runs
+    // on the reader's threads; set it before the first read.
+    using RowReader = std::function<FileRow(const QString& file)>;
+    void setRowReader(RowReader rowReader);
 
     void read(const QStringList& files);
     // Drops everything not yet handed over.
@@ -50,6 +56,7 @@ private:
     void onChunkRead(int generation, int chunk, const QList<FileRow>& rows);
     void handOver();
 
+    RowReader m_rowReader;
     QThreadPool m_pool;
     std::atomic<int> m_generation{0};
     int m_nextChunk = 0;  // the number the next chunk started gets
