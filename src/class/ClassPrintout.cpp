@@ -64,14 +64,19 @@ public:
 
         layOutColumns(table);
         // On each page the header row, then as many rows as fit; the pooled
-        // row comes last, under a heavier rule.
+        // row comes last, under a heavier rule, its note on a line below it.
         const qsizetype rows = m_content.order.size() + 1;
         double top = firstTableTop;
         qsizetype row = 0;
-        while (row < rows || m_pageRows.isEmpty()) {
-            const auto fit = static_cast<qsizetype>(
-                std::max(1.0, std::floor((body.bottom() - top) / m_rowHeight) - 1));
-            const qsizetype end = std::min(rows, row + fit);
+        while (row < rows) {
+            const auto lines =
+                static_cast<qsizetype>(std::floor((body.bottom() - top) / m_rowHeight)) - 1;
+            qsizetype end = std::min(rows, row + std::max<qsizetype>(1, lines));
+            // The pooled row and its note stay together.
+            if (end == rows && end - row > std::max<qsizetype>(1, lines - 1)) {
+                --end;
+            }
+            end = std::max(end, row + 1);
             m_pageRows.append({row, end, top});
             row = end;
             top = body.top();
@@ -124,7 +129,7 @@ private:
         m_widths.fill(0, ClassColumns::Count);
         const auto widen = [&](int column, const QString& text) {
             m_widths[column] =
-                std::max(m_widths[column], metrics.horizontalAdvance(text) + 2 * m_padding);
+                std::max(m_widths[column], metrics.horizontalAdvance(text) + 2.5 * m_padding);
         };
         for (int column = 0; column < ClassColumns::Count; ++column) {
             widen(column, ClassColumns::header(column));
@@ -135,24 +140,39 @@ private:
                     widen(column, ClassColumns::fileText(row, static_cast<int>(i) + 1, column));
                 }
             }
+            // The pooled row's note has a line of its own.
             if (column != ClassColumns::Note) {
                 widen(column, ClassColumns::pooledText(m_content.pooled, column));
             }
         }
-        // The long columns give way, in proportion, down to a few characters.
+        // The long columns give way, the widest first: all of them are cut
+        // to one width, the widest that lets the table fit the page, so
+        // that a short name keeps its width while long file names give way.
         double fixed = 0;
-        double flexible = 0;
+        QList<double> flexible;
         for (int column = 0; column < ClassColumns::Count; ++column) {
-            (shortens(column) ? flexible : fixed) += m_widths[column];
+            if (shortens(column)) {
+                flexible.append(m_widths[column]);
+            } else {
+                fixed += m_widths[column];
+            }
         }
-        const double room = m_page.width() - fixed;
-        if (flexible > room) {
-            const double least = metrics.averageCharWidth() * 6;
-            const double scale = std::max(0.0, room) / flexible;
-            for (int column = 0; column < ClassColumns::Count; ++column) {
-                if (shortens(column)) {
-                    m_widths[column] = std::max(least, m_widths[column] * scale);
-                }
+        const double least = metrics.height() * 4;
+        const double room = std::max(m_page.width() - fixed, least * flexible.size());
+        std::sort(flexible.begin(), flexible.end());
+        double cut = flexible.back();
+        double below = 0; // the columns narrower than the cut
+        for (qsizetype i = 0; i < flexible.size(); ++i) {
+            const double rest = static_cast<double>(flexible.size() - i);
+            if (below + flexible[i] * rest >= room) {
+                cut = std::max(least, (room - below) / rest);
+                break;
+            }
+            below += flexible[i];
+        }
+        for (int column = 0; column < ClassColumns::Count; ++column) {
+            if (shortens(column)) {
+                m_widths[column] = std::min(m_widths[column], cut);
             }
         }
         m_lefts.fill(0, ClassColumns::Count + 1);
@@ -222,8 +242,10 @@ private:
                      ClassColumns::pooledText(m_content.pooled, column));
         }
         painter.setFont(m_tableFont);
-        drawCell(painter, y, ClassColumns::Note, ClassColumns::Count,
-                 ClassColumns::pooledText(m_content.pooled, ClassColumns::Note));
+        const QRectF note(m_lefts.front() + m_padding, y + m_rowHeight, m_page.width(),
+                          m_rowHeight);
+        painter.drawText(note, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine,
+                         ClassColumns::pooledText(m_content.pooled, ClassColumns::Note));
     }
 
     void rule(QPainter& painter, double y, double weight) const
