@@ -118,6 +118,8 @@ void ClassWindow::buildControls()
     m_filesView->verticalHeader()->hide();
     m_filesView->setSelectionBehavior(QAbstractItemView::SelectRows);
     m_filesView->setWordWrap(false);
+    // A path's end names the pupil's file; its start is the same folder.
+    m_filesView->setTextElideMode(Qt::ElideMiddle);
     m_filesView->verticalHeader()->setDefaultSectionSize(rowHeight());
     m_filesView->horizontalHeader()->setResizeContentsPrecision(measuredRows);
     m_filesView->horizontalHeader()->setSortIndicator(ClassColumns::Number, Qt::AscendingOrder);
@@ -230,14 +232,14 @@ void ClassWindow::dropEvent(QDropEvent* event)
         return;
     }
     event->acceptProposedAction();
-    openPaths(files);
+    openPaths(ClassFiles::inNameOrder(files));
 }
 
 void ClassWindow::onOpenClicked()
 {
     const QStringList files = m_dialogs.chooseFilesToOpen(this);
     if (!files.isEmpty()) {
-        openPaths(files);
+        openPaths(ClassFiles::inNameOrder(files));
     }
 }
 

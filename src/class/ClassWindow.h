@@ -30,7 +30,8 @@ public:
     explicit ClassWindow(ClassDialogs& dialogs, QWidget* parent = nullptr);
     ~ClassWindow() override;
 
-    // Files and folders, as the command line or a drop gives them.
+    // Files and folders, in the order given; a folder stands for its files
+    // in name order.
     void openPaths(const QStringList& paths);
 
     QPushButton* openButton() const { return m_openButton; }

@@ -171,17 +171,15 @@ void ClassWindowTest::drop()
     window.show();
     QVERIFY(QTest::qWaitForWindowExposed(&window));
     QWidget& target = onTheTable ? *window.filesView()->viewport() : window;
-    dropOn(target, folder ? QStringList{classFolder} : files.mid(0, 3));
+    // The file manager's selection order is its own; the table's is by name.
+    dropOn(target, folder ? QStringList{classFolder} : QStringList{files[2], files[10], files[0]});
     if (QTest::currentTestFailed()) {
         return;
     }
     const int expected = folder ? 12 : 3;
     QTRY_VERIFY(finished(window, expected));
-    // A folder's files in name order, numbers by value: r2 before r10.
-    const QStringList inOrder =
-        folder ? QStringList{files[0], files[1], files[2], files[3], files[4],  files[5],
-                             files[6], files[7], files[8], files[9], files[10], files[11]}
-               : files.mid(0, 3);
+    // In name order, numbers by value: r2 before r10.
+    const QStringList inOrder = folder ? files : QStringList{files[0], files[2], files[10]};
     QStringList shown;
     for (int row = 0; row < expected; ++row) {
         shown.append(QDir::cleanPath(cell(*window.filesView(), row, ClassColumns::File)));
@@ -191,11 +189,17 @@ void ClassWindowTest::drop()
 
 void ClassWindowTest::filesFromTheDialog()
 {
-    m_dialogs.filesToOpen = writeClass(4);
+    const QStringList files = writeClass(12);
+    // As the dialog lists them, r10 before r2.
+    m_dialogs.filesToOpen = QStringList{files[1], files[10], files[11], files[2]};
     ClassWindow window(m_dialogs);
     window.show();
     QTest::mouseClick(window.openButton(), Qt::LeftButton);
     QTRY_VERIFY(finished(window, 4));
+    for (const int row : {0, 1, 2, 3}) {
+        QCOMPARE(cell(*window.filesView(), row, ClassColumns::File),
+                 (QStringList{files[1], files[2], files[10], files[11]}[row]));
+    }
     // Cancelled: nothing changes.
     m_dialogs.filesToOpen.clear();
     QTest::mouseClick(window.openButton(), Qt::LeftButton);

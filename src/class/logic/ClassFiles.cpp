@@ -12,12 +12,21 @@
 
 namespace ClassFiles {
 
-QStringList expand(const QStringList& paths)
+QStringList inNameOrder(QStringList paths)
 {
     // Japanese rules whatever the system's locale: in the C locale Qt
     // compares code points and ignores the numeric mode.
     QCollator order(QLocale(QLocale::Japanese, QLocale::Japan));
     order.setNumericMode(true);
+    std::sort(paths.begin(), paths.end(), [&order](const QString& a, const QString& b) {
+        const int byOrder = order.compare(a, b);
+        return byOrder != 0 ? byOrder < 0 : a < b;
+    });
+    return paths;
+}
+
+QStringList expand(const QStringList& paths)
+{
     QStringList files;
     for (const QString& path : paths) {
         if (!QFileInfo(path).isDir()) {
@@ -25,12 +34,7 @@ QStringList expand(const QStringList& paths)
             continue;
         }
         const QDir folder(path);
-        QStringList names = folder.entryList(QDir::Files);
-        std::sort(names.begin(), names.end(), [&order](const QString& a, const QString& b) {
-            const int byOrder = order.compare(a, b);
-            return byOrder != 0 ? byOrder < 0 : a < b;
-        });
-        for (const QString& name : names) {
+        for (const QString& name : inNameOrder(folder.entryList(QDir::Files))) {
             files.append(folder.filePath(name));
         }
     }

@@ -14,4 +14,8 @@ namespace ClassFiles {
 // missing or unreadable file gets a row that says why.
 QStringList expand(const QStringList& paths);
 
+// The same order for files picked in a dialog or dropped together, whose
+// own order is that of the dialog's list or the file manager's selection.
+QStringList inNameOrder(QStringList paths);
+
 } // namespace ClassFiles
