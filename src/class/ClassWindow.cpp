@@ -11,6 +11,7 @@
 #include "ClassPrintout.h"
 #include "ClassReader.h"
 #include "ClassTableModel.h"
+#include "MessageText.h"
 #include "PooledRowModel.h"
 #include "UiFont.h"
 #include "ZHistogramPicture.h"
@@ -88,6 +89,7 @@ ClassWindow::ClassWindow(ClassDialogs& dialogs, QWidget* parent)
     connect(m_reader, &ClassReader::progressChanged, this, &ClassWindow::onReadingProgress);
     connect(m_reader, &ClassReader::slow, this, &ClassWindow::onReadingSlow);
     connect(m_reader, &ClassReader::finished, this, &ClassWindow::onReadingFinished);
+    connect(m_reader, &ClassReader::nothingFound, this, &ClassWindow::onNothingFound);
     setAcceptDrops(true);
     updateButtons();
 }
@@ -108,6 +110,9 @@ void ClassWindow::buildControls()
     m_csvButton = new QPushButton(QStringLiteral("CSV に保存…"), this);
     m_printButton = new QPushButton(QStringLiteral("印刷…"), this);
     m_statusLabel = new QLabel(this);
+    // Wide enough for any count, so that a new count lays nothing out anew.
+    m_statusLabel->setFixedWidth(
+        fontMetrics().horizontalAdvance(QStringLiteral("読み込み中 100000 / 100000")));
     m_progressBar = new QProgressBar(this);
     m_progressBar->setAccessibleName(QStringLiteral("読み込みの進み具合"));
     m_progressBar->hide();
@@ -207,14 +212,7 @@ int ClassWindow::rowHeight() const
 
 void ClassWindow::openPaths(const QStringList& paths)
 {
-    const QStringList files = ClassFiles::expand(paths);
-    if (files.isEmpty()) {
-        if (!paths.isEmpty()) {
-            m_dialogs.warn(this, QStringLiteral("開くファイルがありません（フォルダが空です）。"));
-        }
-        return;
-    }
-    m_reader->read(files);
+    m_reader->read(paths);
     updateButtons();
 }
 
@@ -247,6 +245,7 @@ void ClassWindow::onClearClicked()
 {
     m_reader->cancel();
     m_model->clear();
+    m_columnsFitted = false;
     m_statusLabel->clear();
     updateButtons();
 }
@@ -288,17 +287,26 @@ void ClassWindow::onRowsRead()
     const QList<FileRow>& rows = m_model->rows();
     m_picture->setHistogram(zHistogramOf(zValuesOf(rows)));
     const QString sentence = rows.isEmpty() ? emptyHint : chanceSentence(chanceCountOf(rows));
-    m_sentenceLabel->setText(sentence);
-    m_picture->setAccessibleDescription(rows.isEmpty() ? QString() : sentence);
-    if (!rows.isEmpty() && rows.size() <= measuredRows) {
-        m_filesView->resizeColumnsToContents();
-        const int widest = fontMetrics().averageCharWidth() * widestTextColumn;
-        for (const int column :
-             {ClassColumns::File, ClassColumns::Name, ClassColumns::Comment, ClassColumns::Note}) {
-            m_filesView->setColumnWidth(column, std::min(m_filesView->columnWidth(column), widest));
-        }
+    if (sentence != m_sentenceLabel->text()) {
+        m_sentenceLabel->setText(sentence);
+        m_picture->setAccessibleDescription(rows.isEmpty() ? QString() : sentence);
+    }
+    // The columns fit the first rows at once, and all once reading is done.
+    if (!m_columnsFitted && !rows.isEmpty()) {
+        fitColumns();
     }
     updateButtons();
+}
+
+void ClassWindow::fitColumns()
+{
+    m_columnsFitted = true;
+    m_filesView->resizeColumnsToContents();
+    const int widest = fontMetrics().averageCharWidth() * widestTextColumn;
+    for (const int column :
+         {ClassColumns::File, ClassColumns::Name, ClassColumns::Comment, ClassColumns::Note}) {
+        m_filesView->setColumnWidth(column, std::min(m_filesView->columnWidth(column), widest));
+    }
 }
 
 void ClassWindow::onReadingProgress(int done, int total)
@@ -316,10 +324,24 @@ void ClassWindow::onReadingSlow()
 void ClassWindow::onReadingFinished()
 {
     m_progressBar->hide();
+    if (!m_model->rows().isEmpty()) {
+        fitColumns();
+    }
     m_statusLabel->setText(m_model->rows().isEmpty()
                                ? QString()
                                : QStringLiteral("%1 ファイル").arg(m_model->rows().size()));
     updateButtons();
+}
+
+void ClassWindow::onNothingFound(const QStringList& paths)
+{
+    QStringList names;
+    for (const QString& path : paths) {
+        names.append(MessageText::path(path));
+    }
+    m_dialogs.warn(
+        this,
+        QStringLiteral("「%1」にはファイルがありません。").arg(names.join(QStringLiteral("」「"))));
 }
 
 void ClassWindow::onFilesColumnResized(int column, int /*oldWidth*/, int newWidth)

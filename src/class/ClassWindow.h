@@ -61,7 +61,9 @@ private:
     void onReadingProgress(int done, int total);
     void onReadingSlow();
     void onReadingFinished();
+    void onNothingFound(const QStringList& paths);
     void onFilesColumnResized(int column, int oldWidth, int newWidth);
+    void fitColumns();
     void updateButtons();
 
     ClassDialogs& m_dialogs;
@@ -80,4 +82,5 @@ private:
     QTableView* m_pooledView = nullptr;
     ZHistogramPicture* m_picture = nullptr;
     QLabel* m_sentenceLabel = nullptr;
+    bool m_columnsFitted = false;
 };

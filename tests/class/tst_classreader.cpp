@@ -4,6 +4,7 @@
 #include "ClassFixtures.h"
 #include "ClassReader.h"
 
+#include <QDir>
 #include <QSemaphore>
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -18,6 +19,7 @@ class ClassReaderTest : public QObject
 private Q_SLOTS:
     void rowsComeInTheOrderGiven();
     void filesGivenWhileReadingComeAfter();
+    void foldersAreLookedInto();
     void slowReadingSaysSoAndTheLoopRuns();
     void cancelDropsWhatIsLeft();
     void destroyedWhileReading();
@@ -96,10 +98,41 @@ void ClassReaderTest::filesGivenWhileReadingComeAfter()
     QSignalSpy finished(&reader, &ClassReader::finished);
     reader.read(numbered(40, QStringLiteral("a")));
     reader.read(numbered(40, QStringLiteral("b")));
-    QCOMPARE(reader.total(), 80);
+    QTRY_COMPARE_WITH_TIMEOUT(reader.total(), 80, 10000);
     gate.open.release();
     QTRY_COMPARE_WITH_TIMEOUT(finished.count(), 1, 20000);
+    QCOMPARE(reader.done(), 80);
     QCOMPARE(filesOf(rows), numbered(40, QStringLiteral("a")) + numbered(40, QStringLiteral("b")));
+}
+
+void ClassReaderTest::foldersAreLookedInto()
+{
+    QTemporaryDir dir;
+    QVERIFY(QDir(dir.path()).mkdir(QStringLiteral("class")));
+    QVERIFY(QDir(dir.path()).mkdir(QStringLiteral("empty")));
+    for (const QString& name : {QStringLiteral("r10.txt"), QStringLiteral("r2.txt")}) {
+        QVERIFY(ClassFixtures::writeRecord(dir.filePath(QStringLiteral("class/") + name),
+                                           ClassFixtures::Pupil{}));
+    }
+    ClassReader reader;
+    QSignalSpy rows(&reader, &ClassReader::rowsRead);
+    QSignalSpy nothing(&reader, &ClassReader::nothingFound);
+    QSignalSpy finished(&reader, &ClassReader::finished);
+    reader.read({dir.filePath(QStringLiteral("empty"))});
+    reader.read({dir.filePath(QStringLiteral("class")), QStringLiteral("single.txt")});
+    QTRY_COMPARE_WITH_TIMEOUT(finished.count(), 1, 10000);
+    QCOMPARE(filesOf(rows), (QStringList{dir.filePath(QStringLiteral("class/r2.txt")),
+                                         dir.filePath(QStringLiteral("class/r10.txt")),
+                                         QStringLiteral("single.txt")}));
+    QCOMPARE(nothing.count(), 1);
+    QCOMPARE(nothing.front().front().toStringList(),
+             QStringList{dir.filePath(QStringLiteral("empty"))});
+
+    // Nothing but an empty folder: the reading ends at once.
+    reader.read({dir.filePath(QStringLiteral("empty"))});
+    QTRY_COMPARE_WITH_TIMEOUT(finished.count(), 2, 10000);
+    QCOMPARE(nothing.count(), 2);
+    QVERIFY(!reader.isReading());
 }
 
 void ClassReaderTest::slowReadingSaysSoAndTheLoopRuns()

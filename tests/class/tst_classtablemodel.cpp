@@ -22,6 +22,7 @@ private Q_SLOTS:
     void sortsByValue();
     void badRowsSayWhy();
     void repeatedFileCountsOnce();
+    void repeatsAsMarkRepeatsMarksThem();
     void pooledRowStaysApart();
     void textsShowWhatWouldNotShow();
 };
@@ -176,6 +177,36 @@ void ClassTableModelTest::repeatedFileCountsOnce()
     QCOMPARE(model.pooled().files, 1);
     QCOMPARE(model.pooled().trials, 10);
     QCOMPARE(model.pooled().repeatedFiles, 1);
+}
+
+// The model keeps markRepeats' rule as batches come; the marks must be
+// those markRepeats gives the whole table at once.
+void ClassTableModelTest::repeatsAsMarkRepeatsMarksThem()
+{
+    QList<FileRow> all;
+    for (const char* identity : {"a", "b", "", "a", "c", "b", "", "a", "d", "c"}) {
+        FileRow row = rowOf(QStringLiteral("f%1").arg(all.size()), Pupil{});
+        row.identity = QString::fromLatin1(identity);
+        all.append(row);
+    }
+    ClassTableModel model;
+    model.appendRows(all.mid(0, 2));
+    model.appendRows(all.mid(2, 3));
+    model.appendRows(all.mid(5));
+    QList<FileRow> whole = all;
+    markRepeats(whole);
+    QStringList expected;
+    QStringList marked;
+    for (qsizetype i = 0; i < whole.size(); ++i) {
+        expected.append(whole[i].repeatOf);
+        marked.append(model.rows()[i].repeatOf);
+    }
+    QCOMPARE(marked, expected);
+    QCOMPARE(model.pooled().repeatedFiles, 4);
+
+    model.clear();
+    model.appendRows(all.mid(3, 1));
+    QCOMPARE(model.rows().front().repeatOf, QString());
 }
 
 void ClassTableModelTest::pooledRowStaysApart()

@@ -3,7 +3,12 @@
 
 #include "ClassReader.h"
 
+#include "ClassFiles.h"
+
 #include <QMetaObject>
+#include <QThread>
+
+#include <algorithm>
 
 namespace {
 
@@ -16,6 +21,9 @@ constexpr qsizetype chunkSize = 16;
 ClassReader::ClassReader(QObject* parent)
     : QObject(parent), m_rowReader([](const QString& file) { return rowOfFile(file); })
 {
+    // A core is left to the window's own thread, which must answer while
+    // the files are read.
+    m_pool.setMaxThreadCount(std::max(1, QThread::idealThreadCount() - 1));
     m_slowTimer.setSingleShot(true);
     m_slowTimer.setInterval(slowAfterMs);
     connect(&m_slowTimer, &QTimer::timeout, this, [this] {
@@ -37,16 +45,54 @@ void ClassReader::setRowReader(RowReader rowReader)
     m_rowReader = std::move(rowReader);
 }
 
-void ClassReader::read(const QStringList& files)
+void ClassReader::read(const QStringList& paths)
 {
-    if (files.isEmpty()) {
+    if (paths.isEmpty()) {
         return;
     }
-    if (!isReading()) {
+    if (!m_reading) {
+        m_reading = true;
         m_done = 0;
         m_total = 0;
         m_slowTimer.start();
     }
+    ++m_expanding;
+    const int generation = m_generation;
+    const int batch = m_nextBatch++;
+    m_pool.start([this, generation, batch, paths] {
+        const QStringList files = ClassFiles::expand(paths);
+        QMetaObject::invokeMethod(
+            this,
+            [this, generation, batch, paths, files] {
+                onExpanded(generation, batch, paths, files);
+            },
+            Qt::QueuedConnection);
+    });
+}
+
+void ClassReader::onExpanded(int generation, int batch, const QStringList& paths,
+                             const QStringList& files)
+{
+    if (generation != m_generation) {
+        return;
+    }
+    --m_expanding;
+    m_expanded.insert(batch, {paths, files});
+    // A folder on a slow disk may take longer than the files given after
+    // it; they wait for it.
+    while (!m_expanded.isEmpty() && m_expanded.firstKey() == m_batchesRead) {
+        const auto [given, found] = m_expanded.take(m_batchesRead);
+        ++m_batchesRead;
+        if (found.isEmpty()) {
+            Q_EMIT nothingFound(given);
+        }
+        readFiles(found);
+    }
+    finishIfDone();
+}
+
+void ClassReader::readFiles(const QStringList& files)
+{
     m_total += static_cast<int>(files.size());
     const int generation = m_generation;
     for (qsizetype start = 0; start < files.size(); start += chunkSize) {
@@ -68,7 +114,9 @@ void ClassReader::read(const QStringList& files)
                 Qt::QueuedConnection);
         });
     }
-    Q_EMIT progressChanged(m_done, m_total);
+    if (!files.isEmpty()) {
+        Q_EMIT progressChanged(m_done, m_total);
+    }
 }
 
 void ClassReader::cancel()
@@ -76,14 +124,15 @@ void ClassReader::cancel()
     ++m_generation;
     m_pool.clear();
     m_arrived.clear();
+    m_expanded.clear();
+    m_expanding = 0;
+    m_batchesRead = m_nextBatch;
     m_handedOver = m_nextChunk;
-    m_slowTimer.stop();
-    const bool wasReading = isReading();
     m_done = m_total = 0;
-    if (wasReading) {
+    if (m_reading) {
         Q_EMIT progressChanged(m_done, m_total);
-        Q_EMIT finished();
     }
+    finishIfDone();
 }
 
 void ClassReader::onChunkRead(int generation, int chunk, const QList<FileRow>& rows)
@@ -114,7 +163,13 @@ void ClassReader::handOver()
     m_done += static_cast<int>(rows.size());
     Q_EMIT rowsRead(rows);
     Q_EMIT progressChanged(m_done, m_total);
-    if (!isReading()) {
+    finishIfDone();
+}
+
+void ClassReader::finishIfDone()
+{
+    if (m_reading && !isReading()) {
+        m_reading = false;
         m_slowTimer.stop();
         Q_EMIT finished();
     }

@@ -61,7 +61,17 @@ void ClassTableModel::appendRows(const QList<FileRow>& rows)
     beginInsertRows(QModelIndex(), first, first + static_cast<int>(rows.size()) - 1);
     m_rows.append(rows);
     // Only the new rows can turn out to repeat an earlier one.
-    markRepeats(m_rows);
+    for (auto row = m_rows.begin() + first; row != m_rows.end(); ++row) {
+        if (row->identity.isEmpty()) {
+            continue;
+        }
+        const auto earlier = m_firstRows.constFind(row->identity);
+        if (earlier == m_firstRows.constEnd()) {
+            m_firstRows.insert(row->identity, row->file);
+        } else {
+            row->repeatOf = *earlier;
+        }
+    }
     endInsertRows();
     m_pooled = pool(m_rows);
     Q_EMIT pooledChanged();
@@ -74,6 +84,7 @@ void ClassTableModel::clear()
     }
     beginResetModel();
     m_rows.clear();
+    m_firstRows.clear();
     endResetModel();
     m_pooled = pool(m_rows);
     Q_EMIT pooledChanged();
