@@ -1,5 +1,6 @@
 # SPDX-FileCopyrightText: 2026 The esp-experiment developers
 # SPDX-License-Identifier: MIT
+
 # Boost.Math, header-only, for the exact binomial tail. The folder that
 # holds boost/ is a cache variable so that a cross build can point at a
 # folder holding Boost alone instead of a whole system include tree; on

@@ -15,7 +15,7 @@ packages=(
   clang libclang-rt-14-dev clang-format reuse
   g++-mingw-w64-x86-64 wine wine64
   dpkg-dev fakeroot file man-db lintian appstream desktop-file-utils librsvg2-bin
-  util-linux mount
+  util-linux mount e2fsprogs
   poppler-utils
 )
 

@@ -212,72 +212,53 @@ QString shown(const QString& text, LineBreaks lineBreaks)
     return result;
 }
 
-// The table as terminal lines, each cell padded to its column's width; the
-// last cell of a line is not padded, its padding would only trail.
-class TerminalLines
+QList<int> columnWidths(const QList<QStringList>& lines)
 {
-public:
-    explicit TerminalLines(QList<bool> numeric) : m_numeric(std::move(numeric)) {}
-
-    void add(QStringList line) { m_lines.append(std::move(line)); }
-
-    QList<int> widths() const
-    {
-        QList<int> widths(m_numeric.size(), 0);
-        for (const QStringList& line : m_lines) {
-            for (qsizetype c = 0; c < line.size(); ++c) {
-                widths[c] = std::max(widths[c], displayWidth(line[c]));
-            }
-        }
-        return widths;
-    }
-
-    // Headings, a rule, then the other lines.
-    QString text(const QList<int>& widths) const
-    {
-        QString table;
-        for (qsizetype i = 0; i < m_lines.size(); ++i) {
-            table += lineText(m_lines[i], widths);
-            if (i == 0) {
-                QStringList rule;
-                for (const int w : widths) {
-                    rule.append(QString(w, u'-'));
-                }
-                table += lineText(rule, widths);
-            }
-        }
-        return table;
-    }
-
-    static int width(const QString& table)
-    {
-        int widest = 0;
-        for (const QStringView line : QStringView(table).split(u'\n')) {
-            widest = std::max(widest, displayWidth(line.toString()));
-        }
-        return widest;
-    }
-
-private:
-    QString lineText(const QStringList& line, const QList<int>& widths) const
-    {
-        QString text;
+    QList<int> widths;
+    for (const QStringList& line : lines) {
+        widths.resize(std::max(widths.size(), line.size()), 0);
         for (qsizetype c = 0; c < line.size(); ++c) {
-            if (c > 0) {
-                text += gap;
-            }
-            const QString padding(std::max(widths[c] - displayWidth(line[c]), 0), u' ');
-            text += m_numeric[c] ? padding + line[c] : line[c] + padding;
+            widths[c] = std::max(widths[c], displayWidth(line[c]));
         }
-        while (text.endsWith(u' ')) {
-            text.chop(1);
-        }
-        return text + u'\n';
     }
+    return widths;
+}
 
-    QList<bool> m_numeric;
-    QList<QStringList> m_lines;
-};
+// The cells padded to their columns' widths, numbers to the right; the
+// last cell's padding would only trail.
+QString alignedLine(const QStringList& cells, const QList<int>& widths, const QList<bool>& numeric)
+{
+    QString text;
+    for (qsizetype c = 0; c < cells.size(); ++c) {
+        if (c > 0) {
+            text += gap;
+        }
+        const QString padding(std::max(widths[c] - displayWidth(cells[c]), 0), u' ');
+        text += numeric[c] ? padding + cells[c] : cells[c] + padding;
+    }
+    while (text.endsWith(u' ')) {
+        text.chop(1);
+    }
+    return text + u'\n';
+}
+
+QString ruleLine(const QList<int>& widths)
+{
+    QStringList rule;
+    for (const int w : widths) {
+        rule.append(QString(w, u'-'));
+    }
+    return alignedLine(rule, widths, QList<bool>(widths.size(), false));
+}
+
+int tableWidth(const QString& table)
+{
+    int widest = 0;
+    for (const QStringView line : QStringView(table).split(u'\n')) {
+        widest = std::max(widest, displayWidth(line.toString()));
+    }
+    return widest;
+}
 
 QList<bool> numericOf(const QList<Column>& columns)
 {
@@ -308,13 +289,18 @@ QStringList pick(const Cells& cells, const QList<Column>& columns)
 
 QString wideTable(const QList<FileRow>& rows, const PooledRow& pooled)
 {
-    TerminalLines lines(numericOf(wideColumns));
-    lines.add(headersOf(wideColumns));
+    QList<QStringList> lines = {headersOf(wideColumns)};
     for (const FileRow& row : rows) {
-        lines.add(pick(cellsOf(row, Style::Terminal), wideColumns));
+        lines.append(pick(cellsOf(row, Style::Terminal), wideColumns));
     }
-    lines.add(pick(cellsOf(pooled, Style::Terminal), wideColumns));
-    return lines.text(lines.widths());
+    lines.append(pick(cellsOf(pooled, Style::Terminal), wideColumns));
+    const QList<int> widths = columnWidths(lines);
+    const QList<bool> numeric = numericOf(wideColumns);
+    QString table = alignedLine(lines.front(), widths, numeric) + ruleLine(widths);
+    for (qsizetype i = 1; i < lines.size(); ++i) {
+        table += alignedLine(lines[i], widths, numeric);
+    }
+    return table;
 }
 
 // Figures only: a row without them says why across the figure columns, and
@@ -323,14 +309,13 @@ QString narrowTable(const QList<FileRow>& rows, const PooledRow& pooled, int col
 {
     struct Line
     {
-        QStringList cells;
+        QStringList cells; // the file alone where there is a reason
         QString reason;
     };
     QList<Line> lines;
     for (const FileRow& row : rows) {
-        const Cells cells = cellsOf(row, Style::Terminal);
         const QString reason = shown(reasonWithoutFigures(row), LineBreaks::AsCodePoints);
-        lines.append({reason.isEmpty() ? pick(cells, narrowColumns)
+        lines.append({reason.isEmpty() ? pick(cellsOf(row, Style::Terminal), narrowColumns)
                                        : QStringList{shown(row.file, LineBreaks::AsCodePoints)},
                       reason});
     }
@@ -338,60 +323,39 @@ QString narrowTable(const QList<FileRow>& rows, const PooledRow& pooled, int col
     pooledCells[Z] = pooledCells[StoufferZ];
     lines.append({pick(pooledCells, narrowColumns), {}});
 
-    TerminalLines measure(numericOf(narrowColumns));
-    measure.add(headersOf(narrowColumns));
+    QList<QStringList> measured = {headersOf(narrowColumns)};
     for (const Line& line : std::as_const(lines)) {
-        if (line.reason.isEmpty()) {
-            measure.add(line.cells);
-        }
+        measured.append(line.cells);
     }
-    QList<int> widths = measure.widths();
-    int fileWidth = displayWidth(headersOf(narrowColumns).front());
-    for (const Line& line : std::as_const(lines)) {
-        fileWidth = std::max(fileWidth, displayWidth(line.cells.front()));
-    }
+    QList<int> widths = columnWidths(measured);
     int figures = 0;
     for (qsizetype c = 1; c < widths.size(); ++c) {
         figures += gap.size() + widths[c];
     }
-    widths[0] = std::min(fileWidth, std::max(columns - figures, narrowestFileColumn));
+    widths[0] = std::min(widths[0], std::max(columns - figures, narrowestFileColumn));
     // "合計（2 ファイル）" would lose its count to the ellipsis; plain "合計" does not.
     QString& pooledLabel = lines.back().cells.front();
     if (displayWidth(pooledLabel) > widths[0]) {
         pooledLabel = QStringLiteral("合計");
     }
 
-    TerminalLines table(numericOf(narrowColumns));
-    table.add(headersOf(narrowColumns));
-    QString withReasons;
-    QStringList reasonLines;
-    for (const Line& line : std::as_const(lines)) {
-        QStringList cells = line.cells;
-        cells[0] = elidedInMiddle(cells[0], widths[0]);
+    const QList<bool> numeric = numericOf(narrowColumns);
+    QString table = alignedLine(measured.front(), widths, numeric) + ruleLine(widths);
+    for (Line& line : lines) {
+        line.cells.front() = elidedInMiddle(line.cells.front(), widths[0]);
         if (line.reason.isEmpty()) {
-            table.add(cells);
+            table += alignedLine(line.cells, widths, numeric);
         } else {
-            // Kept apart and put in after the padding: a reason has no column.
-            table.add({cells[0]});
-            reasonLines.append(line.reason);
+            const int room = columns - widths[0] - static_cast<int>(gap.size());
+            table += alignedLine({line.cells.front(), elidedAtEnd(line.reason, room)},
+                                 {widths[0], 0}, {false, false});
         }
     }
-    QStringList text = table.text(widths).split(u'\n');
-    // Lines 0 and 1 are headings and rule; a line's row is its index - 2.
-    qsizetype reason = 0;
-    for (qsizetype i = 0; i < lines.size(); ++i) {
-        if (!lines[i].reason.isEmpty()) {
-            QString& line = text[i + 2];
-            line += QString(widths[0] - displayWidth(line), u' ') + gap;
-            line += elidedAtEnd(reasonLines[reason++], columns - displayWidth(line));
-        }
-    }
-    QString result = text.join(u'\n');
     const QString note = shown(pooledNote(pooled), LineBreaks::AsCodePoints);
     if (!note.isEmpty()) {
-        result += elidedAtEnd(note, columns) + u'\n';
+        table += elidedAtEnd(note, columns) + u'\n';
     }
-    return result;
+    return table;
 }
 
 // A spreadsheet takes a cell that starts with one of these for a formula;
@@ -448,7 +412,7 @@ QString terminalTable(const QList<FileRow>& rows, const PooledRow& pooled,
                       std::optional<int> columns)
 {
     const QString wide = wideTable(rows, pooled);
-    if (!columns || TerminalLines::width(wide) <= *columns) {
+    if (!columns || tableWidth(wide) <= *columns) {
         return wide;
     }
     return narrowTable(rows, pooled, *columns);

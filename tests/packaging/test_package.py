@@ -77,6 +77,11 @@ def check_files(root, app_id, class_app_id, version):
     for entry_id in (app_id, class_app_id):
         assert f'<launchable type="desktop-id">{entry_id}.desktop</launchable>' in text, entry_id
     assert f'<release version="{version}"' in text, f"no release entry for {version}"
+    # esp-records has no menu entry, but its manual pages like the others.
+    share = os.path.join(root, "usr", "share")
+    for manual in ("man1", os.path.join("ja", "man1")):
+        page = os.path.join(share, "man", manual, "esp-records.1.gz")
+        assert os.path.isfile(page), f"the package has no {os.path.relpath(page, root)}"
     return check_entry(root, app_id), check_entry(root, class_app_id)
 
 

@@ -1,6 +1,7 @@
 #!/usr/bin/env python3
 # SPDX-FileCopyrightText: 2026 The esp-experiment developers
 # SPDX-License-Identifier: MIT
+
 """esp-records on a real terminal: a pseudo terminal of a given width as its
 standard output. Narrower than the table, it gets the narrow form that fits;
 with --wide, or on a wide terminal, every column; a pipe is no terminal."""

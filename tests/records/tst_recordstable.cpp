@@ -89,6 +89,8 @@ private Q_SLOTS:
     void badTextsSayWhy();
     void badFileAmongGoodOnes();
     void refusesFilesOverTheSizeLimit();
+    void pooledTailWithinItsRange_data();
+    void pooledTailWithinItsRange();
     void fileNamedTwiceCountsOnce_data();
     void fileNamedTwiceCountsOnce();
     void csvBytesOfASmallCase();
@@ -420,6 +422,37 @@ void RecordsTableTest::refusesFilesOverTheSizeLimit()
     QVERIFY(!row.ok());
     QVERIFY2(row.error.contains(QStringLiteral("大きすぎます")), qPrintable(row.error));
     QCOMPARE(runRecordsCommand({QStringLiteral("esp-records"), path}).exitCode, 1);
+}
+
+void RecordsTableTest::pooledTailWithinItsRange_data()
+{
+    QTest::addColumn<int>("files");
+    QTest::addColumn<bool>("exact");
+
+    QTest::newRow("the most trials a file may hold") << 1 << true;
+    QTest::newRow("two such files") << 2 << false;
+    QTest::newRow("5,001 such files") << 5001 << false;
+}
+
+// Past the tail's range the pooled row keeps its counts and Stouffer's Z
+// and says why it has no exact probability, instead of a wrong one.
+void RecordsTableTest::pooledTailWithinItsRange()
+{
+    QFETCH(int, files);
+    QFETCH(bool, exact);
+
+    const QString most = QString::number(maxTrials);
+    const FileRow row = rowOfText(QStringLiteral("a.txt"),
+                                  summary(most, QString::number(maxTrials / 2), QString()));
+    QVERIFY2(row.ok(), qPrintable(row.error));
+    const QList<FileRow> rows(files, row);
+    const PooledRow pooled = pool(rows);
+    QCOMPARE(pooled.trials, files * maxTrials);
+    QCOMPARE(pooled.exactProbability.has_value(), exact);
+    QVERIFY(pooled.stoufferZ);
+    const QString note = QStringLiteral("試行数の合計が %1 を超えるため").arg(most);
+    QCOMPARE(QString::fromUtf8(csvTable(rows, pooled)).contains(note), !exact);
+    QCOMPARE(terminalTable(rows, pooled).contains(note), !exact);
 }
 
 void RecordsTableTest::fileNamedTwiceCountsOnce_data()
