@@ -20,6 +20,8 @@ QStringList SystemClassDialogs::chooseFilesToOpen(QWidget* parent)
     // Qt's own dialog, as the experiment's viewer uses: its texts come in
     // Japanese with Qt's translation on every system.
     QFileDialog dialog(parent, QStringLiteral("記録ファイルを開く"));
+    // Before anything is listed, which happens once the dialog is shown.
+    dialog.setIconProvider(&m_icons);
     dialog.setAcceptMode(QFileDialog::AcceptOpen);
     dialog.setFileMode(QFileDialog::ExistingFiles);
     // Read-only: the window opens files, it has no business renaming or
@@ -28,6 +30,9 @@ QStringList SystemClassDialogs::chooseFilesToOpen(QWidget* parent)
     dialog.setNameFilters(
         {QStringLiteral("テキストファイル (*.txt)"), QStringLiteral("すべてのファイル (*)")});
     dialog.selectNameFilter(QStringLiteral("すべてのファイル (*)"));
+    // Named pipes and sockets too: picking one gets a row that says why it
+    // is no record file, where a hidden one would only be missing.
+    dialog.setFilter(dialog.filter() | QDir::System);
     if (dialog.exec() != QDialog::Accepted) {
         return {};
     }
@@ -37,6 +42,7 @@ QStringList SystemClassDialogs::chooseFilesToOpen(QWidget* parent)
 QString SystemClassDialogs::chooseCsvFile(QWidget* parent)
 {
     QFileDialog dialog(parent, QStringLiteral("CSV に保存"));
+    dialog.setIconProvider(&m_icons);
     dialog.setAcceptMode(QFileDialog::AcceptSave);
     dialog.setFileMode(QFileDialog::AnyFile);
     dialog.setOptions(QFileDialog::DontUseNativeDialog);
