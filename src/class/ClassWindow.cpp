@@ -243,8 +243,9 @@ void ClassWindow::onOpenClicked()
 
 void ClassWindow::onClearClicked()
 {
-    m_reader->cancel();
+    // The table first, so that the end of reading fits no columns to it.
     m_model->clear();
+    m_reader->cancel();
     m_columnsFitted = false;
     m_statusLabel->clear();
     updateButtons();
