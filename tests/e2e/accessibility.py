@@ -91,10 +91,12 @@ def application(pid, timeout=30):
 def find(root, role, name=None):
     """The first accessible below `root` (depth first) with the role's name
     (as AT-SPI spells it: "push button", "table", ...) and, if given, that
-    accessible name; None if there is none."""
+    accessible name, or a name that `name` (a function) accepts; None if
+    there is none."""
     if root is None:
         return None
-    if root.get_role_name() == role and (name is None or root.get_name() == name):
+    if root.get_role_name() == role and (
+            name is None or (name(root.get_name()) if callable(name) else root.get_name() == name)):
         return root
     # A table's cells are not searched: there can be thousands.
     if root.get_role_name() in ("table", "tree", "list"):

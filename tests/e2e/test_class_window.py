@@ -103,8 +103,13 @@ def check_table(window, pupils, how):
     assert pooled[0][at[TRIALS_COLUMN]] == str(FILES * TRIALS), pooled
     assert pooled[0][at[HITS]] == str(total), pooled
     assert pooled[0][at[EXACT]] == f"{exact_tail(FILES * TRIALS, total):.6g}", pooled
-    sentence = a11y.find(window, "label", None)
-    log(f"{how}: the table holds the {FILES} files and the pooled row")
+    # The sentence under the picture, on the files that reached p < 0.05.
+    reached = sum(exact_tail(TRIALS, hits) < 0.05 for _, _, hits in pupils)
+    sentence = a11y.wait_find(window, "label", lambda text: text.startswith("偶然だけでも"))
+    text = sentence.get_name()
+    assert text.startswith(f"偶然だけでも、{FILES} ファイルのうち平均 1.5 ファイル"), text
+    assert f"実際に 0.05 未満になったのは {reached} ファイル" in text, text
+    log(f"{how}: the table holds the {FILES} files and the pooled row; {reached} reached p < 0.05")
 
 
 def check_picture(session, class_window, window, how):
@@ -128,7 +133,7 @@ def check_picture(session, class_window, window, how):
     log(f"{how}: screenshot {path} (bars {bars:.1%}, curve {curve:.2%})")
 
 
-def run_with(session, bus, args, how, act=None):
+def run_with(session, bus, args, act=None):
     program = session.start_program(extra_env=bus.program_env(), args=args)
     class_window = session.wait_form("class")
     session.settle(class_window)
@@ -166,16 +171,14 @@ def run(session):
     bus = a11y.Bus()
     try:
         log("command line")
-        program, class_window, window = run_with(session, bus, [p for p, _, _ in pupils],
-                                                 "command-line")
+        program, class_window, window = run_with(session, bus, [p for p, _, _ in pupils])
         check_table(window, pupils, "command line")
         session.settle(class_window)
         check_picture(session, class_window, window, "command-line")
         xs.expect_clean_exit(session, program, [class_window], 30)
 
         log("dialog")
-        program, class_window, window = run_with(session, bus, [], "dialog",
-                                                 pick_in_dialog(session, folder))
+        program, class_window, window = run_with(session, bus, [], pick_in_dialog(session, folder))
         check_table(window, pupils, "dialog")
         session.settle(class_window)
         check_picture(session, class_window, window, "dialog")
