@@ -34,13 +34,21 @@ def require():
 
 
 class Bus:
-    """A private D-Bus session bus, for the program and this reader alone."""
+    """A private D-Bus session bus, for the program and this reader alone.
 
-    def __init__(self):
+    The accessibility bus that it starts on demand keeps its socket in the
+    runtime folder under the X display's number, and announces itself on
+    that display: both are the test's own, so that tests running side by
+    side never meet on one bus."""
+
+    def __init__(self, display, runtime):
+        os.makedirs(runtime, mode=0o700, exist_ok=True)
+        env = dict(os.environ, DISPLAY=display, XDG_RUNTIME_DIR=runtime)
+        env.pop("DBUS_SESSION_BUS_ADDRESS", None)
         read_end, write_end = os.pipe()
         self.process = subprocess.Popen(
             ["dbus-daemon", "--session", "--nofork", f"--print-address={write_end}"],
-            pass_fds=(write_end,), stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+            pass_fds=(write_end,), env=env, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
         os.close(write_end)
         address = b""
         with os.fdopen(read_end, "rb") as reader:
@@ -50,8 +58,10 @@ class Bus:
                     raise RuntimeError("dbus-daemon did not report its address")
                 address += chunk
         self.address = address.decode().strip()
-        # The bindings read the address once, when they first connect.
+        # The bindings read these once, when they first connect.
         os.environ["DBUS_SESSION_BUS_ADDRESS"] = self.address
+        os.environ["DISPLAY"] = display
+        os.environ["XDG_RUNTIME_DIR"] = runtime
 
     def program_env(self):
         return {"DBUS_SESSION_BUS_ADDRESS": self.address, "QT_LINUX_ACCESSIBILITY_ALWAYS_ON": "1"}
@@ -148,6 +158,11 @@ def column_headers(table):
 
 def row_count(table):
     return atspi().Table.get_n_rows(table)
+
+
+def text_of(accessible):
+    """The whole text of a text box."""
+    return atspi().Text.get_text(accessible, 0, -1)
 
 
 def extents(accessible):

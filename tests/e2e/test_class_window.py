@@ -152,13 +152,21 @@ def pick_in_dialog(session, folder):
         session.settle(dialog)
         session.type_text(folder)
         session.key("Return")
-        # Into the class's folder; then back from the name box to its list of
-        # files, every file in it, and open them.
+        # Into the class's folder, once the dialog lists its files; then back
+        # from the name box to the list, every file in it, and open them.
+        dialog_window = a11y.wait_find(window, "dialog", "記録ファイルを開く")
+        xs.wait_until(lambda: a11y.find_shown(dialog_window, "記録1.txt"), 30,
+                      "the class's files in the dialog")
+        name_box = a11y.wait_find(dialog_window, "text", "ファイル名(N):")
         session.settle(dialog)
         session.key("shift+Tab")
-        session.key("ctrl+a")
         session.settle(dialog)
-        session.key("Return")
+        session.key("ctrl+a")
+        xs.wait_until(lambda: a11y.text_of(name_box).count('"') == 2 * FILES, 30,
+                      f"the {FILES} files selected in the name box")
+        session.settle(dialog)
+        session.xdotool("mousemove", *a11y.center(a11y.wait_find(dialog_window, "push button",
+                                                                 "開く(O)")), "click", "1")
         session.wait_form_gone(dialog)
     return act
 
@@ -168,7 +176,7 @@ def run(session):
     folder = os.path.join(session.tmp, FOLDER)
     pupils = write_class(folder)
     session.x.add_keys(folder)
-    bus = a11y.Bus()
+    bus = a11y.Bus(session.display, os.path.join(session.tmp, "a11y-runtime"))
     try:
         log("command line")
         program, class_window, window = run_with(session, bus, [p for p, _, _ in pupils])
