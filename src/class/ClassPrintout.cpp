@@ -158,7 +158,8 @@ private:
             }
         }
         const double least = metrics.height() * 4;
-        const double room = std::max(m_page.width() - fixed, least * flexible.size());
+        const double room =
+            std::max(m_page.width() - fixed, least * static_cast<double>(flexible.size()));
         std::sort(flexible.begin(), flexible.end());
         double cut = flexible.back();
         double below = 0; // the columns narrower than the cut
@@ -195,7 +196,8 @@ private:
         const Qt::Alignment alignment =
             ClassColumns::isNumeric(firstColumn) && endColumn == firstColumn + 1 ? Qt::AlignRight
                                                                                  : Qt::AlignLeft;
-        painter.drawText(cell, alignment | Qt::AlignVCenter | Qt::TextSingleLine, shown);
+        painter.drawText(cell, static_cast<int>(alignment | Qt::AlignVCenter | Qt::TextSingleLine),
+                         shown);
     }
 
     void drawHeader(QPainter& painter, double y) const
