@@ -8,6 +8,7 @@
 #include "RecordFormat.h"
 #include "RecordsCommand.h"
 #include "RecordsTable.h"
+#include "TestDisks.h"
 
 #include <QDir>
 #include <QFile>
@@ -31,41 +32,6 @@ QString summary(const QString& trials, const QString& hits, const QString& recor
 
 // Ten trials, eight hits, as the program writes them.
 const QString tenEight = QStringLiteral("oo○xx○oo○xx○oo○xx○oo○xx○oo×xo×");
-
-// A small file system of its own, to be filled up; mounting needs root.
-class SmallDisk
-{
-public:
-    explicit SmallDisk(const QString& path) : m_path(path)
-    {
-        QDir().mkpath(path);
-        m_mounted = run(QStringLiteral("mount"),
-                        {QStringLiteral("-t"), QStringLiteral("tmpfs"), QStringLiteral("-o"),
-                         QStringLiteral("size=8k"), QStringLiteral("tmpfs"), path});
-    }
-    ~SmallDisk()
-    {
-        if (m_mounted) {
-            run(QStringLiteral("umount"), {m_path});
-        }
-    }
-    SmallDisk(const SmallDisk&) = delete;
-    SmallDisk& operator=(const SmallDisk&) = delete;
-
-    bool mounted() const { return m_mounted; }
-
-private:
-    static bool run(const QString& program, const QStringList& arguments)
-    {
-        QProcess process;
-        process.start(program, arguments);
-        return process.waitForFinished() && process.exitStatus() == QProcess::NormalExit &&
-               process.exitCode() == 0;
-    }
-
-    QString m_path;
-    bool m_mounted = false;
-};
 
 } // namespace
 
@@ -891,7 +857,7 @@ void RecordsTableTest::outputFailuresAreReported()
     QFETCH(QString, redirection);
     QFETCH(QString, reason);
 
-    SmallDisk disk(m_dir->filePath(QStringLiteral("small disk")));
+    SmallDisk disk(m_dir->filePath(QStringLiteral("small disk")), SmallDisk::Kind::Tmpfs, 8);
     const bool toDisk = redirection.contains(QStringLiteral("small disk"));
     if (toDisk && !disk.mounted()) {
         QSKIP("mounting a small file system is not allowed here");
