@@ -4,7 +4,6 @@
 #include "ClassPrintout.h"
 
 #include "ClassColumns.h"
-#include "MessageText.h"
 #include "UiFont.h"
 #include "ZHistogramDrawing.h"
 
@@ -324,13 +323,4 @@ bool ClassPrintout::print(QPagedPaintDevice& device) const
         pages.draw(painter, page);
     }
     return painter.end();
-}
-
-QString ClassPrintout::failure(const QPrinter& printer)
-{
-    if (!printer.outputFileName().isEmpty()) {
-        return QStringLiteral("「%1」に印刷できませんでした。")
-            .arg(MessageText::path(printer.outputFileName()));
-    }
-    return QStringLiteral("プリンタ「%1」で印刷できませんでした。").arg(printer.printerName());
 }
