@@ -40,7 +40,7 @@ def run_subject(job):
     session = xs.Session(program, artifacts, f"fairness-{index}")
     try:
         session.start_program()
-        trial_window = session.wait_form(1)
+        trial_window = session.wait_window("trial")
         session.settle(trial_window)
         session.click(trial_window, Trial.RECORD_FILE)
         session.type_text(FILE_NAME)
@@ -74,7 +74,7 @@ def run_subject(job):
 
         time.sleep(max(0.0, (answered_at or 0) + PAUSE_SECONDS + 0.05 - time.monotonic()))
         session.click(trial_window, Trial.SAVE)
-        session.wait_form(2)
+        session.wait_window("experimenter")
         path = os.path.join(session.workdir, FILE_NAME)
 
         def saved():

@@ -29,7 +29,7 @@ ANSWERS = "ooxoxxooxoxo"
 def run(session, out):
     session.x.add_keys(COMMENT + NAME)
     session.start_program()
-    trial_window = session.wait_form(1)
+    trial_window = session.wait_window("trial")
     session.settle(trial_window)
     shots = [session.screenshot(trial_window, "trial-window-start")]
     session.click(trial_window, Trial.COMMENT)
@@ -45,14 +45,14 @@ def run(session, out):
     shots.append(session.screenshot(trial_window, "trial-window-trials"))
 
     session.click(trial_window, Trial.SAVE)
-    experimenter_window = session.wait_form(2)
+    experimenter_window = session.wait_window("experimenter")
     session.click(experimenter_window, Experimenter.NAME)
     session.type_text(NAME)
     session.settle(experimenter_window)
     shots.append(session.screenshot(experimenter_window, "experimenter-window-experimenter"))
 
     session.click(experimenter_window, Experimenter.NEXT)
-    viewer_window = session.wait_form(3)
+    viewer_window = session.wait_window("viewer")
     _, text = rc.read_when(os.path.join(session.workdir, "sample.txt"),
                            lambda t: t.endswith("時\r\n"), 30, "the record file")
     summary, _ = rc.parse(text)
@@ -87,7 +87,7 @@ def class_window(session):
     # Named from the program's folder, as a teacher in the class's folder would.
     pupils = tcw.write_class(os.path.join(session.workdir, tcw.FOLDER))
     session.start_program(args=[os.path.relpath(path, session.workdir) for path, _, _ in pupils])
-    window = session.wait_form("class")
+    window = session.wait_window("class")
 
     def shown():
         session.settle(window)

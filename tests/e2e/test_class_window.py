@@ -136,7 +136,7 @@ def check_picture(session, class_window, window, how):
 def run_with(session, args, act=None):
     # The session puts the program on its accessibility bus.
     program = session.start_program(args=args)
-    class_window = session.wait_form("class")
+    class_window = session.wait_window("class")
     session.settle(class_window)
     window = a11y.application(program.pid)
     if act is not None:

@@ -49,14 +49,14 @@ def boxes(session, trial_window):
 def run(session):
     log("nothing taken: closing ends the program")
     program = session.start_program()
-    trial_window = session.wait_form(1)
+    trial_window = session.wait_window("trial")
     session.settle(trial_window)
     xs.expect_clean_exit(session, program, (trial_window,), 30)
     program.kill()
 
     log("an unsaved trial: the question, going back three ways, then ending")
     program = session.start_program()
-    trial_window = session.wait_form(1)
+    trial_window = session.wait_window("trial")
     session.click(trial_window, Trial.COMMENT)
     session.type_text("kept")
     take_trial(session, trial_window)
@@ -72,14 +72,14 @@ def run(session):
         session.wait_form_gone(dialog)
         session.settle(trial_window)
         assert program.alive(), f"going back with {way} ended the program"
-        assert session.forms().get(1) is not None, f"the trial window went with {way}"
+        assert "trial" in session.windows_by_role(), f"the trial window went with {way}"
         assert boxes(session, trial_window) == shown, f"going back with {way} changed a box"
     xs.expect_clean_exit(session, program, (trial_window,), 30, question=True)
     program.kill()
 
     log("closed inside the pause of an answer: the question there, and a clean end from it")
     program = session.start_program()
-    trial_window = session.wait_form(1)
+    trial_window = session.wait_window("trial")
     take_trial(session, trial_window)
     session.settle(trial_window)
     before = session.control_image(trial_window, Trial.TRIAL_COUNT).key()
@@ -92,7 +92,7 @@ def run(session):
 
     log("a trial, then saved: closing ends without a question")
     program = session.start_program()
-    trial_window = session.wait_form(1)
+    trial_window = session.wait_window("trial")
     take_trial(session, trial_window)
     session.click(trial_window, Trial.RECORD_FILE)
     session.type_text(FILE_NAME)
@@ -101,7 +101,7 @@ def run(session):
                            lambda t: t.endswith('"\r\n'), 30, "the summary line")
     summary, _ = rc.parse(text)
     assert summary["trials"] == "1", f"saved {summary['trials']!r} trials"
-    experimenter_window = session.wait_form(2)
+    experimenter_window = session.wait_window("experimenter")
     xs.expect_clean_exit(session, program, (experimenter_window, trial_window), 30)
 
 

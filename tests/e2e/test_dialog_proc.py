@@ -19,14 +19,14 @@ from xsession import Experimenter, Trial, Viewer, log, wait_until  # noqa: E402
 
 def run(session):
     program = session.start_program()
-    trial_window = session.wait_form(1)
+    trial_window = session.wait_window("trial")
     session.settle(trial_window)
     log("記録する and 次 with no file name, to reach the viewer")
     session.click(trial_window, Trial.SAVE)
-    experimenter_window = session.wait_form(2)
+    experimenter_window = session.wait_window("experimenter")
     session.settle(experimenter_window)
     session.click(experimenter_window, Experimenter.NEXT)
-    viewer_window = session.wait_form(3)
+    viewer_window = session.wait_window("viewer")
     session.settle(viewer_window)
 
     log("別のファイル, then /proc/km typed into the dialog")

@@ -16,13 +16,13 @@ from xsession import Experimenter, Trial, Viewer, log  # noqa: E402
 
 # (window, box, kind of box)
 BOXES = [
-    (1, Trial.RECORD_FILE, "single-line"),
-    (1, Trial.COMMENT, "multi-line"),
-    (1, Trial.TRIAL_COUNT, "multi-line, right-aligned"),
-    (1, Trial.RUNNING_RECORD, "long text with scroll bar"),
-    (2, Experimenter.NAME, "single-line"),
-    (2, Experimenter.DATE, "multi-line"),
-    (3, Viewer.FILE_TEXT, "long text"),
+    ("trial", Trial.RECORD_FILE, "single-line"),
+    ("trial", Trial.COMMENT, "multi-line"),
+    ("trial", Trial.TRIAL_COUNT, "multi-line, right-aligned"),
+    ("trial", Trial.RUNNING_RECORD, "long text with scroll bar"),
+    ("experimenter", Experimenter.NAME, "single-line"),
+    ("experimenter", Experimenter.DATE, "multi-line"),
+    ("viewer", Viewer.FILE_TEXT, "long text"),
 ]
 GESTURES = ["ctrl+v", "middle button"]
 
@@ -34,12 +34,12 @@ def open_window(session, role):
         if session.program is not None:
             session.program.kill()
         session.start_program()
-    trial_window = session.wait_form(1)
-    if role >= 2 and 2 not in session.forms():
+    trial_window = session.wait_window("trial")
+    if role != "trial" and "experimenter" not in session.windows_by_role():
         session.click(trial_window, Trial.SAVE)
-    if role == 3 and 3 not in session.forms():
-        session.click(session.wait_form(2), Experimenter.NEXT)
-    window = session.wait_form(role)
+    if role == "viewer" and "viewer" not in session.windows_by_role():
+        session.click(session.wait_window("experimenter"), Experimenter.NEXT)
+    window = session.wait_window(role)
     session.x.raise_window(window.id)
     session.settle(window)
     return window
@@ -62,11 +62,11 @@ def run(session):
                 code = session.program.process.returncode
                 outcome = f"ended: {xs.describe_exit(code)}"
                 failures.append((role, box, kind, gesture, outcome))
-            log(f"  window {role} {box} ({kind}), {gesture}: {outcome}")
+            log(f"  {role} window {box} ({kind}), {gesture}: {outcome}")
     report = session.program.sanitizer_report() if session.program else None
     assert report is None or failures, "sanitizer report:\n" + (report or "")
     assert not failures, "pasting from an empty clipboard ended the program in " + "; ".join(
-        f"window {r} {b} ({k}) with {g}" for r, b, k, g, _ in failures)
+        f"{r} window {b} ({k}) with {g}" for r, b, k, g, _ in failures)
 
 
 if __name__ == "__main__":

@@ -155,7 +155,7 @@ def run(session):
 
     session.x.add_keys(COMMENT + NAME)
     program = session.start_program()
-    trial_window = session.wait_form(1)
+    trial_window = session.wait_window("trial")
     xs.check_layout(session, trial_window, xs.TRIAL_WINDOW, "the trial window")
     session.settle(trial_window)
 
@@ -203,7 +203,7 @@ def run(session):
     log("save")
     session.click(trial_window, Trial.SAVE)
     data, text = rc.read_when(record_path, lambda t: t.endswith('"\r\n'), 30, "the summary line")
-    experimenter_window = session.wait_form(2)
+    experimenter_window = session.wait_window("experimenter")
     opened = now()
     xs.check_layout(session, experimenter_window, xs.EXPERIMENTER_WINDOW,
                     "the experimenter window")
@@ -226,7 +226,7 @@ def run(session):
                        now())
 
     log("viewer")
-    viewer_window = session.wait_form(3)
+    viewer_window = session.wait_window("viewer")
     xs.check_layout(session, viewer_window, xs.VIEWER_WINDOW, "the viewer")
     wait_plot(session, viewer_window, marks, "the experiment")
     session.settle(viewer_window)
@@ -254,7 +254,7 @@ def run(session):
     assert lines[1]["name"] == "", f"the name box was not cleared: {lines[1]['name']!r}"
     assert (lines[1]["birth"], lines[1]["date"], lines[1]["time"]) == (
         lines[0]["birth"], lines[0]["date"], lines[0]["time"]), f"second line {lines[1]}"
-    viewer_window = session.wait_form(3)
+    viewer_window = session.wait_window("viewer")
     # The reopened viewer plots the marks that the other file left behind.
     wait_plot(session, viewer_window, OTHER_MARKS, "the reopened viewer")
 

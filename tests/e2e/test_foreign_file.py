@@ -56,7 +56,7 @@ def run(session):
         f.write(PHOTO)
 
     program = session.start_program()
-    trial_window = session.wait_form(1)
+    trial_window = session.wait_window("trial")
     set_record_name(session, trial_window, "record.txt")
 
     log("記録する over another pupil's record: going back three ways")
@@ -64,12 +64,12 @@ def run(session):
         session.click(trial_window, Trial.SAVE)
         go_back(session, trial_window, how)
         assert content(record) == other_pupil, f"going back with {how} changed the file"
-        assert 2 not in session.forms(), f"going back with {how} opened the experimenter window"
+        assert "experimenter" not in session.windows_by_role(), f"going back with {how} opened the experimenter window"
 
     log("記録する again, and replace")
     session.click(trial_window, Trial.SAVE)
     xs.answer_foreign_file_question(session, xs.wait_foreign_file_question(session), go_on=True)
-    experimenter_window = session.wait_form(2)
+    experimenter_window = session.wait_window("experimenter")
     summary, lines = rc.parse(rc.read_when(record, lambda t: "前の人" not in t, 30,
                                            "the new summary line")[1])
     assert summary is not None and not lines, "the record was not replaced by the summary line"
@@ -78,7 +78,7 @@ def run(session):
     session.x.raise_window(experimenter_window.id)
     session.settle(experimenter_window)
     session.click(experimenter_window, Experimenter.NEXT)
-    session.wait_form(3)
+    session.wait_window("viewer")
     rc.read_when(record, lambda t: len(rc.parse(t)[1]) == 1, 30, "the experimenter line")
     assert not session.forms()["dialogs"], "次 asked about the file this run wrote"
 
@@ -95,8 +95,9 @@ def run(session):
     assert content(photo).startswith(PHOTO), "the photo's own bytes changed"
 
     log("close every window")
-    forms = session.forms()
-    xs.expect_clean_exit(session, program, [forms[r] for r in (3, 2, 1) if r in forms], 30)
+    windows = session.windows_by_role()
+    xs.expect_clean_exit(session, program, [windows[r] for r in ("viewer", "experimenter", "trial")
+                                            if r in windows], 30)
 
 
 if __name__ == "__main__":

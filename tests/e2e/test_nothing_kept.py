@@ -43,16 +43,16 @@ def run(session):
         f.write(rc.encode('"試行数　 的中数　 偶然で出る率　 超能力度　 記録　oo○xo× コメント　"\r\n'))
 
     program = session.start_program(extra_env={"HOME": home, "XDG_CONFIG_HOME": config})
-    trial_window = session.wait_form(1)
+    trial_window = session.wait_window("trial")
     log("save and view")
     session.click(trial_window, Trial.RECORD_FILE)
     session.type_text(FILE_NAME)
     session.click(trial_window, Trial.SAVE)
     rc.read_when(os.path.join(session.workdir, FILE_NAME), lambda t: t.endswith('"\r\n'), 30,
                  "the summary line")
-    experimenter_window = session.wait_form(2)
+    experimenter_window = session.wait_window("experimenter")
     session.click(experimenter_window, Experimenter.NEXT)
-    viewer_window = session.wait_form(3)
+    viewer_window = session.wait_window("viewer")
     session.settle(viewer_window)
 
     log("open the dialog and cancel it")

@@ -33,7 +33,7 @@ MOST_ANSWERS = 2 * (32 + 1)
 def run(session):
     record_path = os.path.join(session.workdir, FILE_NAME)
     program = session.start_program(stack_bytes=STACK_BYTES)
-    trial_window = session.wait_form(1)
+    trial_window = session.wait_window("trial")
     session.click(trial_window, Trial.RECORD_FILE)
     session.type_text(FILE_NAME)
     session.click(trial_window, Trial.START)
@@ -58,7 +58,7 @@ def run(session):
     # Fewer than 33 only where the test machine stalled for over a second
     # between two presses, letting the pauses end before they nested deep.
     assert len(triplets) >= 2, f"only {len(triplets)} of {PRESSES} presses taken"
-    xs.expect_clean_exit(session, program, (session.wait_form(2), trial_window), 60)
+    xs.expect_clean_exit(session, program, (session.wait_window("experimenter"), trial_window), 60)
 
 
 if __name__ == "__main__":

@@ -49,7 +49,7 @@ def run(session):
     os.mkfifo(pipe)
     good = os.path.join(session.workdir, "record.txt")
     program = session.start_program()
-    trial_window = session.wait_form(1)
+    trial_window = session.wait_window("trial")
     session.settle(trial_window)
 
     log("記録する with the pipe")
@@ -57,12 +57,12 @@ def run(session):
     session.click(trial_window, Trial.SAVE)
     expect_message(session, "the message for 記録する")
     session.settle(trial_window)
-    assert 2 not in session.forms(), "記録する opened the experimenter window"
+    assert "experimenter" not in session.windows_by_role(), "記録する opened the experimenter window"
 
     log("記録する with a file, then 次 with the pipe")
     set_record_name(session, trial_window, good)
     session.click(trial_window, Trial.SAVE)
-    experimenter_window = session.wait_form(2)
+    experimenter_window = session.wait_window("experimenter")
     wait_until(lambda: os.path.exists(good), 30, "the record file")
     set_record_name(session, trial_window, pipe)
     session.x.raise_window(experimenter_window.id)
@@ -70,14 +70,14 @@ def run(session):
     session.click(experimenter_window, Experimenter.NEXT)
     expect_message(session, "the message for 次")
     session.settle(experimenter_window)
-    assert 3 not in session.forms(), "次 opened the viewer"
+    assert "viewer" not in session.windows_by_role(), "次 opened the viewer"
 
     log("次 with the file, then 別のファイル with the pipe")
     set_record_name(session, trial_window, good)
     session.x.raise_window(experimenter_window.id)
     session.settle(experimenter_window)
     session.click(experimenter_window, Experimenter.NEXT)
-    viewer_window = session.wait_form(3)
+    viewer_window = session.wait_window("viewer")
     session.settle(viewer_window)
     session.click(viewer_window, Viewer.OTHER_FILE)
     chooser = wait_until(lambda: dialogs(session), 30, "the open-file dialog")[0]

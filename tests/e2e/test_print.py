@@ -135,15 +135,15 @@ def run(session):
         f.write(rc.encode(text))
 
     program = session.start_program(extra_env={"HOME": home})
-    trial_window = session.wait_form(1)
+    trial_window = session.wait_window("trial")
     session.click(trial_window, Trial.RECORD_FILE)
     session.type_text("own.txt")
     session.click(trial_window, Trial.SAVE)
     rc.read_when(os.path.join(session.workdir, "own.txt"), lambda t: t.endswith('"\r\n'), 30,
                  "the summary line")
-    experimenter_window = session.wait_form(2)
+    experimenter_window = session.wait_window("experimenter")
     session.click(experimenter_window, Experimenter.NEXT)
-    viewer_window = session.wait_form(3)
+    viewer_window = session.wait_window("viewer")
     session.settle(viewer_window)
     open_other_file(session, viewer_window, other)
 

@@ -22,11 +22,9 @@ that the controls the accessibility tree reports are where they belong.
 """
 
 import argparse
-import atexit
 import collections
 import ctypes
 import ctypes.util
-import importlib.util
 import os
 import re
 import resource
@@ -37,6 +35,8 @@ import subprocess
 import sys
 import tempfile
 import time
+
+import accessibility
 
 TWIPS_PER_INCH = 1440
 DPI = 96
@@ -611,138 +611,6 @@ class Xvfb:
                 self.process.wait()
 
 
-class AccessibilityBus:
-    """A D-Bus session bus of this process's own, and the AT-SPI
-    accessibility bus on it, through which the program's controls are read.
-
-    Private, so that neither a desktop's screen reader nor another test's
-    program shows up in the tree. The accessibility bus is started before
-    the first program: a Qt program connects at start only to a bus that is
-    already there, and otherwise a while later. Qt reports its tree only to
-    a reader it knows of, hence QT_LINUX_ACCESSIBILITY_ALWAYS_ON. libatspi
-    holds on to the first bus it reaches, so every session of this process
-    shares the one bus (instance()); it ends with the process."""
-
-    _instance = None
-
-    @classmethod
-    def instance(cls):
-        if cls._instance is None:
-            cls._instance = cls()
-        return cls._instance
-
-    def __init__(self):
-        # No DISPLAY for the bus: the accessibility bus is found through the
-        # session bus then, not through a property of one X server's root.
-        # A runtime folder of its own, where the accessibility bus puts its
-        # socket under a fixed name that tests running at once would share.
-        self.runtime = tempfile.mkdtemp(prefix="esp-a11y-")
-        atexit.register(shutil.rmtree, self.runtime, ignore_errors=True)
-        env = {k: v for k, v in os.environ.items()
-               if k not in ("DISPLAY", "AT_SPI_BUS_ADDRESS", "DBUS_SESSION_BUS_ADDRESS")}
-        env["XDG_RUNTIME_DIR"] = self.runtime
-        read_end, write_end = os.pipe()
-        self.process = subprocess.Popen(
-            ["dbus-daemon", "--session", "--nofork", f"--print-address={write_end}"],
-            pass_fds=(write_end,), env=env, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL,
-            preexec_fn=_end_with_parent)
-        os.close(write_end)
-        try:
-            address = _read_line(read_end, 30, "dbus-daemon did not report its address")
-        finally:
-            os.close(read_end)
-        self.address = address
-        os.environ["DBUS_SESSION_BUS_ADDRESS"] = address
-        os.environ.pop("AT_SPI_BUS_ADDRESS", None)
-        import gi
-        gi.require_version("Atspi", "2.0")
-        from gi.repository import Atspi, GLib
-        self.atspi = Atspi
-        self.errors = (GLib.Error,)
-        Atspi.init()
-        # Starts the accessibility bus and its registry.
-        self.desktop = Atspi.get_desktop(0)
-        self.desktop.get_child_count()
-
-    def program_env(self):
-        return {"DBUS_SESSION_BUS_ADDRESS": self.address, "QT_LINUX_ACCESSIBILITY_ALWAYS_ON": "1"}
-
-    def application(self, pid):
-        for i in range(self.desktop.get_child_count()):
-            app = self.desktop.get_child_at_index(i)
-            if app is not None and app.get_process_id() == pid:
-                return app
-        return None
-
-    def window_controls(self, pid, window):
-        """The controls of `window` (a WindowInfo of the program `pid`) by
-        role and name, each with its rectangle in the client area; or None
-        and what the tree shows instead, while it does not show the window."""
-        app = self.application(pid)
-        if app is None:
-            return None, "the program is not on the accessibility bus"
-        wanted = (window.x, window.y, window.width, window.height)
-        shown = []
-        for i in range(app.get_child_count()):
-            node = app.get_child_at_index(i)
-            if node is None:
-                continue
-            extents = self._extents(node)
-            if extents == wanted:
-                controls = {}
-                self._collect(node, window, controls)
-                return controls, None
-            shown.append(f"{node.get_name()!r} at {extents}")
-        return None, "its windows are " + (", ".join(shown) or "none")
-
-    def _extents(self, node):
-        box = node.get_extents(self.atspi.CoordType.SCREEN)
-        return (box.x, box.y, box.width, box.height)
-
-    def _collect(self, node, window, controls):
-        for i in range(node.get_child_count()):
-            child = node.get_child_at_index(i)
-            if child is None:
-                continue
-            name = child.get_name()
-            role = child.get_role_name()
-            if name:
-                control = Control(role, name)
-                if control in controls:
-                    raise AssertionError(f"two controls are {control} in {window}: a screen "
-                                         "reader could not tell them apart")
-                x, y, width, height = self._extents(child)
-                controls[control] = (x - window.x, y - window.y, width, height)
-            # What is inside a box or a button (viewport, scroll bars) is
-            # not a control of its own.
-            if role not in (BOX, BUTTON, LABEL):
-                self._collect(child, window, controls)
-
-
-def _end_with_parent():
-    """Makes the child get SIGTERM when this process ends, however it ends:
-    the bus takes the accessibility bus and its registry with it."""
-    libc = ctypes.CDLL(ctypes.util.find_library("c"), use_errno=True)
-    pr_set_pdeathsig = 1
-    libc.prctl(pr_set_pdeathsig, signal.SIGTERM, 0, 0, 0)
-
-
-def _read_line(fd, timeout, failure):
-    data = b""
-    deadline = time.monotonic() + timeout
-    while not data.endswith(b"\n"):
-        left = deadline - time.monotonic()
-        if left <= 0:
-            raise RuntimeError(failure)
-        ready, _, _ = select.select([fd], [], [], left)
-        if ready:
-            chunk = os.read(fd, 256)
-            if not chunk:
-                raise RuntimeError(failure)
-            data += chunk
-    return data.decode().strip()
-
-
 class Program:
     """One run of the program, in `workdir`, its output kept in `log_path`."""
 
@@ -817,31 +685,13 @@ def describe_exit(code):
 SKIPPED = 77
 
 
-def missing_accessibility():
-    """What reading the accessibility tree needs and this machine lacks."""
-    missing = []
-    if shutil.which("dbus-daemon") is None:
-        missing.append("dbus-daemon")
-    if not os.path.exists("/usr/share/dbus-1/services/org.a11y.Bus.service"):
-        missing.append("at-spi2-core")
-    if importlib.util.find_spec("gi") is None:
-        missing.append(f"python3-gi (for {sys.executable})")
-    else:
-        import gi
-        try:
-            gi.require_version("Atspi", "2.0")
-        except ValueError:
-            missing.append("gir1.2-atspi-2.0")
-    return missing
-
-
 def require_tools(accessible=True):
     """Ends the test as skipped where the X tools it drives, or with
     `accessible` what reads the accessibility tree, are missing."""
     missing = [tool for tool in ("Xvfb", "xdotool", "import", "iconv")
                if shutil.which(tool) is None]
     if accessible:
-        missing += missing_accessibility()
+        missing += accessibility.missing()
     if missing:
         print(f"skipped: {', '.join(missing)} not installed (scripts/setup.sh installs them)")
         sys.exit(SKIPPED)
@@ -871,7 +721,7 @@ class Session:
         self.display = self.xvfb.display
         self.x = XConnection(self.display)
         os.environ["DISPLAY"] = self.display
-        self.accessibility = AccessibilityBus.instance() if accessible else None
+        self.accessibility = accessibility.Bus.instance() if accessible else None
         self.program = None
         self.runs = 0
         # The controls of each window shown, by (program, window id).
@@ -924,6 +774,18 @@ class Session:
             else:
                 found[2] = w
         return found
+
+    # forms()'s keys for the windows under the names they have in the code.
+    ROLES = {"trial": 1, "experimenter": 2, "viewer": 3, "class": "class"}
+
+    def windows_by_role(self):
+        """forms() with the windows under their role names (ROLES)."""
+        names = {key: role for role, key in self.ROLES.items()}
+        return {names.get(key, key): value for key, value in self.forms().items()}
+
+    def wait_window(self, role, timeout=30):
+        """Waits for the window of `role`: "trial", "experimenter", "viewer" or "class"."""
+        return self.wait_form(self.ROLES[role], timeout)
 
     def wait_form(self, role, timeout=30):
         def present():
@@ -979,8 +841,8 @@ class Session:
         return any(w.id == window.id for w in self.app_windows())
 
     def _ping_target(self):
-        found = self.forms()
-        for role in (1, 2, 3, "class"):
+        found = self.windows_by_role()
+        for role in self.ROLES:
             if role in found:
                 return found[role]
         return found["dialogs"][0] if found["dialogs"] else None
