@@ -15,8 +15,6 @@ namespace ClassCommandLine {
 
 namespace {
 
-constexpr int usageError = 2;
-
 void print(std::FILE* stream, const QString& text)
 {
     if (!text.isEmpty()) {
@@ -43,12 +41,9 @@ Parsed parse(const QStringList& arguments)
         QStringLiteral("[ファイル...]"));
 
     Parsed parsed;
-    const QString name = QCoreApplication::applicationName();
-    const QString seeHelp =
-        QStringLiteral("「") + name + QStringLiteral(" --help」で使い方を表示します。\n");
     if (!parser.parse(arguments)) {
-        parsed.exitCode = usageError;
-        parsed.err = name + QStringLiteral(": ") + parser.errorText() + u'\n' + seeHelp;
+        parsed.exitCode = StandardOptions::usageErrorStatus;
+        parsed.err = StandardOptions::usageError(parser.errorText());
         return parsed;
     }
     if (parser.isSet(options.help)) {
