@@ -113,6 +113,8 @@ macro(esp_windows_cpack)
   set(CPACK_GENERATOR NSIS)
   # Values reach the NSIS script as written here: a backslash is a backslash.
   set(CPACK_VERBATIM_VARIABLES ON)
+  # Known here so that the tests can find the installer.
+  set(ESP_WINDOWS_INSTALLER_NAME ${ESP_PACKAGE_NAME}-${PROJECT_VERSION}-win64.exe)
   set(CPACK_PACKAGE_FILE_NAME ${ESP_PACKAGE_NAME}-${PROJECT_VERSION}-win64)
   set(CPACK_PACKAGE_INSTALL_DIRECTORY ${ESP_PACKAGE_NAME})
   set(CPACK_PACKAGE_INSTALL_REGISTRY_KEY ${ESP_PACKAGE_NAME})
