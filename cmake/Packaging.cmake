@@ -1,3 +1,6 @@
+# SPDX-FileCopyrightText: 2026 The esp-experiment developers
+# SPDX-License-Identifier: MIT
+
 # Installing the program as a desktop program (cmake --install, in the
 # GNUInstallDirs layout) and packaging it as a .deb with CPack
 # (scripts/package.sh); on Windows, into one folder and a setup program

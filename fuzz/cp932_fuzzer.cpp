@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The esp-experiment developers
+// SPDX-License-Identifier: MIT
+
 // Code page 932 both ways. Decoding takes any bytes; encoding takes the same
 // bytes as UTF-16 code units, lone surrogates included.
 #include "Cp932.h"

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The esp-experiment developers
+// SPDX-License-Identifier: MIT
+
 // extractMarks against the plain reading of its rule. The first byte picks
 // the step; the second whether the text is spelled from the characters a
 // record is made of (most inputs) or taken as raw UTF-16.

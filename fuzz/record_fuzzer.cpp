@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The esp-experiment developers
+// SPDX-License-Identifier: MIT
+
 // The viewer's way with a record file: read it whole from disk and decode
 // it, pull out its marks with both steps, and plot them.
 #include "Cp932.h"
@@ -5,6 +8,7 @@
 #include "MarkExtraction.h"
 #include "RecordFile.h"
 #include "WalkPlot.h"
+#include "WalkValues.h"
 
 #include <QImage>
 
@@ -54,7 +58,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     for (const int step : {3, 1}) {
         const QString marks = MarkExtraction::extractMarks(read.text, step);
         FUZZ_CHECK(marks == FuzzSupport::referenceMarks(read.text, step));
-        FUZZ_CHECK(WalkPlot::walkValues(marks).size() == static_cast<size_t>(marks.size()) + 1);
+        FUZZ_CHECK(walkValues(marks).size() == static_cast<size_t>(marks.size()) + 1);
         QImage picture(96, 64, QImage::Format_RGB32);
         WalkPlot::drawWalk(picture, marks);
     }

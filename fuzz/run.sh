@@ -1,4 +1,7 @@
 #!/usr/bin/env bash
+# SPDX-FileCopyrightText: 2026 The esp-experiment developers
+# SPDX-License-Identifier: MIT
+
 # Builds the fuzzers with clang and runs them.
 #
 #   fuzz/run.sh [seconds] [fuzzer...]   replay fuzz/regressions, then fuzz each

@@ -1,3 +1,6 @@
+# SPDX-FileCopyrightText: 2026 The esp-experiment developers
+# SPDX-License-Identifier: MIT
+
 # Short fuzzing runs in ctest: the fuzzers are built with clang by
 # fuzz/run.sh into the build tree, every regression input is replayed, then
 # each fuzzer runs for ESP_FUZZ_SECONDS. They carry their own sanitizers, so

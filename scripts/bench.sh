@@ -1,4 +1,7 @@
 #!/usr/bin/env bash
+# SPDX-FileCopyrightText: 2026 The esp-experiment developers
+# SPDX-License-Identifier: MIT
+
 # Set-up, Release build in build-bench, then run every benchmark under
 # build-bench/bench/ and print their figures as one table. Benchmarks run
 # headless: those whose name ends in _xcb need an X server and run under

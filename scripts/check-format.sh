@@ -1,4 +1,7 @@
 #!/usr/bin/env bash
+# SPDX-FileCopyrightText: 2026 The esp-experiment developers
+# SPDX-License-Identifier: MIT
+
 # Fails when a tracked C++ file differs from what .clang-format makes of it.
 # Exit 77 (skipped) without clang-format. Usage: scripts/check-format.sh
 set -uo pipefail

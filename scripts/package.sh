@@ -1,4 +1,7 @@
 #!/usr/bin/env bash
+# SPDX-FileCopyrightText: 2026 The esp-experiment developers
+# SPDX-License-Identifier: MIT
+
 # Installs what is missing, makes a Release build in build-package and
 # packages it as a .deb with CPack; prints the package's path.
 # Usage: scripts/package.sh [build-dir]

@@ -1,4 +1,7 @@
 #!/usr/bin/env bash
+# SPDX-FileCopyrightText: 2026 The esp-experiment developers
+# SPDX-License-Identifier: MIT
+
 # Set-up, build, then start the program.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)

@@ -1,4 +1,7 @@
 #!/usr/bin/env bash
+# SPDX-FileCopyrightText: 2026 The esp-experiment developers
+# SPDX-License-Identifier: MIT
+
 # PNGs of the three windows in use (the viewer with a plotted walk), taken
 # under Xvfb for review. Builds first if needed.
 # Usage: scripts/screenshots.sh [build-dir] [output-dir]

@@ -1,4 +1,7 @@
 #!/usr/bin/env bash
+# SPDX-FileCopyrightText: 2026 The esp-experiment developers
+# SPDX-License-Identifier: MIT
+
 # Installs the Debian packages the project needs that are missing, then
 # configures and builds it. Usage: scripts/setup.sh [build-dir] [cmake args...]
 # With --packages-only as the only argument it stops after the packages.
@@ -9,7 +12,7 @@ packages=(
   qt6-base-dev qt6-base-dev-tools libgl-dev qt6-translations-l10n
   fonts-ipafont-gothic fonts-noto-cjk
   xvfb xauth xdotool x11-utils imagemagick python3
-  clang libclang-rt-14-dev clang-format
+  clang libclang-rt-14-dev clang-format reuse
   dpkg-dev fakeroot file man-db lintian appstream desktop-file-utils librsvg2-bin
   util-linux mount
 )

@@ -1,4 +1,7 @@
 #!/usr/bin/env bash
+# SPDX-FileCopyrightText: 2026 The esp-experiment developers
+# SPDX-License-Identifier: MIT
+
 # Set-up, build, then run every test: the suite as built for use, the whole
 # suite again under AddressSanitizer and UndefinedBehaviorSanitizer, then the
 # Windows build's suite and its setup program under wine.

@@ -1,4 +1,7 @@
 #!/usr/bin/env python3
+# SPDX-FileCopyrightText: 2026 The esp-experiment developers
+# SPDX-License-Identifier: MIT
+
 """Measures whether the experiment is fair: several copies of the real
 program run at once, each under its own Xvfb, and in each a simulated
 subject presses "Start", waits a uniformly random time (0.1 to 2 s, a fresh
@@ -22,9 +25,9 @@ sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."
 
 import recordcheck as rc  # noqa: E402
 import xsession as xs  # noqa: E402
-from xsession import FORM1, wait_until  # noqa: E402
+from xsession import TRIAL_WINDOW, wait_until  # noqa: E402
 
-BUTTONS = {"o": "Command4", "x": "Command3"}
+BUTTONS = {"o": "circleButton", "x": "crossButton"}
 PAUSE_SECONDS = 1.0
 FILE_NAME = "fairness.txt"
 LEVEL = 0.99
@@ -37,11 +40,11 @@ def run_subject(job):
     session = xs.Session(program, artifacts, f"fairness-{index}")
     try:
         session.start_program()
-        f1 = session.wait_form(1)
-        session.settle(f1)
-        session.click(f1, FORM1["Text10"])
+        trial_window = session.wait_form(1)
+        session.settle(trial_window)
+        session.click(trial_window, TRIAL_WINDOW["recordFileBox"])
         session.type_text(FILE_NAME)
-        session.settle(f1)
+        session.settle(trial_window)
 
         given = []
         not_taken = 0
@@ -52,14 +55,14 @@ def run_subject(job):
                 time.sleep(max(0.0, answered_at + PAUSE_SECONDS + 0.05 - time.monotonic()))
             letter = rng.choice("ox")
             wait = rng.uniform(0.1, 2.0)
-            before = session.control_image(f1, FORM1["Text1"]).key()
-            session.click(f1, FORM1["Command1"])
+            before = session.control_image(trial_window, TRIAL_WINDOW["trialCountBox"]).key()
+            session.click(trial_window, TRIAL_WINDOW["startButton"])
             started = time.monotonic()
             # The random moment of the answer is what is being measured.
             time.sleep(max(0.0, started + wait - time.monotonic()))
-            session.click(f1, FORM1[BUTTONS[letter]])
+            session.click(trial_window, TRIAL_WINDOW[BUTTONS[letter]])
             try:
-                xs.wait_changed(session, f1, FORM1["Text1"], before, 10,
+                xs.wait_changed(session, trial_window, TRIAL_WINDOW["trialCountBox"], before, 10,
                                 "the trial count to change")
             except xs.Timeout:
                 # Pressed before the first × was shown: the program takes
@@ -70,7 +73,7 @@ def run_subject(job):
             given.append(letter)
 
         time.sleep(max(0.0, (answered_at or 0) + PAUSE_SECONDS + 0.05 - time.monotonic()))
-        session.click(f1, FORM1["Command5"])
+        session.click(trial_window, TRIAL_WINDOW["saveButton"])
         session.wait_form(2)
         path = os.path.join(session.workdir, FILE_NAME)
 

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The esp-experiment developers
+// SPDX-License-Identifier: MIT
+
 // What one answer costs the running record box: the trial window sets the
 // box to its own text plus one triplet and the box is repainted. Measured
 // with 10^2, 10^4 and 10^5 triplets already in the box; then how long

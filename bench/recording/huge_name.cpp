@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The esp-experiment developers
+// SPDX-License-Identifier: MIT
+
 // How long "記録する" takes to tell the user that a pasted name cannot be
 // saved, from the click to the message window on the screen, for a short name
 // and for names of 10^5 and 10^6 characters, and how tall that window is.
@@ -5,9 +8,9 @@
 
 #include "BenchSupport.h"
 #include "DefaultServices.h"
-#include "Form1.h"
 #include "SharedState.h"
 #include "TextBox.h"
+#include "TrialWindow.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -65,20 +68,20 @@ int main(int argc, char** argv)
     };
     for (const Case& c : cases) {
         SharedState shared;
-        Form1 form1(shared, services);
-        form1.show();
-        if (!QTest::qWaitForWindowExposed(&form1)) {
+        TrialWindow trialWindow(shared, services);
+        trialWindow.show();
+        if (!QTest::qWaitForWindowExposed(&trialWindow)) {
             std::fprintf(stderr, "the trial window did not show\n");
             return 1;
         }
         const QString name = folder.filePath(QStringLiteral("missing/")) +
                              QString(c.length, QLatin1Char('r')) + QStringLiteral(".txt");
-        form1.text10()->setText(name);
+        trialWindow.recordFileBox()->setText(name);
         QCoreApplication::processEvents();
         notifier.calls = 0;
         QElapsedTimer timer;
         timer.start();
-        form1.command5()->click();
+        trialWindow.saveButton()->click();
         const double seconds = static_cast<double>(timer.nsecsElapsed()) * 1e-9;
         if (notifier.calls != 1 || !notifier.shown) {
             std::fprintf(stderr, "no message window for %s\n", c.figure);

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The esp-experiment developers
+// SPDX-License-Identifier: MIT
+
 // esp-records on a class far larger than a real one: 1,000 record files of
 // 1,000 trials each, the program run as a user runs it, for the table and
 // for CSV. Prints the median wall time of three runs of each.

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The esp-experiment developers
+// SPDX-License-Identifier: MIT
+
 // CPU time of the whole process while the shown trial window sits idle, while
 // it flashes, and during the one-second pause after an answer, with the real
 // services. Each is the median of a few one-second windows, as a percentage
@@ -6,8 +9,8 @@
 #include "BenchSupport.h"
 
 #include "DefaultServices.h"
-#include "Form1.h"
 #include "SharedState.h"
+#include "TrialWindow.h"
 
 #include <QApplication>
 #include <QPushButton>
@@ -85,9 +88,9 @@ void reportPercent(const QString& base, const std::vector<Sample>& samples, cons
 }
 
 // Starts a run and lets it flash until an answer would be taken.
-bool startAndArm(Form1& form)
+bool startAndArm(TrialWindow& form)
 {
-    form.command1()->click();
+    form.startButton()->click();
     for (int i = 0; i < 200 && !form.state().answerArmed; ++i) {
         Bench::runEventLoopFor(5ms);
     }
@@ -110,7 +113,7 @@ int main(int argc, char* argv[])
     Services services{real.random,      pause,           real.clock, real.notifier,
                       real.fileChooser, real.endQuestion};
     SharedState shared;
-    Form1 form(shared, services);
+    TrialWindow form(shared, services);
     if (!Bench::showAndWaitExposed(form)) {
         Bench::printNote(QStringLiteral("the trial window was never exposed"));
         return 0;
@@ -123,7 +126,7 @@ int main(int argc, char* argv[])
     }
 
     std::vector<Sample> flashing;
-    form.command1()->click();
+    form.startButton()->click();
     Bench::runEventLoopFor(200ms);
     for (int i = 0; i < repeats; ++i) {
         flashing.push_back(sampleEventLoop(1s));
@@ -135,7 +138,7 @@ int main(int argc, char* argv[])
             break;
         }
         // Runs the answer, and the pause inside it, before it returns.
-        form.command4()->click();
+        form.circleButton()->click();
     }
 
     reportPercent(QStringLiteral("trials.cpu.idle"), idle, QStringLiteral("none"));

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The esp-experiment developers
+// SPDX-License-Identifier: MIT
+
 // Start-up time to the first shown window, and resident memory at that
 // moment, of the program's start-up (as main does it) against an empty
 // window of the same size, each started afresh several times.

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The esp-experiment developers
+// SPDX-License-Identifier: MIT
+
 // Interval between the flashing ticks of a running trial window, with the real
 // services and painting, on the platform this executable was built for.
 //
@@ -9,9 +12,9 @@
 #include "BenchSupport.h"
 
 #include "DefaultServices.h"
-#include "Form1.h"
 #include "IntervalTimer.h"
 #include "SharedState.h"
+#include "TrialWindow.h"
 
 #include <QApplication>
 #include <QPushButton>
@@ -33,9 +36,9 @@ constexpr double intervalMs = 15.0;
 class TickRecorder : public QObject
 {
 public:
-    explicit TickRecorder(const Form1& form) : m_form(form)
+    explicit TickRecorder(const TrialWindow& form) : m_form(form)
     {
-        connect(&form.timer1(), &IntervalTimer::tick, this, &TickRecorder::onTickHandled);
+        connect(&form.flashTimer(), &IntervalTimer::tick, this, &TickRecorder::onTickHandled);
         qApp->installEventFilter(this);
     }
 
@@ -57,7 +60,8 @@ private:
     {
         const auto* timer = qobject_cast<QTimer*>(watched);
         return timer && timer->timerType() == Qt::PreciseTimer &&
-               timer->interval() == m_form.timer1().interval() && !m_form.timer1().isStopped();
+               timer->interval() == m_form.flashTimer().interval() &&
+               !m_form.flashTimer().isStopped();
     }
 
     void onTickHandled()
@@ -73,7 +77,7 @@ private:
         }
     }
 
-    const Form1& m_form;
+    const TrialWindow& m_form;
     Bench::Nanoseconds m_pendingStart{};
     int m_seen = 0;
 };
@@ -136,7 +140,7 @@ int main(int argc, char* argv[])
 
     DefaultServices services;
     SharedState shared;
-    Form1 form(shared, services.services());
+    TrialWindow form(shared, services.services());
     if (!Bench::showAndWaitExposed(form)) {
         Bench::printNote(QStringLiteral("the trial window was never exposed"));
         return 0;
@@ -145,7 +149,7 @@ int main(int argc, char* argv[])
     TickRecorder recorder(form);
     // Far more than the run needs; ends a run whose timer has stalled.
     QTimer::singleShot(5min, &application, &QCoreApplication::quit);
-    form.command1()->click();
+    form.startButton()->click();
     QApplication::exec();
 
     if (recorder.ends.size() < 2) {

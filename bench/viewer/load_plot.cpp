@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The esp-experiment developers
+// SPDX-License-Identifier: MIT
+
 #include "BenchRecords.h"
 #include "BenchSupport.h"
 
@@ -6,6 +9,7 @@
 #include "Twips.h"
 #include "WalkPlot.h"
 #include "WalkSpace.h"
+#include "WalkValues.h"
 
 #include <QGuiApplication>
 #include <QImage>
@@ -19,7 +23,7 @@
 namespace {
 
 // The viewer's picture at 96 DPI.
-QImage picture1()
+QImage viewerPicture()
 {
     return QImage(Twips::toPixels(5775, 96), Twips::toPixels(3855, 96), QImage::Format_RGB32);
 }
@@ -33,7 +37,7 @@ void loadAndPlot(const QString& path)
         std::fprintf(stderr, "cannot read %s\n", qPrintable(path));
         std::exit(1);
     }
-    QImage picture = picture1();
+    QImage picture = viewerPicture();
     WalkPlot::drawWalk(picture, MarkExtraction::extractMarks(read.text, 3));
 }
 
@@ -43,7 +47,7 @@ void loadAndPlot(const QString& path)
 // shows what those calls cost; the load and plot figures hold the target.
 void drawPolyline(QImage& picture, const QString& marks)
 {
-    const std::vector<float> walk = WalkPlot::walkValues(marks);
+    const std::vector<float> walk = walkValues(marks);
     std::vector<QPointF> points;
     points.reserve(walk.size());
     for (std::size_t i = 0; i < walk.size(); ++i) {
@@ -59,7 +63,7 @@ void drawPolyline(QImage& picture, const QString& marks)
 void compareDrawing(const QString& marks, const char* drawName, const char* polylineName,
                     const char* ratioName)
 {
-    QImage picture = picture1();
+    QImage picture = viewerPicture();
     const double walkSeconds = Bench::medianSeconds(7, [&] { WalkPlot::drawWalk(picture, marks); });
     const double polylineSeconds = Bench::medianSeconds(7, [&] { drawPolyline(picture, marks); });
     Bench::printFigure(drawName, walkSeconds * 1e3, "ms", "-");

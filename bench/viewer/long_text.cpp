@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The esp-experiment developers
+// SPDX-License-Identifier: MIT
+
 #include "BenchRecords.h"
 #include "BenchSupport.h"
 #include "RecordFile.h"
@@ -63,16 +66,16 @@ private:
 double secondsToShow(const QString& text, const char* figure)
 {
     QWidget window;
-    TextBox* text1 =
+    TextBox* fileTextBox =
         Controls::textBox(&window, {TextBox::Kind::MultiLine, Qt::AlignLeft, false},
-                          {120, 240, 7695, 1695}, std::nullopt, QStringLiteral("text1"));
+                          {120, 240, 7695, 1695}, std::nullopt, QStringLiteral("fileTextBox"));
     window.resize(560, 420);
     window.show();
     QCoreApplication::processEvents();
     const Watchdog watchdog(figure);
     return Bench::medianSeconds(1, [&] {
-        text1->setText(text);
-        text1->repaintNow();
+        fileTextBox->setText(text);
+        fileTextBox->repaintNow();
         QCoreApplication::processEvents();
     });
 }
@@ -111,9 +114,9 @@ int main(int argc, char* argv[])
         const char* figure;
         const char* reference;
     } sizes[] = {
-        {10000, "viewer_text1_set_1e4_trial_record", "qplaintextedit_set_1e4_trial_record"},
-        {100000, "viewer_text1_set_1e5_trial_record", "qplaintextedit_set_1e5_trial_record"},
-        {1000000, "viewer_text1_set_1e6_trial_record", nullptr}};
+        {10000, "viewer_filetextbox_set_1e4_trial_record", "qplaintextedit_set_1e4_trial_record"},
+        {100000, "viewer_filetextbox_set_1e5_trial_record", "qplaintextedit_set_1e5_trial_record"},
+        {1000000, "viewer_filetextbox_set_1e6_trial_record", nullptr}};
     for (const auto& size : sizes) {
         const QString path = folder.filePath(QString::number(size.trials));
         const qint64 bytes = BenchRecords::writeRecordFile(path, size.trials);

@@ -1,8 +1,11 @@
+// SPDX-FileCopyrightText: 2026 The esp-experiment developers
+// SPDX-License-Identifier: MIT
+
 #include "App.h"
 
-#include "Form2.h"
-#include "Form3.h"
+#include "ExperimenterWindow.h"
 #include "Services.h"
+#include "ViewerWindow.h"
 
 #include <QCloseEvent>
 #include <QScopeGuard>
@@ -18,59 +21,60 @@ void bringToFront(QWidget* window)
 
 } // namespace
 
-App::App(Services& services) : m_services(services), m_form1(m_shared, services)
+App::App(Services& services) : m_services(services), m_trialWindow(m_shared, services)
 {
-    connect(&m_form1, &Form1::experimenterWindowRequested, this, &App::showExperimenterWindow);
-    connect(&m_form1, &Form1::summarySaved, this, &App::onSummarySaved);
-    m_form1.installEventFilter(this);
+    connect(&m_trialWindow, &TrialWindow::experimenterWindowRequested, this,
+            &App::showExperimenterWindow);
+    connect(&m_trialWindow, &TrialWindow::summarySaved, this, &App::onSummarySaved);
+    m_trialWindow.installEventFilter(this);
 }
 
 App::~App()
 {
-    delete m_form3;
-    delete m_form2;
+    delete m_viewerWindow;
+    delete m_experimenterWindow;
 }
 
-Form2* App::form2() const
+ExperimenterWindow* App::experimenterWindow() const
 {
-    return m_form2;
+    return m_experimenterWindow;
 }
 
-Form3* App::form3() const
+ViewerWindow* App::viewerWindow() const
 {
-    return m_form3;
+    return m_viewerWindow;
 }
 
 void App::start()
 {
-    m_form1.show();
+    m_trialWindow.show();
 }
 
 void App::showExperimenterWindow()
 {
-    if (!m_form2) {
-        m_form2 = new Form2(m_shared, m_services);
-        m_form2->setAttribute(Qt::WA_DeleteOnClose);
-        m_form2->installEventFilter(this);
-        connect(m_form2, &Form2::viewerRequested, this, &App::showViewer);
-        m_form1.show();
+    if (!m_experimenterWindow) {
+        m_experimenterWindow = new ExperimenterWindow(m_shared, m_services);
+        m_experimenterWindow->setAttribute(Qt::WA_DeleteOnClose);
+        m_experimenterWindow->installEventFilter(this);
+        connect(m_experimenterWindow, &ExperimenterWindow::viewerRequested, this, &App::showViewer);
+        m_trialWindow.show();
     }
-    bringToFront(m_form2);
+    bringToFront(m_experimenterWindow);
 }
 
 void App::showViewer()
 {
-    if (!m_form3) {
-        m_form3 = new Form3(m_shared, m_services);
-        m_form3->setAttribute(Qt::WA_DeleteOnClose);
-        m_form3->installEventFilter(this);
+    if (!m_viewerWindow) {
+        m_viewerWindow = new ViewerWindow(m_shared, m_services);
+        m_viewerWindow->setAttribute(Qt::WA_DeleteOnClose);
+        m_viewerWindow->installEventFilter(this);
     }
-    bringToFront(m_form3);
+    bringToFront(m_viewerWindow);
 }
 
 void App::onSummarySaved()
 {
-    m_unsaved.saved(m_form1.state().trialCount.value_or(0));
+    m_unsaved.saved(m_trialWindow.state().trialCount.value_or(0));
 }
 
 bool App::eventFilter(QObject* watched, QEvent* event)
@@ -87,8 +91,8 @@ bool App::onWindowClose(QWidget* window, QEvent* event)
     if (!window->isVisible()) {
         return false;
     }
-    const int lost =
-        m_unsaved.lostByClosing(m_form1.state().trialCount.value_or(0), openWindowsBesides(window));
+    const int lost = m_unsaved.lostByClosing(m_trialWindow.state().trialCount.value_or(0),
+                                             openWindowsBesides(window));
     if (lost == 0) {
         return false;
     }
@@ -107,15 +111,15 @@ bool App::onWindowClose(QWidget* window, QEvent* event)
     event->ignore();
     // The trials are saved from the trial window: going back from another
     // window would leave no way to it if the user closed it before.
-    if (window != &m_form1 && !m_form1.isVisible()) {
-        m_form1.show();
+    if (window != &m_trialWindow && !m_trialWindow.isVisible()) {
+        m_trialWindow.show();
     }
     return true;
 }
 
 int App::openWindowsBesides(const QWidget* window) const
 {
-    const QWidget* forms[] = {&m_form1, m_form2.data(), m_form3.data()};
+    const QWidget* forms[] = {&m_trialWindow, m_experimenterWindow.data(), m_viewerWindow.data()};
     int open = 0;
     for (const QWidget* form : forms) {
         if (form && form != window && form->isVisible()) {

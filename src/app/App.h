@@ -1,21 +1,24 @@
+// SPDX-FileCopyrightText: 2026 The esp-experiment developers
+// SPDX-License-Identifier: MIT
+
 #pragma once
 
-#include "Form1.h"
 #include "SharedState.h"
+#include "TrialWindow.h"
 #include "UnsavedTrials.h"
 
 #include <QObject>
 #include <QPointer>
 
-class Form2;
-class Form3;
+class ExperimenterWindow;
+class ViewerWindow;
 struct Services;
 
 // Owns the two shared values and the three windows, and opens each window
 // when another asks for it. The trial window lives as long as the program;
 // the experimenter window and the viewer are created at their first showing
-// and created anew (their load step running again) after the user closed
-// them.
+// and created anew after the user closed them, so that they start again from
+// the clock and the record file.
 //
 // Closing the last open window ends the program. When that would drop
 // trials taken since the last successful save, the close waits for the
@@ -31,9 +34,9 @@ public:
     void start();
 
     SharedState& shared() { return m_shared; }
-    Form1& form1() { return m_form1; }
-    Form2* form2() const;
-    Form3* form3() const;
+    TrialWindow& trialWindow() { return m_trialWindow; }
+    ExperimenterWindow* experimenterWindow() const;
+    ViewerWindow* viewerWindow() const;
 
     void showExperimenterWindow();
     void showViewer();
@@ -48,9 +51,9 @@ private:
 
     Services& m_services;
     SharedState m_shared;
-    Form1 m_form1;
-    QPointer<Form2> m_form2;
-    QPointer<Form3> m_form3;
+    TrialWindow m_trialWindow;
+    QPointer<ExperimenterWindow> m_experimenterWindow;
+    QPointer<ViewerWindow> m_viewerWindow;
     UnsavedTrials m_unsaved;
     bool m_asking = false;
 };

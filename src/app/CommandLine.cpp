@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The esp-experiment developers
+// SPDX-License-Identifier: MIT
+
 // The conventions every executable of this project follows on its command
 // line, so that they read alike:
 //  - QtJapanese::install before anything is parsed, so that Qt's own texts

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The esp-experiment developers
+// SPDX-License-Identifier: MIT
+
 #include "Controls.h"
 
 #include "UiFont.h"
@@ -12,7 +15,7 @@ QLabel* label(QWidget* parent, const QString& caption, const Twips::Rect& rect, 
 {
     auto* label = new QLabel(caption, parent);
     label->setFont(UiFont::japanese(pointSize));
-    // Classic labels wrap inside their box and start at its top.
+    // The layouts give each label a box to wrap in, its text from the top.
     label->setWordWrap(true);
     label->setAlignment(alignment | Qt::AlignTop);
     Twips::place(label, rect);

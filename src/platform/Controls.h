@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The esp-experiment developers
+// SPDX-License-Identifier: MIT
+
 #pragma once
 
 #include "TextBox.h"
@@ -11,8 +14,8 @@ class QLabel;
 class QPushButton;
 class QWidget;
 
-// Builders for the classic controls of the windows, placed in twips and set
-// in the Japanese UI font at the given point size.
+// Builders for the windows' labels, text boxes and buttons, placed in twips
+// and set in the Japanese UI font at the given point size.
 namespace Controls {
 
 QLabel* label(QWidget* parent, const QString& caption, const Twips::Rect& rect, qreal pointSize,

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The esp-experiment developers
+// SPDX-License-Identifier: MIT
+
 #include "IntervalTimer.h"
 
 IntervalTimer::IntervalTimer(Driving driving, QObject* parent) : QObject(parent), m_driving(driving)

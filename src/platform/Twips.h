@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The esp-experiment developers
+// SPDX-License-Identifier: MIT
+
 #pragma once
 
 #include <QRect>
@@ -24,8 +27,8 @@ QRect toPixels(const Rect& rect, qreal dpi);
 void place(QWidget* control, const Rect& rect);
 
 // Positions and sizes a top-level window from its outer rectangle. The frame
-// of a classic desktop window (a 4-pixel border on every side and a 23-pixel
-// caption at 96 DPI) is taken off to give the client area; where a control
+// the layouts' outer sizes include (a 4-pixel border on every side and a
+// 23-pixel caption at 96 DPI) is taken off to give the client area; where a control
 // reaches past that area, the client area grows to hold it plus a margin
 // of two borders, so that no control is cut off. Call after placing the
 // controls.

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The esp-experiment developers
+// SPDX-License-Identifier: MIT
+
 #pragma once
 
 #include <QPoint>
@@ -11,9 +14,8 @@
 // (N, -1.1), N being the number of marks, and y grows upwards.
 //
 // The walk is drawn on the device pixel grid: each point moves to the centre
-// of the pixel it falls in, as drawing on a classic picture box rounds to
-// whole pixels. That keeps one-pixel lines crisp and every box the same
-// three pixels square.
+// of the pixel it falls in. That keeps one-pixel lines crisp and every box
+// the same three pixels square.
 class WalkSpace
 {
 public:

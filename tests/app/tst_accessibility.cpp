@@ -1,8 +1,11 @@
+// SPDX-FileCopyrightText: 2026 The esp-experiment developers
+// SPDX-License-Identifier: MIT
+
 #include "App.h"
+#include "ExperimenterWindow.h"
 #include "FakeServices.h"
-#include "Form2.h"
-#include "Form3.h"
 #include "TextBox.h"
+#include "ViewerWindow.h"
 
 #include <QAbstractButton>
 #include <QAccessible>
@@ -28,10 +31,11 @@ void AccessibilityTest::everyControlHasAName()
     app.start();
     app.showExperimenterWindow();
     app.showViewer();
-    QVERIFY(app.form2() && app.form3());
+    QVERIFY(app.experimenterWindow() && app.viewerWindow());
 
-    for (QWidget* window : {static_cast<QWidget*>(&app.form1()), static_cast<QWidget*>(app.form2()),
-                            static_cast<QWidget*>(app.form3())}) {
+    for (QWidget* window : {static_cast<QWidget*>(&app.trialWindow()),
+                            static_cast<QWidget*>(app.experimenterWindow()),
+                            static_cast<QWidget*>(app.viewerWindow())}) {
         int boxes = 0;
         const QList<QWidget*> controls = window->findChildren<QWidget*>(Qt::FindDirectChildrenOnly);
         QVERIFY(!controls.isEmpty());
@@ -60,12 +64,14 @@ void AccessibilityTest::everyControlHasAName()
         }
         QVERIFY(boxes > 0);
     }
-    QCOMPARE(QAccessible::queryAccessibleInterface(app.form1().text8()->editorWidget())
-                 ->text(QAccessible::Name),
-             QStringLiteral("試行の記録"));
-    QCOMPARE(QAccessible::queryAccessibleInterface(app.form2()->text1()->editorWidget())
-                 ->text(QAccessible::Name),
-             QStringLiteral("お名前"));
+    QCOMPARE(
+        QAccessible::queryAccessibleInterface(app.trialWindow().runningRecordBox()->editorWidget())
+            ->text(QAccessible::Name),
+        QStringLiteral("試行の記録"));
+    QCOMPARE(
+        QAccessible::queryAccessibleInterface(app.experimenterWindow()->nameBox()->editorWidget())
+            ->text(QAccessible::Name),
+        QStringLiteral("お名前"));
 }
 
 QTEST_MAIN(AccessibilityTest)

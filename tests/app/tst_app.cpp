@@ -1,7 +1,10 @@
+// SPDX-FileCopyrightText: 2026 The esp-experiment developers
+// SPDX-License-Identifier: MIT
+
 #include "App.h"
+#include "ExperimenterWindow.h"
 #include "FakeServices.h"
-#include "Form2.h"
-#include "Form3.h"
+#include "ViewerWindow.h"
 
 #include <QApplication>
 #include <QTest>
@@ -26,9 +29,9 @@ void AppTest::startsIntoTheTrialWindow()
     FakeServices fake;
     App app(fake.services);
     app.start();
-    QVERIFY(app.form1().isVisible());
-    QVERIFY(!app.form2());
-    QVERIFY(!app.form3());
+    QVERIFY(app.trialWindow().isVisible());
+    QVERIFY(!app.experimenterWindow());
+    QVERIFY(!app.viewerWindow());
 }
 
 void AppTest::experimenterWindowIsCreatedOnceAndAgainAfterClosing()
@@ -37,16 +40,16 @@ void AppTest::experimenterWindowIsCreatedOnceAndAgainAfterClosing()
     App app(fake.services);
     app.start();
     app.showExperimenterWindow();
-    QPointer<Form2> first = app.form2();
+    QPointer<ExperimenterWindow> first = app.experimenterWindow();
     QVERIFY(first && first->isVisible());
     app.showExperimenterWindow();
-    QCOMPARE(app.form2(), first.data());
+    QCOMPARE(app.experimenterWindow(), first.data());
 
     first->close();
     QTRY_VERIFY(!first);
-    QVERIFY(!app.form2());
+    QVERIFY(!app.experimenterWindow());
     app.showExperimenterWindow();
-    QVERIFY(app.form2() && app.form2()->isVisible());
+    QVERIFY(app.experimenterWindow() && app.experimenterWindow()->isVisible());
 }
 
 void AppTest::experimenterWindowBringsBackTheTrialWindow()
@@ -54,9 +57,9 @@ void AppTest::experimenterWindowBringsBackTheTrialWindow()
     FakeServices fake;
     App app(fake.services);
     app.start();
-    app.form1().close();
+    app.trialWindow().close();
     app.showExperimenterWindow();
-    QVERIFY(app.form1().isVisible());
+    QVERIFY(app.trialWindow().isVisible());
 }
 
 void AppTest::viewerIsCreatedOnceAndAgainAfterClosing()
@@ -65,14 +68,14 @@ void AppTest::viewerIsCreatedOnceAndAgainAfterClosing()
     App app(fake.services);
     app.start();
     app.showViewer();
-    QPointer<Form3> first = app.form3();
+    QPointer<ViewerWindow> first = app.viewerWindow();
     QVERIFY(first && first->isVisible());
     app.showViewer();
-    QCOMPARE(app.form3(), first.data());
+    QCOMPARE(app.viewerWindow(), first.data());
     first->close();
     QTRY_VERIFY(!first);
     app.showViewer();
-    QVERIFY(app.form3() && app.form3()->isVisible());
+    QVERIFY(app.viewerWindow() && app.viewerWindow()->isVisible());
 }
 
 void AppTest::closingTheLastWindowEndsTheProgram()
@@ -86,11 +89,11 @@ void AppTest::closingTheLastWindowEndsTheProgram()
     // window is closed, and not before.
     bool stillRunningAfterTwo = false;
     QTimer::singleShot(0, &app, [&] {
-        app.form1().close();
-        app.form2()->close();
+        app.trialWindow().close();
+        app.experimenterWindow()->close();
         QTimer::singleShot(50, &app, [&] {
             stillRunningAfterTwo = true;
-            app.form3()->close();
+            app.viewerWindow()->close();
         });
     });
     QTimer::singleShot(20000, &app, [] { QCoreApplication::exit(1); });

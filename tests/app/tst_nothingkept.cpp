@@ -1,4 +1,7 @@
-#include "DefaultServices.h"
+// SPDX-FileCopyrightText: 2026 The esp-experiment developers
+// SPDX-License-Identifier: MIT
+
+#include "RecordFileDialog.h"
 
 #include "DialogDriving.h"
 
@@ -58,7 +61,7 @@ void NothingKeptTest::dialogWritesNothing()
     QVERIFY(file.open(QIODevice::WriteOnly));
     file.close();
 
-    DialogFileChooser chooser;
+    RecordFileDialog chooser;
     DialogDriving::whenTheFileDialogIsUp([](QFileDialog& dialog) { dialog.reject(); });
     QCOMPARE(chooser.chooseFileToOpen(nullptr), QString());
     DialogDriving::whenTheFileDialogIsUp([&](QFileDialog& dialog) {
@@ -86,7 +89,7 @@ void NothingKeptTest::dialogReadsNothing()
     settings.close();
     const QDateTime written = QFileInfo(settingsPath).lastModified();
 
-    DialogFileChooser chooser;
+    RecordFileDialog chooser;
     QString folder;
     QStringList history;
     QFileDialog::ViewMode mode = QFileDialog::List;

@@ -1,9 +1,12 @@
+// SPDX-FileCopyrightText: 2026 The esp-experiment developers
+// SPDX-License-Identifier: MIT
+
 #include "App.h"
+#include "ExperimenterWindow.h"
 #include "FakeServices.h"
-#include "Form2.h"
-#include "Form3.h"
 #include "PipesAndSockets.h"
 #include "TextBox.h"
+#include "ViewerWindow.h"
 
 #include <QFile>
 #include <QPushButton>
@@ -72,24 +75,24 @@ void PipeFlowTest::recordRefusesAPipe()
     FakeServices fake;
     App app(fake.services);
     app.start();
-    app.form1().text9()->setText(QStringLiteral("一回目"));
-    app.form1().text10()->setText(m_pipe);
+    app.trialWindow().commentBox()->setText(QStringLiteral("一回目"));
+    app.trialWindow().recordFileBox()->setText(m_pipe);
     {
         const PipeRescue rescue(m_pipe);
-        QTest::mouseClick(app.form1().command5(), Qt::LeftButton);
+        QTest::mouseClick(app.trialWindow().saveButton(), Qt::LeftButton);
         QVERIFY2(!rescue.rescued(), "記録する waited for the pipe's partner");
     }
     QCOMPARE(fake.notifier.messages.size(), 1);
     QVERIFY2(fake.notifier.messages.first().contains(refusal),
              qPrintable(fake.notifier.messages.first()));
-    QVERIFY(!app.form2());
+    QVERIFY(!app.experimenterWindow());
     QVERIFY(answers());
 
     // The trial is kept: another name saves it.
     const QString good = pathOf(QStringLiteral("record.txt"));
-    app.form1().text10()->setText(good);
-    QTest::mouseClick(app.form1().command5(), Qt::LeftButton);
-    QVERIFY(app.form2());
+    app.trialWindow().recordFileBox()->setText(good);
+    QTest::mouseClick(app.trialWindow().saveButton(), Qt::LeftButton);
+    QVERIFY(app.experimenterWindow());
     QFile file(good);
     QVERIFY(file.open(QIODevice::ReadOnly));
     QVERIFY(file.readAll().endsWith(QByteArray::fromHex("88ea89f196da220d0a"))); // 一回目"
@@ -100,21 +103,21 @@ void PipeFlowTest::nextRefusesAPipe()
     FakeServices fake;
     App app(fake.services);
     app.start();
-    app.form1().text10()->setText(pathOf(QStringLiteral("record.txt")));
-    QTest::mouseClick(app.form1().command5(), Qt::LeftButton);
-    QVERIFY(app.form2());
-    app.form1().text10()->setText(m_pipe);
-    app.form2()->text1()->setText(QStringLiteral("鈴木一"));
+    app.trialWindow().recordFileBox()->setText(pathOf(QStringLiteral("record.txt")));
+    QTest::mouseClick(app.trialWindow().saveButton(), Qt::LeftButton);
+    QVERIFY(app.experimenterWindow());
+    app.trialWindow().recordFileBox()->setText(m_pipe);
+    app.experimenterWindow()->nameBox()->setText(QStringLiteral("鈴木一"));
     {
         const PipeRescue rescue(m_pipe);
-        QTest::mouseClick(app.form2()->command1(), Qt::LeftButton);
+        QTest::mouseClick(app.experimenterWindow()->nextButton(), Qt::LeftButton);
         QVERIFY2(!rescue.rescued(), "次 waited for the pipe's partner");
     }
     QCOMPARE(fake.notifier.messages.size(), 1);
     QVERIFY2(fake.notifier.messages.first().contains(refusal),
              qPrintable(fake.notifier.messages.first()));
-    QVERIFY(!app.form3());
-    QCOMPARE(app.form2()->text1()->text(), QStringLiteral("鈴木一"));
+    QVERIFY(!app.viewerWindow());
+    QCOMPARE(app.experimenterWindow()->nameBox()->text(), QStringLiteral("鈴木一"));
     QVERIFY(answers());
 }
 
@@ -124,10 +127,10 @@ void PipeFlowTest::viewerLoadRefusesAPipe()
     SharedState shared;
     shared.recordPath = m_pipe;
     shared.markTrail = QStringLiteral("○×");
-    std::unique_ptr<Form3> viewer;
+    std::unique_ptr<ViewerWindow> viewer;
     {
         const PipeRescue rescue(m_pipe);
-        viewer = std::make_unique<Form3>(shared, fake.services);
+        viewer = std::make_unique<ViewerWindow>(shared, fake.services);
         QVERIFY2(!rescue.rescued(), "the viewer's load waited for the pipe's partner");
     }
     viewer->show();
@@ -135,7 +138,7 @@ void PipeFlowTest::viewerLoadRefusesAPipe()
     QTRY_COMPARE(fake.notifier.messages.size(), 1);
     QVERIFY2(fake.notifier.messages.first().contains(refusal),
              qPrintable(fake.notifier.messages.first()));
-    QCOMPARE(viewer->text1()->text(), QString());
+    QCOMPARE(viewer->fileTextBox()->text(), QString());
     QCOMPARE(shared.markTrail, QStringLiteral("○×"));
     QVERIFY(answers());
 }
@@ -145,13 +148,13 @@ void PipeFlowTest::anotherFileRefusesAPipe()
     FakeServices fake;
     SharedState shared;
     shared.markTrail = QStringLiteral("○×");
-    Form3 viewer(shared, fake.services);
+    ViewerWindow viewer(shared, fake.services);
     viewer.show();
     QVERIFY(QTest::qWaitForWindowExposed(&viewer));
     fake.fileChooser.answer = m_pipe;
     {
         const PipeRescue rescue(m_pipe);
-        QTest::mouseClick(viewer.command1(), Qt::LeftButton);
+        QTest::mouseClick(viewer.otherFileButton(), Qt::LeftButton);
         QVERIFY2(!rescue.rescued(), "別のファイル waited for the pipe's partner");
     }
     QCOMPARE(fake.notifier.messages.size(), 1);

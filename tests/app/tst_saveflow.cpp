@@ -1,8 +1,11 @@
+// SPDX-FileCopyrightText: 2026 The esp-experiment developers
+// SPDX-License-Identifier: MIT
+
 #include "App.h"
+#include "ExperimenterWindow.h"
 #include "FakeServices.h"
-#include "Form2.h"
-#include "Form3.h"
 #include "TextBox.h"
+#include "ViewerWindow.h"
 
 #include <QDir>
 #include <QFile>
@@ -78,13 +81,13 @@ QByteArray SaveFlowTest::contentOf(const QString& path)
 
 void SaveFlowTest::pressRecord(App& app)
 {
-    QTest::mouseClick(app.form1().command5(), Qt::LeftButton);
+    QTest::mouseClick(app.trialWindow().saveButton(), Qt::LeftButton);
 }
 
 void SaveFlowTest::pressNext(App& app)
 {
-    QVERIFY(app.form2());
-    QTest::mouseClick(app.form2()->command1(), Qt::LeftButton);
+    QVERIFY(app.experimenterWindow());
+    QTest::mouseClick(app.experimenterWindow()->nextButton(), Qt::LeftButton);
 }
 
 void SaveFlowTest::emptyNameWritesNothingAndOpensBothWindows()
@@ -92,13 +95,13 @@ void SaveFlowTest::emptyNameWritesNothingAndOpensBothWindows()
     FakeServices fake;
     App app(fake.services);
     app.start();
-    app.form1().text9()->setText(QStringLiteral("一回目"));
+    app.trialWindow().commentBox()->setText(QStringLiteral("一回目"));
 
     pressRecord(app);
-    QVERIFY(app.form2() && app.form2()->isVisible());
-    app.form2()->text1()->setText(QStringLiteral("鈴木一"));
+    QVERIFY(app.experimenterWindow() && app.experimenterWindow()->isVisible());
+    app.experimenterWindow()->nameBox()->setText(QStringLiteral("鈴木一"));
     pressNext(app);
-    QVERIFY(app.form3() && app.form3()->isVisible());
+    QVERIFY(app.viewerWindow() && app.viewerWindow()->isVisible());
     QVERIFY(app.shared().recordPath.isEmpty());
     QVERIFY(QDir(m_dir->path()).isEmpty());
 }
@@ -108,16 +111,16 @@ void SaveFlowTest::summaryTakesEachBoxAsItShows()
     FakeServices fake;
     App app(fake.services);
     app.start();
-    Form1& form1 = app.form1();
+    TrialWindow& trialWindow = app.trialWindow();
     // Boxes with change rules first, so that the boxes they fill can be
     // set afterwards to texts of the test's own.
-    form1.text1()->setText(QStringLiteral("2"));
-    form1.text2()->setText(QStringLiteral("50.000%"));
-    form1.text3()->setText(QStringLiteral("1"));
-    form1.text8()->setText(QStringLiteral("oo○xo×"));
-    form1.text12()->setText(QStringLiteral("2.00"));
-    form1.text9()->setText(QStringLiteral("一回目"));
-    form1.text10()->setText(pathOf(QStringLiteral("record.txt")));
+    trialWindow.trialCountBox()->setText(QStringLiteral("2"));
+    trialWindow.chanceProbabilityBox()->setText(QStringLiteral("50.000%"));
+    trialWindow.totalHitsBox()->setText(QStringLiteral("1"));
+    trialWindow.runningRecordBox()->setText(QStringLiteral("oo○xo×"));
+    trialWindow.espDegreeBox()->setText(QStringLiteral("2.00"));
+    trialWindow.commentBox()->setText(QStringLiteral("一回目"));
+    trialWindow.recordFileBox()->setText(pathOf(QStringLiteral("record.txt")));
 
     pressRecord(app);
     QCOMPARE(contentOf(pathOf(QStringLiteral("record.txt"))).toHex(),
@@ -134,17 +137,17 @@ void SaveFlowTest::recordingTwiceReplacesTheFile()
     App app(fake.services);
     app.start();
     const QString path = pathOf(QStringLiteral("record.txt"));
-    app.form1().text10()->setText(path);
-    app.form1().text9()->setText(QStringLiteral("一回目"));
+    app.trialWindow().recordFileBox()->setText(path);
+    app.trialWindow().commentBox()->setText(QStringLiteral("一回目"));
 
     pressRecord(app);
     QCOMPARE(contentOf(path), firstSummary);
-    app.form2()->text1()->setText(QStringLiteral("鈴木一"));
-    app.form2()->text2()->setText(QStringLiteral("1990/01/02"));
+    app.experimenterWindow()->nameBox()->setText(QStringLiteral("鈴木一"));
+    app.experimenterWindow()->birthDateBox()->setText(QStringLiteral("1990/01/02"));
     pressNext(app);
     QCOMPARE(contentOf(path), firstSummary + namedLine);
 
-    app.form1().text9()->setText(QStringLiteral("二回目"));
+    app.trialWindow().commentBox()->setText(QStringLiteral("二回目"));
     pressRecord(app);
     QCOMPARE(contentOf(path), secondSummary);
     QVERIFY(fake.notifier.messages.isEmpty());
@@ -156,17 +159,17 @@ void SaveFlowTest::secondNextWritesALineWithAnEmptyName()
     App app(fake.services);
     app.start();
     const QString path = pathOf(QStringLiteral("record.txt"));
-    app.form1().text10()->setText(path);
-    app.form1().text9()->setText(QStringLiteral("一回目"));
+    app.trialWindow().recordFileBox()->setText(path);
+    app.trialWindow().commentBox()->setText(QStringLiteral("一回目"));
 
     pressRecord(app);
-    app.form2()->text1()->setText(QStringLiteral("鈴木一"));
-    app.form2()->text2()->setText(QStringLiteral("1990/01/02"));
+    app.experimenterWindow()->nameBox()->setText(QStringLiteral("鈴木一"));
+    app.experimenterWindow()->birthDateBox()->setText(QStringLiteral("1990/01/02"));
     pressNext(app);
-    QVERIFY(app.form2()->text1()->text().isEmpty());
+    QVERIFY(app.experimenterWindow()->nameBox()->text().isEmpty());
     pressNext(app);
     QCOMPARE(contentOf(path), firstSummary + namedLine + unnamedLine);
-    QVERIFY(app.form3() && app.form3()->isVisible());
+    QVERIFY(app.viewerWindow() && app.viewerWindow()->isVisible());
 }
 
 void SaveFlowTest::failedSaveKeepsTheTrialWindowAndTheOldFile()
@@ -176,23 +179,23 @@ void SaveFlowTest::failedSaveKeepsTheTrialWindowAndTheOldFile()
     app.start();
     const QString good = pathOf(QStringLiteral("record.txt"));
     const QString bad = pathOf(QStringLiteral("nowhere/record.txt"));
-    app.form1().text9()->setText(QStringLiteral("一回目"));
+    app.trialWindow().commentBox()->setText(QStringLiteral("一回目"));
 
-    app.form1().text10()->setText(bad);
+    app.trialWindow().recordFileBox()->setText(bad);
     pressRecord(app);
     QCOMPARE(fake.notifier.messages.size(), 1);
     const QString message = fake.notifier.messages.first();
     QVERIFY2(message.contains(QDir::toNativeSeparators(bad)), qPrintable(message));
     QVERIFY2(message.contains(QStringLiteral("がありません")), qPrintable(message));
     // Not opened as if the save had worked.
-    QVERIFY(!app.form2());
-    QCOMPARE(app.form1().text9()->text(), QStringLiteral("一回目"));
+    QVERIFY(!app.experimenterWindow());
+    QCOMPARE(app.trialWindow().commentBox()->text(), QStringLiteral("一回目"));
 
     // The name put right, the same press saves and moves on.
-    app.form1().text10()->setText(good);
+    app.trialWindow().recordFileBox()->setText(good);
     pressRecord(app);
     QCOMPARE(contentOf(good), firstSummary);
-    QVERIFY(app.form2() && app.form2()->isVisible());
+    QVERIFY(app.experimenterWindow() && app.experimenterWindow()->isVisible());
     QCOMPARE(fake.notifier.messages.size(), 1);
 }
 
@@ -202,15 +205,15 @@ void SaveFlowTest::unstorableCommentCharactersAreReported()
     App app(fake.services);
     app.start();
     const QString path = pathOf(QStringLiteral("record.txt"));
-    app.form1().text10()->setText(path);
-    app.form1().text9()->setText(QStringLiteral("Jörg\U0001F600"));
+    app.trialWindow().recordFileBox()->setText(path);
+    app.trialWindow().commentBox()->setText(QStringLiteral("Jörg\U0001F600"));
 
     pressRecord(app);
     QCOMPARE(fake.notifier.messages.size(), 1);
     QVERIFY2(fake.notifier.messages.first().contains(QStringLiteral("「ö」「\U0001F600」")),
              qPrintable(fake.notifier.messages.first()));
     QCOMPARE(contentOf(path), emptySummaryStart + QByteArray::fromHex("4a3f72673f220d0a"));
-    QVERIFY(app.form2());
+    QVERIFY(app.experimenterWindow());
 }
 
 void SaveFlowTest::typingIntoTheTimeBoxShowsTheCurrentTime()
@@ -219,15 +222,15 @@ void SaveFlowTest::typingIntoTheTimeBoxShowsTheCurrentTime()
     App app(fake.services);
     app.start();
     pressRecord(app);
-    Form2* form2 = app.form2();
-    QVERIFY(form2);
-    QVERIFY(QTest::qWaitForWindowExposed(form2));
-    QCOMPARE(form2->text5()->text(), QStringLiteral("9時05分07秒"));
+    ExperimenterWindow* experimenterWindow = app.experimenterWindow();
+    QVERIFY(experimenterWindow);
+    QVERIFY(QTest::qWaitForWindowExposed(experimenterWindow));
+    QCOMPARE(experimenterWindow->timeBox()->text(), QStringLiteral("9時05分07秒"));
 
     fake.clock.time = QTime(9, 30, 0);
-    form2->text5()->editorWidget()->setFocus();
-    QTest::keyClicks(form2->text5()->editorWidget(), QStringLiteral("12"));
-    QTRY_COMPARE(form2->text5()->text(), QStringLiteral("9時30分00秒"));
+    experimenterWindow->timeBox()->editorWidget()->setFocus();
+    QTest::keyClicks(experimenterWindow->timeBox()->editorWidget(), QStringLiteral("12"));
+    QTRY_COMPARE(experimenterWindow->timeBox()->text(), QStringLiteral("9時30分00秒"));
 }
 
 QTEST_MAIN(SaveFlowTest)

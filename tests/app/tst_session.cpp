@@ -1,10 +1,13 @@
+// SPDX-FileCopyrightText: 2026 The esp-experiment developers
+// SPDX-License-Identifier: MIT
+
 #include "App.h"
+#include "EndQuestionDialog.h"
+#include "ExperimenterWindow.h"
 #include "FakeServices.h"
-#include "Form2.h"
-#include "Form3.h"
 #include "IntervalTimer.h"
 #include "TextBox.h"
-#include "UnsavedTrials.h"
+#include "ViewerWindow.h"
 
 #include <QApplication>
 #include <QMessageBox>
@@ -23,8 +26,6 @@ class SessionTest : public QObject
 private Q_SLOTS:
     void init() { QLocale::setDefault(QLocale(QLocale::Japanese, QLocale::Japan)); }
 
-    void lostByClosing_data();
-    void lostByClosing();
     void askedOnlyWhenTrialsWouldBeLost_data();
     void askedOnlyWhenTrialsWouldBeLost();
     void goingBackLeavesEverythingAsItWas();
@@ -49,9 +50,9 @@ struct Session
     void trial()
     {
         fake.random.queueStart(98);
-        QTest::mouseClick(app.form1().command1(), Qt::LeftButton);
-        app.form1().timer1().advance();
-        QTest::mouseClick(app.form1().command4(), Qt::LeftButton);
+        QTest::mouseClick(app.trialWindow().startButton(), Qt::LeftButton);
+        app.trialWindow().flashTimer().advance();
+        QTest::mouseClick(app.trialWindow().circleButton(), Qt::LeftButton);
     }
     void trials(int count)
     {
@@ -61,8 +62,8 @@ struct Session
     }
     void record(const QString& path)
     {
-        app.form1().text10()->setText(path);
-        QTest::mouseClick(app.form1().command5(), Qt::LeftButton);
+        app.trialWindow().recordFileBox()->setText(path);
+        QTest::mouseClick(app.trialWindow().saveButton(), Qt::LeftButton);
     }
 
     FakeServices fake;
@@ -70,34 +71,6 @@ struct Session
 };
 
 } // namespace
-
-void SessionTest::lostByClosing_data()
-{
-    QTest::addColumn<int>("saved");
-    QTest::addColumn<int>("trials");
-    QTest::addColumn<int>("openAfterClose");
-    QTest::addColumn<int>("lost");
-
-    QTest::newRow("no trials, last window") << -1 << 0 << 0 << 0;
-    QTest::newRow("trials never saved, last window") << -1 << 3 << 0 << 3;
-    QTest::newRow("trials never saved, another window stays") << -1 << 3 << 1 << 0;
-    QTest::newRow("all trials saved") << 3 << 3 << 0 << 0;
-    QTest::newRow("trials after the save") << 3 << 5 << 0 << 2;
-    QTest::newRow("saved with no trials, then trials") << 0 << 4 << 0 << 4;
-}
-
-void SessionTest::lostByClosing()
-{
-    QFETCH(int, saved);
-    QFETCH(int, trials);
-    QFETCH(int, openAfterClose);
-    QFETCH(int, lost);
-    UnsavedTrials unsaved;
-    if (saved >= 0) {
-        unsaved.saved(saved);
-    }
-    QCOMPARE(unsaved.lostByClosing(trials, openAfterClose), lost);
-}
 
 void SessionTest::askedOnlyWhenTrialsWouldBeLost_data()
 {
@@ -137,41 +110,41 @@ void SessionTest::askedOnlyWhenTrialsWouldBeLost()
     s.trials(after);
     // A save, or an empty path, opened the experimenter window: closing it
     // leaves the trial window open and loses nothing.
-    if (s.app.form2()) {
-        s.app.form2()->close();
+    if (s.app.experimenterWindow()) {
+        s.app.experimenterWindow()->close();
         QVERIFY(s.fake.endQuestion.asked.empty());
     }
-    s.app.form1().close();
+    s.app.trialWindow().close();
     QCOMPARE(s.fake.endQuestion.asked, asked);
-    QVERIFY(!s.app.form1().isVisible());
+    QVERIFY(!s.app.trialWindow().isVisible());
 }
 
 void SessionTest::goingBackLeavesEverythingAsItWas()
 {
     Session s;
     s.trials(2);
-    Form1& form1 = s.app.form1();
-    form1.text9()->setText(QStringLiteral("コメント"));
+    TrialWindow& trialWindow = s.app.trialWindow();
+    trialWindow.commentBox()->setText(QStringLiteral("コメント"));
     // A run under way keeps flashing.
     s.fake.random.queueStart(40);
-    QTest::mouseClick(form1.command1(), Qt::LeftButton);
-    form1.timer1().advance();
-    const QString record = form1.text8()->text();
+    QTest::mouseClick(trialWindow.startButton(), Qt::LeftButton);
+    trialWindow.flashTimer().advance();
+    const QString record = trialWindow.runningRecordBox()->text();
     const QString trail = s.app.shared().markTrail;
 
-    QVERIFY(!form1.close());
+    QVERIFY(!trialWindow.close());
     QCOMPARE(s.fake.endQuestion.asked, std::vector<int>{2});
-    QVERIFY(form1.isVisible());
-    QCOMPARE(form1.text1()->text(), QStringLiteral("2"));
-    QCOMPARE(form1.text3()->text(), QStringLiteral("2"));
-    QCOMPARE(form1.text7()->text(), QStringLiteral("2"));
-    QCOMPARE(form1.text8()->text(), record);
-    QCOMPARE(form1.text8()->text(), QStringLiteral("oo○oo○"));
-    QCOMPARE(form1.text9()->text(), QStringLiteral("コメント"));
+    QVERIFY(trialWindow.isVisible());
+    QCOMPARE(trialWindow.trialCountBox()->text(), QStringLiteral("2"));
+    QCOMPARE(trialWindow.totalHitsBox()->text(), QStringLiteral("2"));
+    QCOMPARE(trialWindow.circleHitsBox()->text(), QStringLiteral("2"));
+    QCOMPARE(trialWindow.runningRecordBox()->text(), record);
+    QCOMPARE(trialWindow.runningRecordBox()->text(), QStringLiteral("oo○oo○"));
+    QCOMPARE(trialWindow.commentBox()->text(), QStringLiteral("コメント"));
     QCOMPARE(s.app.shared().markTrail, trail);
-    QCOMPARE(form1.state().flashCount, 41);
-    QVERIFY(!form1.timer1().isStopped());
-    QVERIFY(form1.state().answerArmed);
+    QCOMPARE(trialWindow.state().flashCount, 41);
+    QVERIFY(!trialWindow.flashTimer().isStopped());
+    QVERIFY(trialWindow.state().answerArmed);
 }
 
 void SessionTest::endingClosesTheWindow()
@@ -179,10 +152,10 @@ void SessionTest::endingClosesTheWindow()
     Session s;
     s.trial();
     s.fake.endQuestion.answer = true;
-    QVERIFY(s.app.form1().close());
+    QVERIFY(s.app.trialWindow().close());
     QCOMPARE(s.fake.endQuestion.asked, std::vector<int>{1});
-    QVERIFY(!s.app.form1().isVisible());
-    QVERIFY(s.app.form1().timer1().isStopped());
+    QVERIFY(!s.app.trialWindow().isVisible());
+    QVERIFY(s.app.trialWindow().flashTimer().isStopped());
 }
 
 void SessionTest::onlyTheLastOpenWindowAsks()
@@ -191,14 +164,14 @@ void SessionTest::onlyTheLastOpenWindowAsks()
     s.trial();
     s.app.showExperimenterWindow();
     s.app.showViewer();
-    QPointer<Form2> form2 = s.app.form2();
-    QPointer<Form3> form3 = s.app.form3();
-    QVERIFY(s.app.form1().close());
-    QVERIFY(form2->close());
+    QPointer<ExperimenterWindow> experimenterWindow = s.app.experimenterWindow();
+    QPointer<ViewerWindow> viewerWindow = s.app.viewerWindow();
+    QVERIFY(s.app.trialWindow().close());
+    QVERIFY(experimenterWindow->close());
     QVERIFY(s.fake.endQuestion.asked.empty());
-    QVERIFY(!form3->close());
+    QVERIFY(!viewerWindow->close());
     QCOMPARE(s.fake.endQuestion.asked, std::vector<int>{1});
-    QVERIFY(form3 && form3->isVisible());
+    QVERIFY(viewerWindow && viewerWindow->isVisible());
 }
 
 void SessionTest::goingBackFromAnotherWindowBringsBackTheTrialWindow()
@@ -206,11 +179,11 @@ void SessionTest::goingBackFromAnotherWindowBringsBackTheTrialWindow()
     Session s;
     s.trial();
     s.app.showViewer();
-    QVERIFY(s.app.form1().close());
-    QVERIFY(!s.app.form3()->close());
-    QVERIFY(s.app.form3()->isVisible());
-    QVERIFY(s.app.form1().isVisible());
-    QCOMPARE(s.app.form1().text1()->text(), QStringLiteral("1"));
+    QVERIFY(s.app.trialWindow().close());
+    QVERIFY(!s.app.viewerWindow()->close());
+    QVERIFY(s.app.viewerWindow()->isVisible());
+    QVERIFY(s.app.trialWindow().isVisible());
+    QCOMPARE(s.app.trialWindow().trialCountBox()->text(), QStringLiteral("1"));
 }
 
 // The question's event loop nests inside the pause; the answer being taken
@@ -219,22 +192,22 @@ void SessionTest::closingDuringThePauseAsksInsideIt()
 {
     Session s;
     s.trial();
-    s.fake.pause.during = [&s] { QVERIFY(!s.app.form1().close()); };
+    s.fake.pause.during = [&s] { QVERIFY(!s.app.trialWindow().close()); };
     s.trial();
     QCOMPARE(s.fake.endQuestion.asked, std::vector<int>{2});
-    QVERIFY(s.app.form1().isVisible());
-    QCOMPARE(s.app.form1().text8()->text(), QStringLiteral("oo○oo○"));
-    QVERIFY(!s.app.form1().state().answerArmed);
+    QVERIFY(s.app.trialWindow().isVisible());
+    QCOMPARE(s.app.trialWindow().runningRecordBox()->text(), QStringLiteral("oo○oo○"));
+    QVERIFY(!s.app.trialWindow().state().answerArmed);
 }
 
 void SessionTest::closeWhileAskingWaitsForTheAnswer()
 {
     Session s;
     s.trial();
-    s.fake.endQuestion.during = [&] { s.app.form1().close(); };
-    QVERIFY(!s.app.form1().close());
+    s.fake.endQuestion.during = [&] { s.app.trialWindow().close(); };
+    QVERIFY(!s.app.trialWindow().close());
     QCOMPARE(s.fake.endQuestion.asked, std::vector<int>{1});
-    QVERIFY(s.app.form1().isVisible());
+    QVERIFY(s.app.trialWindow().isVisible());
 }
 
 void SessionTest::endingEndsTheProgram()
@@ -246,13 +219,13 @@ void SessionTest::endingEndsTheProgram()
     // from the last window ends it.
     bool stillRunning = false;
     QTimer::singleShot(0, &s.app, [&] {
-        s.app.form1().close();
-        s.app.form3()->close();
+        s.app.trialWindow().close();
+        s.app.viewerWindow()->close();
         QTimer::singleShot(50, &s.app, [&] {
-            stillRunning = s.app.form3() && s.app.form3()->isVisible();
+            stillRunning = s.app.viewerWindow() && s.app.viewerWindow()->isVisible();
             s.fake.endQuestion.answer = true;
-            s.app.form3()->close();
-            s.app.form1().close();
+            s.app.viewerWindow()->close();
+            s.app.trialWindow().close();
         });
     });
     QTimer::singleShot(20000, &s.app, [] { QCoreApplication::exit(1); });
@@ -301,7 +274,7 @@ void SessionTest::questionReadsJapaneseAndKeepsTrialsUnlessEnded()
             box->close();
         }
     });
-    MessageBoxEndQuestion question;
+    EndQuestionDialog question;
     QCOMPARE(question.endDespiteUnsaved(&parent, 7), ends);
     QVERIFY(text.contains(QStringLiteral("記録していない試行が7回")));
     QCOMPARE(buttons.size(), 2);

@@ -1,11 +1,14 @@
+// SPDX-FileCopyrightText: 2026 The esp-experiment developers
+// SPDX-License-Identifier: MIT
+
 #include "App.h"
 #include "Cp932.h"
+#include "ExperimenterWindow.h"
 #include "FakeServices.h"
-#include "Form2.h"
-#include "Form3.h"
 #include "IntervalTimer.h"
 #include "RecordFile.h"
 #include "TextBox.h"
+#include "ViewerWindow.h"
 #include "WalkPicture.h"
 #include "WalkPlot.h"
 
@@ -43,25 +46,26 @@ namespace {
 // stops at an odd count, two at an even one), then ○ or ×.
 void answer(App& app, FakeServices& fake, int ticks, bool circle)
 {
-    Form1& form1 = app.form1();
+    TrialWindow& trialWindow = app.trialWindow();
     fake.random.queueStart(98);
-    QTest::mouseClick(form1.command1(), Qt::LeftButton);
+    QTest::mouseClick(trialWindow.startButton(), Qt::LeftButton);
     for (int i = 0; i < ticks; ++i) {
-        form1.timer1().advance();
+        trialWindow.flashTimer().advance();
     }
-    QTest::mouseClick(circle ? form1.command4() : form1.command3(), Qt::LeftButton);
+    QTest::mouseClick(circle ? trialWindow.circleButton() : trialWindow.crossButton(),
+                      Qt::LeftButton);
 }
 
 // "記録する", then "次" with a name; true when the viewer is open.
 bool recordAndGoOn(App& app)
 {
-    QTest::mouseClick(app.form1().command5(), Qt::LeftButton);
-    if (!app.form2()) {
+    QTest::mouseClick(app.trialWindow().saveButton(), Qt::LeftButton);
+    if (!app.experimenterWindow()) {
         return false;
     }
-    app.form2()->text1()->setText(QStringLiteral("Yamamoto Taro"));
-    QTest::mouseClick(app.form2()->command1(), Qt::LeftButton);
-    return app.form3() && app.form3()->isVisible();
+    app.experimenterWindow()->nameBox()->setText(QStringLiteral("Yamamoto Taro"));
+    QTest::mouseClick(app.experimenterWindow()->nextButton(), Qt::LeftButton);
+    return app.viewerWindow() && app.viewerWindow()->isVisible();
 }
 
 QImage plotOf(const WalkPicture& picture, const QString& marks)
@@ -110,15 +114,15 @@ void ViewerFlowTest::viewerAfterAnswersPlotsThem()
     answer(app, fake, 1, false); // × at an odd count: miss
     answer(app, fake, 2, false); // × at an even count: hit
     QCOMPARE(app.shared().markTrail, QStringLiteral("○×○"));
-    app.form1().text10()->setText(pathOf(QStringLiteral("記録.txt")));
+    app.trialWindow().recordFileBox()->setText(pathOf(QStringLiteral("記録.txt")));
 
     QVERIFY(recordAndGoOn(app));
-    Form3& viewer = *app.form3();
-    QVERIFY(viewer.text1()->text().contains(QStringLiteral("記録　oo○xo×xx○ コメント")));
-    QVERIFY(viewer.text1()->text().contains(QStringLiteral("Yamamoto Taro")));
-    QCOMPARE(viewer.text2()->text(), pathOf(QStringLiteral("記録.txt")));
+    ViewerWindow& viewer = *app.viewerWindow();
+    QVERIFY(viewer.fileTextBox()->text().contains(QStringLiteral("記録　oo○xo×xx○ コメント")));
+    QVERIFY(viewer.fileTextBox()->text().contains(QStringLiteral("Yamamoto Taro")));
+    QCOMPARE(viewer.filePathBox()->text(), pathOf(QStringLiteral("記録.txt")));
     QCOMPARE(app.shared().markTrail, QStringLiteral("○×○"));
-    QCOMPARE(viewer.picture1()->image(), plotOf(*viewer.picture1(), QStringLiteral("○×○")));
+    QCOMPARE(viewer.walkPicture()->image(), plotOf(*viewer.walkPicture(), QStringLiteral("○×○")));
     QCOMPARE(fake.notifier.messages, QStringList());
 }
 
@@ -128,13 +132,13 @@ void ViewerFlowTest::viewerInARunWithoutAnswersPlotsTheFile()
     App app(fake.services);
     app.start();
     // No answers; the running record was typed in by hand.
-    app.form1().text8()->setText(QStringLiteral("xx○ox×oo○"));
-    app.form1().text10()->setText(pathOf(QStringLiteral("記録.txt")));
+    app.trialWindow().runningRecordBox()->setText(QStringLiteral("xx○ox×oo○"));
+    app.trialWindow().recordFileBox()->setText(pathOf(QStringLiteral("記録.txt")));
 
     QVERIFY(recordAndGoOn(app));
     QCOMPARE(app.shared().markTrail, QStringLiteral("○×○"));
-    QCOMPARE(app.form3()->picture1()->image(),
-             plotOf(*app.form3()->picture1(), QStringLiteral("○×○")));
+    QCOMPARE(app.viewerWindow()->walkPicture()->image(),
+             plotOf(*app.viewerWindow()->walkPicture(), QStringLiteral("○×○")));
 }
 
 void ViewerFlowTest::reopenedViewerKeepsTheOtherFilesMarks()
@@ -143,25 +147,26 @@ void ViewerFlowTest::reopenedViewerKeepsTheOtherFilesMarks()
     App app(fake.services);
     app.start();
     answer(app, fake, 1, true);
-    app.form1().text10()->setText(pathOf(QStringLiteral("記録.txt")));
+    app.trialWindow().recordFileBox()->setText(pathOf(QStringLiteral("記録.txt")));
     QVERIFY(recordAndGoOn(app));
 
     fake.fileChooser.answer = writeRecord(QStringLiteral("別.txt"), otherRecord);
-    QTest::mouseClick(app.form3()->command1(), Qt::LeftButton);
+    QTest::mouseClick(app.viewerWindow()->otherFileButton(), Qt::LeftButton);
     QCOMPARE(app.shared().markTrail, QStringLiteral("×○"));
 
-    QPointer<Form3> first = app.form3();
+    QPointer<ViewerWindow> first = app.viewerWindow();
     first->close();
     QTRY_VERIFY(!first);
-    QTest::mouseClick(app.form2()->command1(), Qt::LeftButton);
-    QVERIFY(app.form3() && app.form3()->isVisible());
-    Form3& reopened = *app.form3();
-    // The load reads the experiment's own file again but plots the marks
-    // that replaced the experiment's.
-    QCOMPARE(reopened.text2()->text(), pathOf(QStringLiteral("記録.txt")));
-    QVERIFY(reopened.text1()->text().contains(QStringLiteral("記録　oo○ コメント")));
+    QTest::mouseClick(app.experimenterWindow()->nextButton(), Qt::LeftButton);
+    QVERIFY(app.viewerWindow() && app.viewerWindow()->isVisible());
+    ViewerWindow& reopened = *app.viewerWindow();
+    // Opened anew, the viewer reads the experiment's own file again but
+    // plots the marks that replaced the experiment's.
+    QCOMPARE(reopened.filePathBox()->text(), pathOf(QStringLiteral("記録.txt")));
+    QVERIFY(reopened.fileTextBox()->text().contains(QStringLiteral("記録　oo○ コメント")));
     QCOMPARE(app.shared().markTrail, QStringLiteral("×○"));
-    QCOMPARE(reopened.picture1()->image(), plotOf(*reopened.picture1(), QStringLiteral("×○")));
+    QCOMPARE(reopened.walkPicture()->image(),
+             plotOf(*reopened.walkPicture(), QStringLiteral("×○")));
 }
 
 void ViewerFlowTest::cancelledOrUnreadableChoiceKeepsTheViewer()
@@ -170,24 +175,24 @@ void ViewerFlowTest::cancelledOrUnreadableChoiceKeepsTheViewer()
     App app(fake.services);
     app.start();
     answer(app, fake, 1, true);
-    app.form1().text10()->setText(pathOf(QStringLiteral("記録.txt")));
+    app.trialWindow().recordFileBox()->setText(pathOf(QStringLiteral("記録.txt")));
     QVERIFY(recordAndGoOn(app));
-    Form3& viewer = *app.form3();
-    const QString text = viewer.text1()->text();
-    const qint64 picture = viewer.picture1()->image().cacheKey();
+    ViewerWindow& viewer = *app.viewerWindow();
+    const QString text = viewer.fileTextBox()->text();
+    const qint64 picture = viewer.walkPicture()->image().cacheKey();
 
     fake.fileChooser.answer.clear();
-    QTest::mouseClick(viewer.command1(), Qt::LeftButton);
+    QTest::mouseClick(viewer.otherFileButton(), Qt::LeftButton);
     fake.fileChooser.answer = pathOf(QStringLiteral("ない.txt"));
-    QTest::mouseClick(viewer.command1(), Qt::LeftButton);
+    QTest::mouseClick(viewer.otherFileButton(), Qt::LeftButton);
 
     QCOMPARE(fake.fileChooser.calls, 2);
     QCOMPARE(fake.notifier.messages.size(), 1);
     QVERIFY(fake.notifier.messages.front().contains(QStringLiteral("ない.txt")));
-    QCOMPARE(viewer.text1()->text(), text);
-    QCOMPARE(viewer.text2()->text(), pathOf(QStringLiteral("記録.txt")));
+    QCOMPARE(viewer.fileTextBox()->text(), text);
+    QCOMPARE(viewer.filePathBox()->text(), pathOf(QStringLiteral("記録.txt")));
     QCOMPARE(app.shared().markTrail, QStringLiteral("○"));
-    QCOMPARE(viewer.picture1()->image().cacheKey(), picture);
+    QCOMPARE(viewer.walkPicture()->image().cacheKey(), picture);
 }
 
 void ViewerFlowTest::oversizedRecordFileIsReportedAndTheAnswersPlotted()
@@ -197,9 +202,9 @@ void ViewerFlowTest::oversizedRecordFileIsReportedAndTheAnswersPlotted()
     app.start();
     answer(app, fake, 2, true); // ○ at an even count: miss
     const QString path = pathOf(QStringLiteral("記録.txt"));
-    app.form1().text10()->setText(path);
+    app.trialWindow().recordFileBox()->setText(path);
     QVERIFY(recordAndGoOn(app));
-    QPointer<Form3> first = app.form3();
+    QPointer<ViewerWindow> first = app.viewerWindow();
     first->close();
     QTRY_VERIFY(!first);
 
@@ -207,12 +212,12 @@ void ViewerFlowTest::oversizedRecordFileIsReportedAndTheAnswersPlotted()
     // "次" appends to it and opens the viewer anew.
     QFile file(path);
     QVERIFY(file.resize(RecordFile::maxReadBytes + 1));
-    QTest::mouseClick(app.form2()->command1(), Qt::LeftButton);
-    QVERIFY(app.form3());
-    Form3& viewer = *app.form3();
-    QCOMPARE(viewer.text1()->text(), QString());
-    QCOMPARE(viewer.text2()->text(), path);
-    QCOMPARE(viewer.picture1()->image(), plotOf(*viewer.picture1(), QStringLiteral("×")));
+    QTest::mouseClick(app.experimenterWindow()->nextButton(), Qt::LeftButton);
+    QVERIFY(app.viewerWindow());
+    ViewerWindow& viewer = *app.viewerWindow();
+    QCOMPARE(viewer.fileTextBox()->text(), QString());
+    QCOMPARE(viewer.filePathBox()->text(), path);
+    QCOMPARE(viewer.walkPicture()->image(), plotOf(*viewer.walkPicture(), QStringLiteral("×")));
     QTRY_COMPARE(fake.notifier.messages.size(), 1);
     QVERIFY(fake.notifier.messages.front().contains(QStringLiteral("記録.txt")));
     QVERIFY(fake.notifier.messages.front().contains(QStringLiteral("大きすぎます")));

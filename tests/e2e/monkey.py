@@ -1,4 +1,7 @@
 #!/usr/bin/env python3
+# SPDX-FileCopyrightText: 2026 The esp-experiment developers
+# SPDX-License-Identifier: MIT
+
 """Random clicks and keys over all windows of the program, from a seeded
 generator: buttons in and out of the one-second pause, typing in every box,
 closing windows and opening them again, the end question answered either
@@ -25,9 +28,9 @@ sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 
 import recordcheck as rc  # noqa: E402
 import xsession as xs  # noqa: E402
-from xsession import FORM1, FORM2, FORM3, log  # noqa: E402
+from xsession import TRIAL_WINDOW, EXPERIMENTER_WINDOW, VIEWER_WINDOW, log  # noqa: E402
 
-LAYOUTS = {1: FORM1, 2: FORM2, 3: FORM3}
+LAYOUTS = {1: TRIAL_WINDOW, 2: EXPERIMENTER_WINDOW, 3: VIEWER_WINDOW}
 # No "/" or ".": file names typed into the name box stay inside the
 # program's own working folder.
 ASCII = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789 -_+=,;:!?@#%&()[]{}'\"`^$*~\\|<>"
@@ -39,8 +42,8 @@ KEYS = ["BackSpace", "Delete", "Return", "KP_Enter", "Tab", "shift+Tab", "Left",
         "Down", "Home", "End", "Prior", "Next", "ctrl+a", "ctrl+c", "ctrl+x", "ctrl+v", "ctrl+z",
         "ctrl+shift+z", "ctrl+y", "shift+Return", "ctrl+Return", "space", "Escape", "Insert",
         "shift+End", "shift+Home", "ctrl+BackSpace", "ctrl+Delete", "alt+F4", "F1"]
-ANSWER_BUTTONS = ["Command3", "Command4", "Command3", "Command4", "Command1", "Command2",
-                  "Command5"]
+ANSWER_BUTTONS = ["crossButton", "circleButton", "crossButton", "circleButton", "startButton",
+                  "chanceButton", "saveButton"]
 
 
 class Monkey:
@@ -101,7 +104,7 @@ class Monkey:
     def pick_control(self, role, want=None):
         names = [n for n in LAYOUTS[role] if n != "window"]
         if want:
-            names = [n for n in names if n.startswith(want)] or names
+            names = [n for n in names if n.endswith(want)] or names
         return self.rng.choice(names)
 
     def point_in(self, window, rect):
@@ -114,7 +117,7 @@ class Monkey:
     def click_control(self, forms):
         role, window = self.pick_form(forms)
         self.maybe_raise(window)
-        name = self.pick_control(role, "Command" if self.rng.random() < 0.5 else None)
+        name = self.pick_control(role, "Button" if self.rng.random() < 0.5 else None)
         x, y = self.point_in(window, LAYOUTS[role][name])
         button = self.rng.choices([1, 3, 2], [90, 7, 3])[0]
         repeat = self.rng.choices([1, 2, 3], [85, 12, 3])[0]
@@ -133,7 +136,7 @@ class Monkey:
     def type_text(self, forms):
         role, window = self.pick_form(forms)
         self.maybe_raise(window)
-        name = self.pick_control(role, "Text")
+        name = self.pick_control(role, "Box")
         length = self.rng.choice([1, 1, 2, 3, 5, 8, 20])
         alphabet = ASCII * 6 + WIDE + (UNMAPPABLE if self.rng.random() < 0.05 else "")
         text = "".join(self.rng.choice(alphabet) for _ in range(length))
@@ -153,8 +156,8 @@ class Monkey:
         if window is None:
             return self.click_control(forms)
         self.s.x.raise_window(window.id)
-        self.s.click(window, FORM1["Command1"])
-        before = self.s.control_image(window, FORM1["Text4"])
+        self.s.click(window, TRIAL_WINDOW["startButton"])
+        before = self.s.control_image(window, TRIAL_WINDOW["flashCountBox"])
         deadline = time.monotonic() + self.rng.choice([0.02, 0.1, 0.3])
         while time.monotonic() < deadline:
             time.sleep(0.005)
@@ -162,11 +165,11 @@ class Monkey:
         self.note(f"burst {presses} (counter moved: "
                   f"{self.counter_moved(window, before)})")
         for name in presses:
-            x, y = self.point_in(window, FORM1[name])
+            x, y = self.point_in(window, TRIAL_WINDOW[name])
             self.s.xdotool(*self.s.click_args(x, y), check=False)
 
     def counter_moved(self, window, before):
-        after = self.s.control_image(window, FORM1["Text4"])
+        after = self.s.control_image(window, TRIAL_WINDOW["flashCountBox"])
         return before is not None and after is not None and after.key() != before.key()
 
     def close_window(self, forms):
@@ -178,7 +181,7 @@ class Monkey:
 
     def wheel(self, forms):
         role, window = self.pick_form(forms)
-        name = self.pick_control(role, "Text")
+        name = self.pick_control(role, "Box")
         x, y = self.point_in(window, LAYOUTS[role][name])
         button = self.rng.choice([4, 5])
         self.note(f"wheel form{role}.{name} {button}")
@@ -186,7 +189,7 @@ class Monkey:
 
     def drag(self, forms):
         role, window = self.pick_form(forms)
-        name = self.pick_control(role, "Text")
+        name = self.pick_control(role, "Box")
         rect = LAYOUTS[role][name]
         x1, y1 = self.point_in(window, rect)
         x2, y2 = self.point_in(window, rect)
@@ -238,7 +241,7 @@ class Monkey:
         after what lies beyond."""
         self.s.start_program()
         window = self.s.wait_form(1)
-        self.s.click(window, FORM1["Text9"])
+        self.s.click(window, TRIAL_WINDOW["commentBox"])
         self.s.type_text("clip")
         self.s.key("ctrl+a", "ctrl+c")
         self.s.settle(window)

@@ -1,3 +1,6 @@
+# SPDX-FileCopyrightText: 2026 The esp-experiment developers
+# SPDX-License-Identifier: MIT
+
 """Reads record files as the program writes them: code page 932, a summary
 line first, then one experimenter line per press of "次"."""
 

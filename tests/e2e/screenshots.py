@@ -1,4 +1,7 @@
 #!/usr/bin/env python3
+# SPDX-FileCopyrightText: 2026 The esp-experiment developers
+# SPDX-License-Identifier: MIT
+
 """PNGs of the three windows for review, each in use: the trial window
 after a dozen trials and the chance probability, the experimenter window
 with a name, the viewer with the file and its plotted walk. Run through
@@ -14,7 +17,7 @@ sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import recordcheck as rc  # noqa: E402
 import xsession as xs  # noqa: E402
 from test_experiment import answer, wait_plot  # noqa: E402
-from xsession import FORM1, FORM2, log  # noqa: E402
+from xsession import TRIAL_WINDOW, EXPERIMENTER_WINDOW, log  # noqa: E402
 
 COMMENT = "見本の実験"
 NAME = "Sato 一郎"
@@ -24,39 +27,39 @@ ANSWERS = "ooxoxxooxoxo"
 def run(session, out):
     session.x.add_keys(COMMENT + NAME)
     session.start_program()
-    f1 = session.wait_form(1)
-    session.settle(f1)
-    shots = [session.screenshot(f1, "form1-start")]
-    session.click(f1, FORM1["Text9"])
+    trial_window = session.wait_form(1)
+    session.settle(trial_window)
+    shots = [session.screenshot(trial_window, "trial-window-start")]
+    session.click(trial_window, TRIAL_WINDOW["commentBox"])
     session.type_text(COMMENT)
-    session.click(f1, FORM1["Text10"])
+    session.click(trial_window, TRIAL_WINDOW["recordFileBox"])
     session.type_text("sample.txt")
     for letter in ANSWERS:
-        answer(session, f1, letter)
-    before = session.control_image(f1, FORM1["Text12"]).key()
-    session.click(f1, FORM1["Command2"])
-    xs.wait_changed(session, f1, FORM1["Text12"], before, 10, "the ESP degree")
-    session.settle(f1)
-    shots.append(session.screenshot(f1, "form1-trials"))
+        answer(session, trial_window, letter)
+    before = session.control_image(trial_window, TRIAL_WINDOW["espDegreeBox"]).key()
+    session.click(trial_window, TRIAL_WINDOW["chanceButton"])
+    xs.wait_changed(session, trial_window, TRIAL_WINDOW["espDegreeBox"], before, 10, "the ESP degree")
+    session.settle(trial_window)
+    shots.append(session.screenshot(trial_window, "trial-window-trials"))
 
-    session.click(f1, FORM1["Command5"])
-    f2 = session.wait_form(2)
-    session.click(f2, FORM2["Text1"])
+    session.click(trial_window, TRIAL_WINDOW["saveButton"])
+    experimenter_window = session.wait_form(2)
+    session.click(experimenter_window, EXPERIMENTER_WINDOW["nameBox"])
     session.type_text(NAME)
-    session.settle(f2)
-    shots.append(session.screenshot(f2, "form2-experimenter"))
+    session.settle(experimenter_window)
+    shots.append(session.screenshot(experimenter_window, "experimenter-window-experimenter"))
 
-    session.click(f2, FORM2["Command1"])
-    f3 = session.wait_form(3)
+    session.click(experimenter_window, EXPERIMENTER_WINDOW["nextButton"])
+    viewer_window = session.wait_form(3)
     _, text = rc.read_when(os.path.join(session.workdir, "sample.txt"),
                            lambda t: t.endswith("時\r\n"), 30, "the record file")
     summary, _ = rc.parse(text)
     marks = "".join(m for _, _, m in rc.triplets(summary["record"]))
-    wait_plot(session, f3, marks, "the experiment")
-    session.settle(f3)
-    shots.append(session.screenshot(f3, "form3-viewer"))
+    wait_plot(session, viewer_window, marks, "the experiment")
+    session.settle(viewer_window)
+    shots.append(session.screenshot(viewer_window, "viewer-viewer"))
     shots.append(session.screenshot(None, "screen"))
-    for shot, layout in ((shots[1], xs.FORM1), (shots[2], xs.FORM2), (shots[3], xs.FORM3)):
+    for shot, layout in ((shots[1], xs.TRIAL_WINDOW), (shots[2], xs.EXPERIMENTER_WINDOW), (shots[3], xs.VIEWER_WINDOW)):
         shots.append(outline(shot, layout))
     for shot in shots:
         log(shot)

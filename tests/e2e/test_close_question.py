@@ -1,4 +1,7 @@
 #!/usr/bin/env python3
+# SPDX-FileCopyrightText: 2026 The esp-experiment developers
+# SPDX-License-Identifier: MIT
+
 """Closing the last window as a user would, with and without trials that no
 save has put in a file. With nothing unsaved the program just ends. With an
 unsaved trial it asks first: closing the question, Escape and Return go
@@ -13,52 +16,53 @@ sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 
 import recordcheck as rc  # noqa: E402
 import xsession as xs  # noqa: E402
-from xsession import FORM1, log  # noqa: E402
+from xsession import TRIAL_WINDOW, log  # noqa: E402
 
 FILE_NAME = "question.txt"
 
 
-def take_trial(session, f1):
+def take_trial(session, trial_window):
     """Start, wait for a × (two ticks), answer ○; again where the answer fell
     between the end of a pause and the next ×."""
     for _ in range(4):
         # A window just shown may still be painting: that is no trial.
-        session.settle(f1)
-        before = session.control_image(f1, FORM1["Text1"]).key()
-        session.click(f1, FORM1["Command1"])
-        xs.wait_ticks(session, f1, 2)
-        session.click(f1, FORM1["Command4"])
+        session.settle(trial_window)
+        before = session.control_image(trial_window, TRIAL_WINDOW["trialCountBox"]).key()
+        session.click(trial_window, TRIAL_WINDOW["startButton"])
+        xs.wait_ticks(session, trial_window, 2)
+        session.click(trial_window, TRIAL_WINDOW["circleButton"])
         try:
-            xs.wait_changed(session, f1, FORM1["Text1"], before, 5, "the trial count")
-            session.settle(f1)
+            xs.wait_changed(session, trial_window, TRIAL_WINDOW["trialCountBox"], before, 5, "the trial count")
+            session.settle(trial_window)
             return
         except xs.Timeout:
             pass
     raise AssertionError("no trial was taken")
 
 
-def boxes(session, f1):
-    return [session.control_image(f1, FORM1[name]).key()
-            for name in ("Text1", "Text3", "Text7", "Text8", "Text9")]
+def boxes(session, trial_window):
+    return [session.control_image(trial_window, TRIAL_WINDOW[name]).key()
+            for name in ("trialCountBox", "totalHitsBox", "circleHitsBox", "runningRecordBox",
+                         "commentBox")]
 
 
 def run(session):
     log("nothing taken: closing ends the program")
     program = session.start_program()
-    f1 = session.wait_form(1)
-    session.settle(f1)
-    xs.expect_clean_exit(session, program, (f1,), 30)
+    trial_window = session.wait_form(1)
+    session.settle(trial_window)
+    xs.expect_clean_exit(session, program, (trial_window,), 30)
     program.kill()
 
     log("an unsaved trial: the question, going back three ways, then ending")
     program = session.start_program()
-    f1 = session.wait_form(1)
-    session.click(f1, FORM1["Text9"])
+    trial_window = session.wait_form(1)
+    session.click(trial_window, TRIAL_WINDOW["commentBox"])
     session.type_text("kept")
-    take_trial(session, f1)
-    shown = boxes(session, f1)
+    take_trial(session, trial_window)
+    shown = boxes(session, trial_window)
     for way in ("close", "Escape", "Return"):
-        session.x.request_close(f1.id)
+        session.x.request_close(trial_window.id)
         dialog = xs.wait_question(session)
         session.x.raise_window(dialog.id)
         if way == "close":
@@ -66,39 +70,39 @@ def run(session):
         else:
             session.key(way)
         session.wait_form_gone(dialog)
-        session.settle(f1)
+        session.settle(trial_window)
         assert program.alive(), f"going back with {way} ended the program"
         assert session.forms().get(1) is not None, f"the trial window went with {way}"
-        assert boxes(session, f1) == shown, f"going back with {way} changed a box"
-    xs.expect_clean_exit(session, program, (f1,), 30, question=True)
+        assert boxes(session, trial_window) == shown, f"going back with {way} changed a box"
+    xs.expect_clean_exit(session, program, (trial_window,), 30, question=True)
     program.kill()
 
     log("closed inside the pause of an answer: the question there, and a clean end from it")
     program = session.start_program()
-    f1 = session.wait_form(1)
-    take_trial(session, f1)
-    session.settle(f1)
-    before = session.control_image(f1, FORM1["Text1"]).key()
-    session.click(f1, FORM1["Command1"])
-    xs.wait_ticks(session, f1, 2)
-    session.click(f1, FORM1["Command4"])
-    xs.wait_changed(session, f1, FORM1["Text1"], before, 5, "the second trial")
-    xs.expect_clean_exit(session, program, (f1,), 30, question=True)
+    trial_window = session.wait_form(1)
+    take_trial(session, trial_window)
+    session.settle(trial_window)
+    before = session.control_image(trial_window, TRIAL_WINDOW["trialCountBox"]).key()
+    session.click(trial_window, TRIAL_WINDOW["startButton"])
+    xs.wait_ticks(session, trial_window, 2)
+    session.click(trial_window, TRIAL_WINDOW["circleButton"])
+    xs.wait_changed(session, trial_window, TRIAL_WINDOW["trialCountBox"], before, 5, "the second trial")
+    xs.expect_clean_exit(session, program, (trial_window,), 30, question=True)
     program.kill()
 
     log("a trial, then saved: closing ends without a question")
     program = session.start_program()
-    f1 = session.wait_form(1)
-    take_trial(session, f1)
-    session.click(f1, FORM1["Text10"])
+    trial_window = session.wait_form(1)
+    take_trial(session, trial_window)
+    session.click(trial_window, TRIAL_WINDOW["recordFileBox"])
     session.type_text(FILE_NAME)
-    session.click(f1, FORM1["Command5"])
+    session.click(trial_window, TRIAL_WINDOW["saveButton"])
     _, text = rc.read_when(os.path.join(session.workdir, FILE_NAME),
                            lambda t: t.endswith('"\r\n'), 30, "the summary line")
     summary, _ = rc.parse(text)
     assert summary["trials"] == "1", f"saved {summary['trials']!r} trials"
-    f2 = session.wait_form(2)
-    xs.expect_clean_exit(session, program, (f2, f1), 30)
+    experimenter_window = session.wait_form(2)
+    xs.expect_clean_exit(session, program, (experimenter_window, trial_window), 30)
 
 
 if __name__ == "__main__":

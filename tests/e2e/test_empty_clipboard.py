@@ -1,4 +1,7 @@
 #!/usr/bin/env python3
+# SPDX-FileCopyrightText: 2026 The esp-experiment developers
+# SPDX-License-Identifier: MIT
+
 """Pasting into every kind of text box while the clipboard and the X
 selection are empty, as they are after logging in: with Ctrl+V and with the
 middle mouse button. The program must survive each and go on answering."""
@@ -9,20 +12,20 @@ import sys
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 
 import xsession as xs  # noqa: E402
-from xsession import FORM1, FORM2, FORM3, log  # noqa: E402
+from xsession import TRIAL_WINDOW, EXPERIMENTER_WINDOW, VIEWER_WINDOW, log  # noqa: E402
 
 # (window, box, kind of box)
 BOXES = [
-    (1, "Text10", "single-line"),
-    (1, "Text9", "multi-line"),
-    (1, "Text1", "multi-line, right-aligned"),
-    (1, "Text8", "long text with scroll bar"),
-    (2, "Text1", "single-line"),
-    (2, "Text3", "multi-line"),
-    (3, "Text1", "long text"),
+    (1, "recordFileBox", "single-line"),
+    (1, "commentBox", "multi-line"),
+    (1, "trialCountBox", "multi-line, right-aligned"),
+    (1, "runningRecordBox", "long text with scroll bar"),
+    (2, "nameBox", "single-line"),
+    (2, "dateBox", "multi-line"),
+    (3, "fileTextBox", "long text"),
 ]
 GESTURES = ["ctrl+v", "middle button"]
-LAYOUTS = {1: FORM1, 2: FORM2, 3: FORM3}
+LAYOUTS = {1: TRIAL_WINDOW, 2: EXPERIMENTER_WINDOW, 3: VIEWER_WINDOW}
 
 
 def open_window(session, role):
@@ -32,11 +35,11 @@ def open_window(session, role):
         if session.program is not None:
             session.program.kill()
         session.start_program()
-    f1 = session.wait_form(1)
+    trial_window = session.wait_form(1)
     if role >= 2 and 2 not in session.forms():
-        session.click(f1, FORM1["Command5"])
+        session.click(trial_window, TRIAL_WINDOW["saveButton"])
     if role == 3 and 3 not in session.forms():
-        session.click(session.wait_form(2), FORM2["Command1"])
+        session.click(session.wait_form(2), EXPERIMENTER_WINDOW["nextButton"])
     window = session.wait_form(role)
     session.x.raise_window(window.id)
     session.settle(window)

@@ -1,4 +1,7 @@
 #!/usr/bin/env python3
+# SPDX-FileCopyrightText: 2026 The esp-experiment developers
+# SPDX-License-Identifier: MIT
+
 """One experiment from start to finish, as a person runs it: comment and
 file name, several trials with both answer buttons (one answer given again
 during the pause), the chance probability, saving, the experimenter's name,
@@ -16,7 +19,7 @@ sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 
 import recordcheck as rc  # noqa: E402
 import xsession as xs  # noqa: E402
-from xsession import FORM1, FORM2, FORM3, log, wait_until  # noqa: E402
+from xsession import TRIAL_WINDOW, EXPERIMENTER_WINDOW, VIEWER_WINDOW, log, wait_until  # noqa: E402
 
 COMMENT = "テスト run 一"
 FILE_NAME = "e2e-record.txt"
@@ -26,24 +29,24 @@ ANSWERS = ["o", "x", "x", "o", "o", "x", "o", "x"]
 # After this answer the other button is pressed at once, inside the pause.
 PAUSE_PRESS_AFTER = 3
 PAUSE_SECONDS = 1.0
-BUTTONS = {"o": "Command4", "x": "Command3"}
+BUTTONS = {"o": "circleButton", "x": "crossButton"}
 # A record edited by hand: read character by character its marks are
 # ○ ○ ×; read in triplet steps only the first ○ would count.
 OTHER_RECORD = "oo○○xo×"
 OTHER_MARKS = "○○×"
 
 
-def answer(session, f1, letter):
+def answer(session, trial_window, letter):
     """Start, wait until a × has been shown (two ticks), answer. An answer
     that falls between the end of a pause and the next × is not taken, as
     the program's rules say; then the run is started again."""
     for attempt in range(4):
-        before = session.control_image(f1, FORM1["Text1"]).key()
-        session.click(f1, FORM1["Command1"])
-        xs.wait_ticks(session, f1, 2)
-        session.click(f1, FORM1[BUTTONS[letter]])
+        before = session.control_image(trial_window, TRIAL_WINDOW["trialCountBox"]).key()
+        session.click(trial_window, TRIAL_WINDOW["startButton"])
+        xs.wait_ticks(session, trial_window, 2)
+        session.click(trial_window, TRIAL_WINDOW[BUTTONS[letter]])
         try:
-            xs.wait_changed(session, f1, FORM1["Text1"], before, 5, "the trial count to change")
+            xs.wait_changed(session, trial_window, TRIAL_WINDOW["trialCountBox"], before, 5, "the trial count to change")
             return time.monotonic()
         except xs.Timeout:
             log(f"  answer {letter} not taken (attempt {attempt + 1}); starting again")
@@ -92,7 +95,7 @@ def check_walk(image, marks, what):
 def wait_plot(session, window, marks, what, timeout=30):
     def plotted():
         session.check_alive()
-        image = session.control_image(window, FORM3["Picture1"])
+        image = session.control_image(window, VIEWER_WINDOW["walkPicture"])
         if image is None or not red_points(image):
             return None
         return image
@@ -160,14 +163,14 @@ def run(session):
 
     session.x.add_keys(COMMENT + NAME)
     program = session.start_program()
-    f1 = session.wait_form(1)
-    check_window(f1, FORM1, "the trial window")
-    session.settle(f1)
+    trial_window = session.wait_form(1)
+    check_window(trial_window, TRIAL_WINDOW, "the trial window")
+    session.settle(trial_window)
 
     log("comment and file name")
-    session.click(f1, FORM1["Text9"])
+    session.click(trial_window, TRIAL_WINDOW["commentBox"])
     session.type_text(COMMENT)
-    session.click(f1, FORM1["Text10"])
+    session.click(trial_window, TRIAL_WINDOW["recordFileBox"])
     session.type_text(FILE_NAME)
 
     log("trials")
@@ -180,15 +183,15 @@ def run(session):
             # Nothing depends on it: a start inside the pause is allowed,
             # and an answer that is not taken is started again.
             time.sleep(max(0.0, answered_at + PAUSE_SECONDS - time.monotonic()))
-        answered_at = answer(session, f1, letter)
+        answered_at = answer(session, trial_window, letter)
         given.append(letter)
         if i == PAUSE_PRESS_AFTER:
             again = "x" if letter == "o" else "o"
-            before = session.control_image(f1, FORM1["Text1"]).key()
-            session.click(f1, FORM1[BUTTONS[again]])
+            before = session.control_image(trial_window, TRIAL_WINDOW["trialCountBox"]).key()
+            session.click(trial_window, TRIAL_WINDOW[BUTTONS[again]])
             clicked_after = time.monotonic() - answered_at
             try:
-                xs.wait_changed(session, f1, FORM1["Text1"], before, 5,
+                xs.wait_changed(session, trial_window, TRIAL_WINDOW["trialCountBox"], before, 5,
                              "the trial count to change")
                 given.append(again)
                 pause_pair = (len(given) - 2, len(given) - 1)
@@ -199,28 +202,28 @@ def run(session):
                 log(f"  the press in the pause came {clicked_after:.2f} s late; not checked")
 
     log("chance probability")
-    before = session.control_image(f1, FORM1["Text12"]).key()
-    session.click(f1, FORM1["Command2"])
-    xs.wait_changed(session, f1, FORM1["Text12"], before, 10, "the ESP degree to show")
-    session.settle(f1)
-    log("screenshot: " + session.screenshot(f1, "form1-trials"))
+    before = session.control_image(trial_window, TRIAL_WINDOW["espDegreeBox"]).key()
+    session.click(trial_window, TRIAL_WINDOW["chanceButton"])
+    xs.wait_changed(session, trial_window, TRIAL_WINDOW["espDegreeBox"], before, 10, "the ESP degree to show")
+    session.settle(trial_window)
+    log("screenshot: " + session.screenshot(trial_window, "trial-window-trials"))
 
     log("save")
-    session.click(f1, FORM1["Command5"])
+    session.click(trial_window, TRIAL_WINDOW["saveButton"])
     data, text = rc.read_when(record_path, lambda t: t.endswith('"\r\n'), 30, "the summary line")
-    f2 = session.wait_form(2)
+    experimenter_window = session.wait_form(2)
     opened = now()
-    check_window(f2, FORM2, "the experimenter window")
+    check_window(experimenter_window, EXPERIMENTER_WINDOW, "the experimenter window")
     marks = check_summary(data, text, given, pause_pair)
 
     log("experimenter")
-    session.click(f2, FORM2["Text1"])
+    session.click(experimenter_window, EXPERIMENTER_WINDOW["nameBox"])
     session.type_text(NAME)
-    session.click(f2, FORM2["Text2"])
+    session.click(experimenter_window, EXPERIMENTER_WINDOW["birthDateBox"])
     session.type_text(BIRTH)
-    session.settle(f2)
-    log("screenshot: " + session.screenshot(f2, "form2-experimenter"))
-    session.click(f2, FORM2["Command1"])
+    session.settle(experimenter_window)
+    log("screenshot: " + session.screenshot(experimenter_window, "experimenter-window-experimenter"))
+    session.click(experimenter_window, EXPERIMENTER_WINDOW["nextButton"])
     data, text = rc.read_when(record_path, lambda t: t.endswith("時\r\n"), 30,
                            "the experimenter line")
     lines = experimenter_lines(text)
@@ -230,40 +233,40 @@ def run(session):
                        now())
 
     log("viewer")
-    f3 = session.wait_form(3)
-    check_window(f3, FORM3, "the viewer")
-    wait_plot(session, f3, marks, "the experiment")
-    session.settle(f3)
-    log("screenshot: " + session.screenshot(f3, "form3-viewer"))
+    viewer_window = session.wait_form(3)
+    check_window(viewer_window, VIEWER_WINDOW, "the viewer")
+    wait_plot(session, viewer_window, marks, "the experiment")
+    session.settle(viewer_window)
+    log("screenshot: " + session.screenshot(viewer_window, "viewer-viewer"))
 
     log("another file")
-    session.click(f3, FORM3["Command1"])
+    session.click(viewer_window, VIEWER_WINDOW["otherFileButton"])
     dialog = wait_until(lambda: (session.check_alive(), session.forms()["dialogs"])[1], 30,
                         "the open-file dialog")[0]
     session.settle(dialog)
     session.type_text(other_path)
     session.key("Return")
     session.wait_form_gone(dialog)
-    wait_plot(session, f3, OTHER_MARKS, "the other file")
-    session.settle(f3)
-    log("screenshot: " + session.screenshot(f3, "form3-other-file"))
+    wait_plot(session, viewer_window, OTHER_MARKS, "the other file")
+    session.settle(viewer_window)
+    log("screenshot: " + session.screenshot(viewer_window, "viewer-other-file"))
 
     log("close the viewer, then 次 again")
-    session.x.request_close(f3.id)
-    session.wait_form_gone(f3)
-    session.click(f2, FORM2["Command1"])
+    session.x.request_close(viewer_window.id)
+    session.wait_form_gone(viewer_window)
+    session.click(experimenter_window, EXPERIMENTER_WINDOW["nextButton"])
     data, text = rc.read_when(record_path, lambda t: len(experimenter_lines(t)) == 2, 30,
                            "the second experimenter line")
     lines = experimenter_lines(text)
     assert lines[1]["name"] == "", f"the name box was not cleared: {lines[1]['name']!r}"
     assert (lines[1]["birth"], lines[1]["date"], lines[1]["time"]) == (
         lines[0]["birth"], lines[0]["date"], lines[0]["time"]), f"second line {lines[1]}"
-    f3 = session.wait_form(3)
+    viewer_window = session.wait_form(3)
     # The reopened viewer plots the marks that the other file left behind.
-    wait_plot(session, f3, OTHER_MARKS, "the reopened viewer")
+    wait_plot(session, viewer_window, OTHER_MARKS, "the reopened viewer")
 
     log("close every window")
-    xs.expect_clean_exit(session, program, (f3, f2, f1), 30)
+    xs.expect_clean_exit(session, program, (viewer_window, experimenter_window, trial_window), 30)
 
 
 if __name__ == "__main__":

@@ -1,4 +1,7 @@
 #!/usr/bin/env python3
+# SPDX-FileCopyrightText: 2026 The esp-experiment developers
+# SPDX-License-Identifier: MIT
+
 """Nothing is kept between runs: with HOME and XDG_CONFIG_HOME pointing at
 empty folders, a run that saves, views, opens and cancels the open-file
 dialog and opens a file with it leaves both folders empty. Qt's own file
@@ -12,7 +15,7 @@ sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 
 import recordcheck as rc  # noqa: E402
 import xsession as xs  # noqa: E402
-from xsession import FORM1, FORM2, FORM3, log, wait_until  # noqa: E402
+from xsession import TRIAL_WINDOW, EXPERIMENTER_WINDOW, VIEWER_WINDOW, log, wait_until  # noqa: E402
 
 FILE_NAME = "kept.txt"
 
@@ -22,8 +25,8 @@ def contents(folder):
                   for root, dirs, files in os.walk(folder) for name in dirs + files)
 
 
-def open_dialog(session, f3):
-    session.click(f3, FORM3["Command1"])
+def open_dialog(session, viewer_window):
+    session.click(viewer_window, VIEWER_WINDOW["otherFileButton"])
     dialog = wait_until(lambda: (session.check_alive(), session.forms()["dialogs"])[1], 30,
                         "the open-file dialog")[0]
     session.settle(dialog)
@@ -40,31 +43,31 @@ def run(session):
         f.write(rc.encode('"試行数　 的中数　 偶然で出る率　 超能力度　 記録　oo○xo× コメント　"\r\n'))
 
     program = session.start_program(extra_env={"HOME": home, "XDG_CONFIG_HOME": config})
-    f1 = session.wait_form(1)
+    trial_window = session.wait_form(1)
     log("save and view")
-    session.click(f1, FORM1["Text10"])
+    session.click(trial_window, TRIAL_WINDOW["recordFileBox"])
     session.type_text(FILE_NAME)
-    session.click(f1, FORM1["Command5"])
+    session.click(trial_window, TRIAL_WINDOW["saveButton"])
     rc.read_when(os.path.join(session.workdir, FILE_NAME), lambda t: t.endswith('"\r\n'), 30,
                  "the summary line")
-    f2 = session.wait_form(2)
-    session.click(f2, FORM2["Command1"])
-    f3 = session.wait_form(3)
-    session.settle(f3)
+    experimenter_window = session.wait_form(2)
+    session.click(experimenter_window, EXPERIMENTER_WINDOW["nextButton"])
+    viewer_window = session.wait_form(3)
+    session.settle(viewer_window)
 
     log("open the dialog and cancel it")
-    dialog = open_dialog(session, f3)
+    dialog = open_dialog(session, viewer_window)
     session.key("Escape")
     session.wait_form_gone(dialog)
 
     log("open a file with the dialog")
-    dialog = open_dialog(session, f3)
+    dialog = open_dialog(session, viewer_window)
     session.type_text(other)
     session.key("Return")
     session.wait_form_gone(dialog)
-    session.settle(f3)
+    session.settle(viewer_window)
 
-    xs.expect_clean_exit(session, program, (f3, f2, f1), 30)
+    xs.expect_clean_exit(session, program, (viewer_window, experimenter_window, trial_window), 30)
     for folder in (home, config):
         left = contents(folder)
         assert not left, f"the run left {left} in {folder}"

@@ -1,4 +1,7 @@
 #!/usr/bin/env python3
+# SPDX-FileCopyrightText: 2026 The esp-experiment developers
+# SPDX-License-Identifier: MIT
+
 """A subject who keeps clicking ○ fast: every click lands in the one-second
 pause of the one before and counts as a further answer at the same stopped
 counter, until the pauses nest as deep as the program lets them; the answer
@@ -14,7 +17,7 @@ sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 
 import recordcheck as rc  # noqa: E402
 import xsession as xs  # noqa: E402
-from xsession import FORM1, log  # noqa: E402
+from xsession import TRIAL_WINDOW, log  # noqa: E402
 
 PRESSES = 400
 CHUNK = 50
@@ -30,20 +33,20 @@ MOST_ANSWERS = 2 * (32 + 1)
 def run(session):
     record_path = os.path.join(session.workdir, FILE_NAME)
     program = session.start_program(stack_bytes=STACK_BYTES)
-    f1 = session.wait_form(1)
-    session.click(f1, FORM1["Text10"])
+    trial_window = session.wait_form(1)
+    session.click(trial_window, TRIAL_WINDOW["recordFileBox"])
     session.type_text(FILE_NAME)
-    session.click(f1, FORM1["Command1"])
-    xs.wait_ticks(session, f1, 2)
-    x, y = session.point(f1, FORM1["Command4"])
+    session.click(trial_window, TRIAL_WINDOW["startButton"])
+    xs.wait_ticks(session, trial_window, 2)
+    x, y = session.point(trial_window, TRIAL_WINDOW["circleButton"])
     started = time.monotonic()
     for done in range(0, PRESSES, CHUNK):
         session.xdotool(*session.click_args(x, y, 1, CHUNK, INTERVAL_MS))
         session.check_alive()
-        session.settle(f1, timeout=30)
+        session.settle(trial_window, timeout=30)
     log(f"  {PRESSES} presses in {time.monotonic() - started:.1f} s, program alive")
 
-    session.click(f1, FORM1["Command5"])
+    session.click(trial_window, TRIAL_WINDOW["saveButton"])
     _, text = rc.read_when(record_path, lambda t: t.endswith('"\r\n'), 60, "the summary line")
     summary, _ = rc.parse(text)
     triplets = rc.triplets(summary["record"])
@@ -55,7 +58,7 @@ def run(session):
     # Fewer than 33 only where the test machine stalled for over a second
     # between two presses, letting the pauses end before they nested deep.
     assert len(triplets) >= 2, f"only {len(triplets)} of {PRESSES} presses taken"
-    xs.expect_clean_exit(session, program, (session.wait_form(2), f1), 60)
+    xs.expect_clean_exit(session, program, (session.wait_form(2), trial_window), 60)
 
 
 if __name__ == "__main__":

@@ -1,4 +1,7 @@
 #!/usr/bin/env python3
+# SPDX-FileCopyrightText: 2026 The esp-experiment developers
+# SPDX-License-Identifier: MIT
+
 """A named pipe without a partner as the record file: typed into
 "記録するファイル" for "記録する" and for "次", and picked with
 "別のファイル" in the viewer. Each time a message must come up, the window
@@ -13,7 +16,7 @@ import time
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 
 import xsession as xs  # noqa: E402
-from xsession import FORM1, FORM2, FORM3, log, wait_until  # noqa: E402
+from xsession import TRIAL_WINDOW, EXPERIMENTER_WINDOW, VIEWER_WINDOW, log, wait_until  # noqa: E402
 
 
 def dialogs(session):
@@ -32,13 +35,13 @@ def expect_message(session, what):
     session.wait_form_gone(dialog)
 
 
-def set_record_name(session, f1, path):
-    session.x.raise_window(f1.id)
-    session.settle(f1)
-    session.click(f1, FORM1["Text10"])
+def set_record_name(session, trial_window, path):
+    session.x.raise_window(trial_window.id)
+    session.settle(trial_window)
+    session.click(trial_window, TRIAL_WINDOW["recordFileBox"])
     session.key("ctrl+a", "BackSpace")
     session.type_text(path)
-    session.settle(f1)
+    session.settle(trial_window)
 
 
 def run(session):
@@ -46,47 +49,47 @@ def run(session):
     os.mkfifo(pipe)
     good = os.path.join(session.workdir, "record.txt")
     program = session.start_program()
-    f1 = session.wait_form(1)
-    session.settle(f1)
+    trial_window = session.wait_form(1)
+    session.settle(trial_window)
 
     log("記録する with the pipe")
-    set_record_name(session, f1, pipe)
-    session.click(f1, FORM1["Command5"])
+    set_record_name(session, trial_window, pipe)
+    session.click(trial_window, TRIAL_WINDOW["saveButton"])
     expect_message(session, "the message for 記録する")
-    session.settle(f1)
+    session.settle(trial_window)
     assert 2 not in session.forms(), "記録する opened the experimenter window"
 
     log("記録する with a file, then 次 with the pipe")
-    set_record_name(session, f1, good)
-    session.click(f1, FORM1["Command5"])
-    f2 = session.wait_form(2)
+    set_record_name(session, trial_window, good)
+    session.click(trial_window, TRIAL_WINDOW["saveButton"])
+    experimenter_window = session.wait_form(2)
     wait_until(lambda: os.path.exists(good), 30, "the record file")
-    set_record_name(session, f1, pipe)
-    session.x.raise_window(f2.id)
-    session.settle(f2)
-    session.click(f2, FORM2["Command1"])
+    set_record_name(session, trial_window, pipe)
+    session.x.raise_window(experimenter_window.id)
+    session.settle(experimenter_window)
+    session.click(experimenter_window, EXPERIMENTER_WINDOW["nextButton"])
     expect_message(session, "the message for 次")
-    session.settle(f2)
+    session.settle(experimenter_window)
     assert 3 not in session.forms(), "次 opened the viewer"
 
     log("次 with the file, then 別のファイル with the pipe")
-    set_record_name(session, f1, good)
-    session.x.raise_window(f2.id)
-    session.settle(f2)
-    session.click(f2, FORM2["Command1"])
-    f3 = session.wait_form(3)
-    session.settle(f3)
-    session.click(f3, FORM3["Command1"])
+    set_record_name(session, trial_window, good)
+    session.x.raise_window(experimenter_window.id)
+    session.settle(experimenter_window)
+    session.click(experimenter_window, EXPERIMENTER_WINDOW["nextButton"])
+    viewer_window = session.wait_form(3)
+    session.settle(viewer_window)
+    session.click(viewer_window, VIEWER_WINDOW["otherFileButton"])
     chooser = wait_until(lambda: dialogs(session), 30, "the open-file dialog")[0]
     session.settle(chooser)
     session.type_text(pipe)
     session.key("Return")
     session.wait_form_gone(chooser)
     expect_message(session, "the message for 別のファイル")
-    session.settle(f3)
+    session.settle(viewer_window)
 
     log("close every window")
-    xs.expect_clean_exit(session, program, (f3, f2, f1), 30)
+    xs.expect_clean_exit(session, program, (viewer_window, experimenter_window, trial_window), 30)
 
 
 if __name__ == "__main__":

@@ -1,4 +1,7 @@
 #!/usr/bin/env python3
+# SPDX-FileCopyrightText: 2026 The esp-experiment developers
+# SPDX-License-Identifier: MIT
+
 """The end-to-end scripts' own reading of record files: it must accept
 everything the program writes, line breaks typed into any box included, and
 reject what the program must never write."""

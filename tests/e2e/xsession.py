@@ -1,3 +1,6 @@
+# SPDX-FileCopyrightText: 2026 The esp-experiment developers
+# SPDX-License-Identifier: MIT
+
 """Runs the program under its own Xvfb server and works its windows as a
 person would: xdotool moves the pointer, clicks and types at the positions
 the window layouts give, and a small Xlib connection (ctypes, no extra
@@ -33,61 +36,61 @@ DPI = 96
 
 # Layouts in twips: window outer rectangle and controls relative to the
 # client area, (left, top, width, height).
-FORM1 = {
+TRIAL_WINDOW = {
     "window": (1230, 1755, 6975, 5580),
-    "Text8": (240, 0, 6615, 1215),
-    "Label7": (360, 1200, 975, 255),
-    "Text9": (1440, 1200, 5415, 270),
-    "Label6": (120, 1560, 1815, 375),
-    "Text2": (1560, 1560, 1110, 420),
-    "Label9": (2760, 1560, 1095, 375),
-    "Text12": (3960, 1560, 1215, 420),
-    "Text5": (5280, 1560, 1575, 1590),
-    "Label1": (1080, 2160, 1455, 375),
-    "Text7": (2520, 2040, 1215, 420),
-    "Label2": (1080, 2640, 1335, 495),
-    "Text6": (2520, 2520, 1215, 420),
-    "Label3": (720, 3120, 1575, 375),
-    "Text3": (2520, 3000, 1230, 420),
-    "Label5": (1320, 3600, 975, 375),
-    "Text1": (2520, 3480, 1230, 420),
-    "Label4": (2160, 3960, 135, 495),
-    "Text4": (2520, 3960, 1230, 420),
-    "Label8": (3960, 3240, 1095, 495),
-    "Text10": (3840, 3840, 1215, 495),
-    "Command1": (5520, 3240, 1110, 465),
-    "Command3": (5160, 3720, 855, 495),
-    "Command4": (6000, 3720, 855, 495),
-    "Command5": (3000, 4440, 1215, 615),
-    "Command2": (5280, 4440, 1575, 495),
+    "runningRecordBox": (240, 0, 6615, 1215),
+    "commentLabel": (360, 1200, 975, 255),
+    "commentBox": (1440, 1200, 5415, 270),
+    "chanceProbabilityLabel": (120, 1560, 1815, 375),
+    "chanceProbabilityBox": (1560, 1560, 1110, 420),
+    "espDegreeLabel": (2760, 1560, 1095, 375),
+    "espDegreeBox": (3960, 1560, 1215, 420),
+    "symbolBox": (5280, 1560, 1575, 1590),
+    "circleHitsLabel": (1080, 2160, 1455, 375),
+    "circleHitsBox": (2520, 2040, 1215, 420),
+    "crossHitsLabel": (1080, 2640, 1335, 495),
+    "crossHitsBox": (2520, 2520, 1215, 420),
+    "totalHitsLabel": (720, 3120, 1575, 375),
+    "totalHitsBox": (2520, 3000, 1230, 420),
+    "trialCountLabel": (1320, 3600, 975, 375),
+    "trialCountBox": (2520, 3480, 1230, 420),
+    "flashCountLabel": (2160, 3960, 135, 495),
+    "flashCountBox": (2520, 3960, 1230, 420),
+    "recordFileLabel": (3960, 3240, 1095, 495),
+    "recordFileBox": (3840, 3840, 1215, 495),
+    "startButton": (5520, 3240, 1110, 465),
+    "crossButton": (5160, 3720, 855, 495),
+    "circleButton": (6000, 3720, 855, 495),
+    "saveButton": (3000, 4440, 1215, 615),
+    "chanceButton": (5280, 4440, 1575, 495),
 }
-FORM2 = {
+EXPERIMENTER_WINDOW = {
     "window": (2355, 2355, 6780, 5940),
-    "Label4": (240, 120, 6495, 495),
-    "Label1": (840, 840, 1335, 495),
-    "Text1": (2280, 720, 2655, 495),
-    "Label2": (360, 1560, 1935, 495),
-    "Text2": (2280, 1440, 2655, 420),
-    "Label3": (840, 2160, 1335, 375),
-    "Text3": (2280, 2040, 1575, 450),
-    "Label6": (3960, 2160, 375, 375),
-    "Text5": (4320, 2040, 1215, 450),
-    "Command1": (2280, 3240, 2415, 855),
+    "instructionLabel": (240, 120, 6495, 495),
+    "nameLabel": (840, 840, 1335, 495),
+    "nameBox": (2280, 720, 2655, 495),
+    "birthDateLabel": (360, 1560, 1935, 495),
+    "birthDateBox": (2280, 1440, 2655, 420),
+    "dateLabel": (840, 2160, 1335, 375),
+    "dateBox": (2280, 2040, 1575, 450),
+    "timeLabel": (3960, 2160, 375, 375),
+    "timeBox": (4320, 2040, 1215, 450),
+    "nextButton": (2280, 3240, 2415, 855),
 }
-FORM3 = {
+VIEWER_WINDOW = {
     "window": (225, 1950, 8190, 5925),
-    "Text1": (120, 240, 7695, 1695),
-    "Text2": (120, 2160, 1815, 540),
-    "Picture1": (2040, 2040, 5775, 3855),
-    "Command1": (240, 4320, 1695, 615),
-    "Command2": (360, 5160, 1455, 615),
+    "fileTextBox": (120, 240, 7695, 1695),
+    "filePathBox": (120, 2160, 1815, 540),
+    "walkPicture": (2040, 2040, 5775, 3855),
+    "otherFileButton": (240, 4320, 1695, 615),
+    "printButton": (360, 5160, 1455, 615),
 }
-TITLE1 = "試行数"
-TITLE3 = "印刷"
+TRIAL_WINDOW_TITLE = "試行数"
+VIEWER_TITLE = "印刷"
 # The question before the last window's close drops unsaved trials.
 QUESTION_TITLE = "終了の確認"
 
-# A classic window frame at 96 DPI: the layouts give outer sizes.
+# The window frame at 96 DPI that the layouts' outer sizes include.
 FRAME_BORDER = 4
 FRAME_CAPTION = 23
 
@@ -657,9 +660,9 @@ class Session:
                 found["popups"].append(w)
             elif w.transient_for:
                 found["dialogs"].append(w)
-            elif w.name == TITLE1:
+            elif w.name == TRIAL_WINDOW_TITLE:
                 found[1] = w
-            elif w.name == TITLE3:
+            elif w.name == VIEWER_TITLE:
                 found[3] = w
             else:
                 found[2] = w
@@ -791,11 +794,11 @@ def wait_changed(session, window, rect, before, timeout, what):
 def wait_ticks(session, window, count, timeout=15):
     """Waits until the counter box has been repainted with `count` new values."""
     seen = 0
-    key = session.control_image(window, FORM1["Text4"]).key()
+    key = session.control_image(window, TRIAL_WINDOW["flashCountBox"]).key()
     deadline = time.monotonic() + timeout
     while seen < count:
         session.check_alive()
-        image = session.control_image(window, FORM1["Text4"])
+        image = session.control_image(window, TRIAL_WINDOW["flashCountBox"])
         if image is not None and image.key() != key:
             key = image.key()
             seen += 1

@@ -1,4 +1,7 @@
 #!/usr/bin/env python3
+# SPDX-FileCopyrightText: 2026 The esp-experiment developers
+# SPDX-License-Identifier: MIT
+
 """The .deb as a user's machine gets it: unpacked with dpkg-deb -x into a
 temporary root, its desktop entry and AppStream metadata valid and naming
 what the package installs, and the unpacked program started under Xvfb
@@ -91,9 +94,9 @@ def main():
         session = xs.Session(program, os.path.join(args.artifacts, "package"), "package")
         try:
             started = session.start_program()
-            form1 = session.wait_form(1)
-            log(f"the unpacked program shows {xs.TITLE1}: {form1}")
-            xs.expect_clean_exit(session, started, [form1], 30)
+            trial_window = session.wait_form(1)
+            log(f"the unpacked program shows {xs.TRIAL_WINDOW_TITLE}: {trial_window}")
+            xs.expect_clean_exit(session, started, [trial_window], 30)
         except AssertionError as error:
             xs.fail_with_context(session, error)
         finally:

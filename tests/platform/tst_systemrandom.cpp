@@ -1,4 +1,7 @@
-#include "DefaultServices.h"
+// SPDX-FileCopyrightText: 2026 The esp-experiment developers
+// SPDX-License-Identifier: MIT
+
+#include "SystemServices.h"
 
 #include <QTest>
 

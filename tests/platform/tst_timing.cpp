@@ -1,5 +1,8 @@
-#include "DefaultServices.h"
+// SPDX-FileCopyrightText: 2026 The esp-experiment developers
+// SPDX-License-Identifier: MIT
+
 #include "IntervalTimer.h"
+#include "SystemServices.h"
 
 #include <QElapsedTimer>
 #include <QSignalSpy>

@@ -1,7 +1,10 @@
+// SPDX-FileCopyrightText: 2026 The esp-experiment developers
+// SPDX-License-Identifier: MIT
+
 #pragma once
 
-#include "DefaultServices.h"
 #include "Services.h"
+#include "SystemServices.h"
 
 #include <QStringList>
 

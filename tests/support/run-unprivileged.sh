@@ -1,4 +1,7 @@
 #!/bin/sh
+# SPDX-FileCopyrightText: 2026 The esp-experiment developers
+# SPDX-License-Identifier: MIT
+
 # Runs a test program as the unprivileged user nobody when started as root,
 # for tests of what permission bits forbid: they do not bind root, under
 # which CI runs. The build tree may be out of nobody's reach (under /root,

@@ -1,6 +1,10 @@
+// SPDX-FileCopyrightText: 2026 The esp-experiment developers
+// SPDX-License-Identifier: MIT
+
 #include "WalkPicture.h"
 #include "WalkPlot.h"
 #include "WalkSpace.h"
+#include "WalkValues.h"
 
 #include <QImage>
 #include <QPainter>
@@ -32,7 +36,7 @@ QImage plottedStrokeByStroke(const QString& marks, const QSize& size)
 {
     QImage picture = blankPicture(size);
     picture.fill(Qt::white);
-    const std::vector<float> walk = WalkPlot::walkValues(marks);
+    const std::vector<float> walk = walkValues(marks);
     const WalkSpace space(marks.size(), size);
     const auto at = [&](std::size_t i) { return space.pixelOf(double(i), walk[i]); };
     const double halfWidth = std::abs(space.pixelWidth()) / 2;
@@ -85,9 +89,6 @@ class WalkPlotTest : public QObject
     Q_OBJECT
 
 private Q_SLOTS:
-    void walkValuesStepByMark_data();
-    void walkValuesStepByMark();
-    void twentyTwoHitsReachTheTopEdge();
     void plotsSegmentsAndBoxesAtTheWalkPoints();
     void drawsInDevicePixelsAtAnyPixelRatio();
     void emptyWalkDrawsOnlyTheOriginBox();
@@ -95,42 +96,6 @@ private Q_SLOTS:
     void looksLikeEveryStrokeDrawnInOrder();
     void pictureKeepsItsDrawing();
 };
-
-void WalkPlotTest::walkValuesStepByMark_data()
-{
-    QTest::addColumn<QString>("marks");
-    QTest::addColumn<QList<float>>("walk");
-
-    QTest::newRow("no marks") << QString() << QList<float>{0.0F};
-    QTest::newRow("hit, hit, miss")
-        << QStringLiteral("○○×") << QList<float>{0.0F, 0.05F, 0.1F, 0.05F};
-    QTest::newRow("misses fall") << QStringLiteral("×××")
-                                 << QList<float>{0.0F, -0.05F, -0.1F, -0.15F};
-    QTest::newRow("other characters keep the last step")
-        << QStringLiteral("○a×b") << QList<float>{0.0F, 0.05F, 0.1F, 0.05F, 7.4505806e-10F};
-    QTest::newRow("other characters before any mark stay at 0")
-        << QStringLiteral("ao○") << QList<float>{0.0F, 0.0F, 0.0F, 0.05F};
-    // Each value is the stored single-precision one plus exactly 1/20: back
-    // at the start the walk keeps the rounding of 0.05 to single precision,
-    // which neither double nor all-single arithmetic would.
-    QTest::newRow("a hit and a miss keep the rounding of 0.05")
-        << QStringLiteral("○×") << QList<float>{0.0F, 0.05F, 7.4505806e-10F};
-}
-
-void WalkPlotTest::walkValuesStepByMark()
-{
-    QFETCH(QString, marks);
-    QFETCH(QList<float>, walk);
-    const std::vector<float> values = WalkPlot::walkValues(marks);
-    QCOMPARE(QList<float>(values.begin(), values.end()), walk);
-}
-
-void WalkPlotTest::twentyTwoHitsReachTheTopEdge()
-{
-    const std::vector<float> values = WalkPlot::walkValues(QStringLiteral("○").repeated(22));
-    QCOMPARE(values.size(), std::size_t(23));
-    QVERIFY(values.back() == 1.1F);
-}
 
 // "○○×" on a 300 × 221 picture: x = 0.01 is the left edge and x = 3 the
 // right one, 100.33 pixels a step; y = 1.1 is the top and -1.1 the bottom,

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The esp-experiment developers
+// SPDX-License-Identifier: MIT
+
 // Cross-compiled for Windows and run under wine: writes what the Windows
 // conversion makes of every code, one case a line, for tst_cp932windows to
 // compare with the conversion of the Linux build.

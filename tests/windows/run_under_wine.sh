@@ -1,4 +1,7 @@
 #!/bin/sh
+# SPDX-FileCopyrightText: 2026 The esp-experiment developers
+# SPDX-License-Identifier: MIT
+
 # Runs a cross-compiled console program under wine64 with a throw-away
 # prefix and no display, and waits for wine's server to end, so that nothing
 # is left running. Usage: run_under_wine.sh WINE64 PROGRAM.exe ARGS...

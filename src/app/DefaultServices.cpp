@@ -1,0 +1,9 @@
+// SPDX-FileCopyrightText: 2026 The esp-experiment developers
+// SPDX-License-Identifier: MIT
+
+#include "DefaultServices.h"
+
+DefaultServices::DefaultServices()
+    : m_services{m_random, m_pause, m_clock, m_notifier, m_fileChooser, m_endQuestion}
+{
+}

@@ -1,0 +1,26 @@
+// SPDX-FileCopyrightText: 2026 The esp-experiment developers
+// SPDX-License-Identifier: MIT
+
+#pragma once
+
+#include "EndQuestionDialog.h"
+#include "RecordFileDialog.h"
+#include "Services.h"
+#include "SystemServices.h"
+
+// The real services, owned together so that they outlive every window.
+class DefaultServices
+{
+public:
+    DefaultServices();
+    Services& services() { return m_services; }
+
+private:
+    SystemRandom m_random;
+    EventLoopPause m_pause;
+    SystemClock m_clock;
+    MessageBoxNotifier m_notifier;
+    RecordFileDialog m_fileChooser;
+    EndQuestionDialog m_endQuestion;
+    Services m_services;
+};

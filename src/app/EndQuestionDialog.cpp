@@ -1,0 +1,23 @@
+// SPDX-FileCopyrightText: 2026 The esp-experiment developers
+// SPDX-License-Identifier: MIT
+
+#include "EndQuestionDialog.h"
+
+#include <QMessageBox>
+#include <QPushButton>
+
+bool EndQuestionDialog::endDespiteUnsaved(QWidget* parent, int unsavedTrials)
+{
+    QMessageBox box(QMessageBox::Warning, QStringLiteral("終了の確認"),
+                    QStringLiteral("記録していない試行が%1回あります。\n"
+                                   "終了すると、この%1回の試行は失われます。")
+                        .arg(unsavedTrials),
+                    QMessageBox::NoButton, parent);
+    QPushButton* end = box.addButton(QStringLiteral("終了する"), QMessageBox::DestructiveRole);
+    QPushButton* back = box.addButton(QStringLiteral("戻る"), QMessageBox::RejectRole);
+    // Return, Escape and the close button all keep the trials.
+    box.setDefaultButton(back);
+    box.setEscapeButton(back);
+    box.exec();
+    return box.clickedButton() == end;
+}

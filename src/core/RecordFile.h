@@ -1,0 +1,49 @@
+// SPDX-FileCopyrightText: 2026 The esp-experiment developers
+// SPDX-License-Identifier: MIT
+
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+
+// The record file on disk: whole-file reading and the two ways of writing
+// it, on bytes already in code page 932 (reading decodes). Every failure
+// comes back as a Japanese message that names the file and the reason, for
+// the windows to show; nothing here talks to the user itself.
+namespace RecordFile {
+
+// Largest file the reader takes: far beyond any real record (10^6 trials make ~5 MB).
+inline constexpr qint64 maxReadBytes = 64LL * 1024 * 1024;
+
+struct ReadResult
+{
+    bool ok = false;
+    QString text;
+    QString error; // Japanese, names the file and the reason
+};
+
+// Reads all bytes in one go and decodes them from code page 932; bytes that
+// are not code page 932 become U+FFFD. Refuses files over maxReadBytes, and
+// a named pipe or a socket, which could make the program wait for good.
+ReadResult read(const QString& path);
+
+struct WriteResult
+{
+    bool ok = false;
+    QString error; // Japanese, names the file and the reason
+};
+
+// Makes `bytes` the whole content of the file, creating it if needed. A
+// regular file is replaced through a temporary file in the same folder, so
+// that a failed write leaves the previous content as it was, except where a
+// new file would cut a hard link or change the owner, or where the folder
+// takes no temporary file: there, and on a device, it is written in place.
+// Refuses a name with a control character, a named pipe and a socket.
+WriteResult replace(const QString& path, const QByteArray& bytes);
+
+// Adds `bytes` at the end of the file, creating it if needed. A regular file
+// either takes all of them or is cut back to its old length. Refuses what
+// replace() refuses.
+WriteResult append(const QString& path, const QByteArray& bytes);
+
+} // namespace RecordFile

@@ -1,0 +1,52 @@
+// SPDX-FileCopyrightText: 2026 The esp-experiment developers
+// SPDX-License-Identifier: MIT
+
+#include "RecordSummary.h"
+
+#include <array>
+
+namespace {
+
+const QString firstLabel = QStringLiteral("\"試行数　");
+const QString experimenterLabel = QStringLiteral("氏名　");
+
+} // namespace
+
+SummaryReading readSummary(const QString& text)
+{
+    SummaryReading reading;
+    if (text.isEmpty()) {
+        reading.error = QStringLiteral("ファイルが空です（要約の行がありません）。");
+        return reading;
+    }
+    if (!text.startsWith(firstLabel)) {
+        // "次" appends to a file that "記録する" never wrote when the name
+        // was typed only after saving.
+        reading.error =
+            text.startsWith(experimenterLabel)
+                ? QStringLiteral("要約の行がありません（実験者の行だけです）。")
+                : QStringLiteral(
+                      "記録ファイルではありません（先頭が「\"試行数　」ではありません）。");
+        return reading;
+    }
+    const std::array<QString, 5> labels = {
+        QStringLiteral(" 的中数　"), QStringLiteral(" 偶然で出る率　"),
+        QStringLiteral(" 超能力度　"), QStringLiteral(" 記録　"), QStringLiteral(" コメント　")};
+    std::array<QString, 4> values;
+    qsizetype at = firstLabel.size();
+    for (std::size_t i = 0; i < labels.size(); ++i) {
+        const qsizetype found = text.indexOf(labels[i], at);
+        if (found < 0) {
+            reading.error = QStringLiteral("要約の行が途中で切れています（「%1」がありません）。")
+                                .arg(labels[i].trimmed());
+            return reading;
+        }
+        if (i < values.size()) {
+            values[i] = text.mid(at, found - at);
+        }
+        at = found + labels[i].size();
+    }
+    reading.ok = true;
+    reading.summary = {values[0], values[1], values[2], values[3]};
+    return reading;
+}

@@ -1,0 +1,28 @@
+// SPDX-FileCopyrightText: 2026 The esp-experiment developers
+// SPDX-License-Identifier: MIT
+
+#pragma once
+
+#include <QString>
+
+// The summary line of a record file, taken apart by its labels. The labels
+// come in a fixed order, and the values in front of the running record hold
+// none of them, so the first occurrence of each label after the one before
+// is the one the program wrote.
+struct RecordSummary
+{
+    // The box texts as stored.
+    QString trials;
+    QString hits;
+    QString chanceProbability;
+    QString espDegree;
+};
+
+struct SummaryReading
+{
+    bool ok = false;
+    RecordSummary summary;
+    QString error; // Japanese, says why the text is no record
+};
+
+SummaryReading readSummary(const QString& text);

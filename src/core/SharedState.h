@@ -1,0 +1,16 @@
+// SPDX-FileCopyrightText: 2026 The esp-experiment developers
+// SPDX-License-Identifier: MIT
+
+#pragma once
+
+#include <QString>
+
+// The only state that crosses window boundaries. The application owns it, so
+// it outlives every window; windows hold a reference.
+struct SharedState
+{
+    // Path of the record file; empty means that no file is written.
+    QString recordPath;
+    // One "○" (hit) or "×" (miss) per answered trial, in answer order.
+    QString markTrail;
+};

@@ -1,0 +1,28 @@
+// SPDX-FileCopyrightText: 2026 The esp-experiment developers
+// SPDX-License-Identifier: MIT
+
+#include "StandardOptions.h"
+
+#include <QCommandLineParser>
+#include <QCoreApplication>
+
+namespace StandardOptions {
+
+Options add(QCommandLineParser& parser)
+{
+    Options options{
+        {{QStringLiteral("h"), QStringLiteral("help")}, QStringLiteral("この使い方を表示します。")},
+        {{QStringLiteral("v"), QStringLiteral("version")},
+         QStringLiteral("バージョンを表示します。")}};
+    parser.addOption(options.help);
+    parser.addOption(options.version);
+    return options;
+}
+
+QString versionLine()
+{
+    return QCoreApplication::applicationName() + QLatin1Char(' ') +
+           QCoreApplication::applicationVersion() + QLatin1Char('\n');
+}
+
+} // namespace StandardOptions

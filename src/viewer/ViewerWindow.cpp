@@ -1,0 +1,96 @@
+// SPDX-FileCopyrightText: 2026 The esp-experiment developers
+// SPDX-License-Identifier: MIT
+
+#include "ViewerWindow.h"
+
+#include "Controls.h"
+#include "MarkExtraction.h"
+#include "RecordFile.h"
+#include "Services.h"
+#include "SharedState.h"
+#include "TextBox.h"
+#include "WalkPicture.h"
+
+#include <QPalette>
+#include <QPushButton>
+
+namespace {
+
+// The viewer's own file is read in triplet steps, another file character by
+// character.
+constexpr int ownFileStep = 3;
+constexpr int otherFileStep = 1;
+
+} // namespace
+
+ViewerWindow::ViewerWindow(SharedState& shared, Services& services, QWidget* parent)
+    : QWidget(parent), m_shared(shared), m_services(services)
+{
+    buildControls();
+    load();
+}
+
+void ViewerWindow::buildControls()
+{
+    using Controls::button;
+    using Controls::textBox;
+    setWindowTitle(QStringLiteral("印刷"));
+
+    m_fileTextBox =
+        textBox(this, {TextBox::Kind::MultiLine, Qt::AlignLeft, false}, {120, 240, 7695, 1695},
+                std::nullopt, QStringLiteral("記録ファイルの内容"));
+    m_filePathBox = textBox(this, {TextBox::Kind::SingleLine, Qt::AlignLeft, false},
+                            {120, 2160, 1815, 540}, 20.25, QStringLiteral("ファイル名"));
+    m_walkPicture = new WalkPicture(this);
+    m_walkPicture->setAccessibleName(QStringLiteral("当たり外れの推移"));
+    Twips::place(m_walkPicture, {2040, 2040, 5775, 3855});
+    m_otherFileButton = button(this, QStringLiteral("別のファイル"), {240, 4320, 1695, 615}, 14.25);
+    QPalette grey = m_otherFileButton->palette();
+    grey.setColor(QPalette::Button, QColor(192, 192, 192));
+    m_otherFileButton->setPalette(grey);
+    m_printButton = button(this, QStringLiteral("印刷"), {360, 5160, 1455, 615}, 20.25);
+
+    Twips::placeWindow(this, {225, 1950, 8190, 5925});
+
+    connect(m_otherFileButton, &QPushButton::clicked, this, &ViewerWindow::onOtherFileClicked);
+}
+
+void ViewerWindow::load()
+{
+    m_fileTextBox->setText(QString());
+    if (!m_shared.recordPath.isEmpty()) {
+        RecordFile::ReadResult read = RecordFile::read(m_shared.recordPath);
+        if (read.ok) {
+            m_fileTextBox->setText(read.text);
+        } else {
+            // Told once the window is up, not from inside its construction.
+            QMetaObject::invokeMethod(
+                this, [this, message = read.error] { m_services.notifier.warn(this, message); },
+                Qt::QueuedConnection);
+        }
+    }
+    m_filePathBox->setText(m_shared.recordPath);
+    if (m_shared.markTrail.isEmpty()) {
+        m_shared.markTrail = MarkExtraction::extractMarks(m_fileTextBox->text(), ownFileStep);
+    }
+    m_walkPicture->drawWalk(m_shared.markTrail);
+}
+
+void ViewerWindow::onOtherFileClicked()
+{
+    const QString path = m_services.fileChooser.chooseFileToOpen(this);
+    if (path.isEmpty()) {
+        return;
+    }
+    RecordFile::ReadResult read = RecordFile::read(path);
+    if (!read.ok) {
+        // The file on show stays, and so do the marks.
+        m_services.notifier.warn(this, read.error);
+        return;
+    }
+    m_fileTextBox->setText(QString());
+    m_fileTextBox->setText(read.text);
+    m_filePathBox->setText(path);
+    m_shared.markTrail = MarkExtraction::extractMarks(m_fileTextBox->text(), otherFileStep);
+    m_walkPicture->drawWalk(m_shared.markTrail);
+}

@@ -1,0 +1,193 @@
+// SPDX-FileCopyrightText: 2026 The esp-experiment developers
+// SPDX-License-Identifier: MIT
+
+#include "RecordFile.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
+#include <QTest>
+
+// The record file where permission bits decide, each test in a fresh
+// temporary folder. Needs a user that permission bits bind: run as root, the
+// test entry starts it as nobody.
+class RecordFilePermissionsTest : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void initTestCase();
+    void init();
+    void cleanup();
+
+    void readOnlyFileIsRefusedAndKept_data();
+    void readOnlyFileIsRefusedAndKept();
+    void writableFileInReadOnlyFolderIsWrittenInPlace_data();
+    void writableFileInReadOnlyFolderIsWrittenInPlace();
+    void newFileInReadOnlyFolderIsRefused_data();
+    void newFileInReadOnlyFolderIsRefused();
+    void unreadableFileIsRefused();
+
+private:
+    QString pathOf(const QString& name) const { return m_dir->filePath(name); }
+    void writeRaw(const QString& path, const QByteArray& bytes);
+    QByteArray readRaw(const QString& path);
+
+    std::unique_ptr<QTemporaryDir> m_dir;
+};
+
+namespace {
+
+const QByteArray oldContent = QByteArray::fromHex("228e8e8d739094814033220d0a");
+const QFile::Permissions readOnlyFolder = QFile::ReadOwner | QFile::ExeOwner;
+
+} // namespace
+
+void RecordFilePermissionsTest::initTestCase()
+{
+    init();
+    const QString probe = pathOf(QStringLiteral("probe"));
+    writeRaw(probe, QByteArray("x"));
+    QVERIFY(QFile::setPermissions(probe, QFile::ReadOwner));
+    QFile file(probe);
+    QVERIFY2(!file.open(QIODevice::WriteOnly | QIODevice::Append),
+             "permission bits do not bind this user; run the test through its ctest entry");
+    cleanup();
+}
+
+void RecordFilePermissionsTest::init()
+{
+    m_dir = std::make_unique<QTemporaryDir>();
+    QVERIFY(m_dir->isValid());
+}
+
+void RecordFilePermissionsTest::cleanup()
+{
+    // Permission changes made by a test must not stop the folder's removal.
+    QFile::setPermissions(m_dir->path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    m_dir.reset();
+}
+
+void RecordFilePermissionsTest::writeRaw(const QString& path, const QByteArray& bytes)
+{
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    QCOMPARE(file.write(bytes), bytes.size());
+}
+
+QByteArray RecordFilePermissionsTest::readRaw(const QString& path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        return QByteArray("<unreadable>");
+    }
+    return file.readAll();
+}
+
+void RecordFilePermissionsTest::readOnlyFileIsRefusedAndKept_data()
+{
+    QTest::addColumn<bool>("append");
+
+    QTest::newRow("replace") << false;
+    QTest::newRow("append") << true;
+}
+
+void RecordFilePermissionsTest::readOnlyFileIsRefusedAndKept()
+{
+    QFETCH(bool, append);
+    const QString path = pathOf(QStringLiteral("r.txt"));
+    writeRaw(path, oldContent);
+    QVERIFY(QFile::setPermissions(path, QFile::ReadOwner));
+
+    const QByteArray line("new\r\n");
+    const RecordFile::WriteResult written =
+        append ? RecordFile::append(path, line) : RecordFile::replace(path, line);
+    QVERIFY(!written.ok);
+    QVERIFY2(written.error.contains(QDir::toNativeSeparators(path)), qPrintable(written.error));
+    QVERIFY2(written.error.contains(
+                 QStringLiteral("ファイルが読み取り専用か、書き込む権限がありません")),
+             qPrintable(written.error));
+    QCOMPARE(readRaw(path), oldContent);
+}
+
+void RecordFilePermissionsTest::writableFileInReadOnlyFolderIsWrittenInPlace_data()
+{
+    QTest::addColumn<bool>("throughLink");
+
+    QTest::newRow("the file itself") << false;
+    QTest::newRow("a symbolic link in a writable folder") << true;
+}
+
+// The plain "create or empty" write succeeds here; so must the save, though
+// no temporary file can be put beside the record file.
+void RecordFilePermissionsTest::writableFileInReadOnlyFolderIsWrittenInPlace()
+{
+    QFETCH(bool, throughLink);
+    const QString folder = pathOf(QStringLiteral("read-only"));
+    QVERIFY(QDir().mkdir(folder));
+    const QString file = folder + QStringLiteral("/r.txt");
+    writeRaw(file, oldContent + QByteArray("experimenter line\r\n"));
+    const QFile::Permissions permissions = QFile::ReadOwner | QFile::WriteOwner | QFile::ReadUser |
+                                           QFile::WriteUser | QFile::ReadGroup;
+    QVERIFY(QFile::setPermissions(file, permissions));
+    QVERIFY(QFile::setPermissions(folder, readOnlyFolder));
+    const QString path = throughLink ? pathOf(QStringLiteral("link.txt")) : file;
+    if (throughLink) {
+        QVERIFY(QFile::link(file, path));
+    }
+
+    RecordFile::WriteResult written = RecordFile::replace(path, QByteArray("first\r\n"));
+    QVERIFY2(written.ok, qPrintable(written.error));
+    QCOMPARE(readRaw(file), QByteArray("first\r\n"));
+    written = RecordFile::append(path, QByteArray("line\r\n"));
+    QVERIFY2(written.ok, qPrintable(written.error));
+    written = RecordFile::replace(path, QByteArray("second\r\n"));
+    QVERIFY2(written.ok, qPrintable(written.error));
+    QCOMPARE(readRaw(file), QByteArray("second\r\n"));
+
+    QCOMPARE(QFileInfo(file).permissions(), permissions);
+    QCOMPARE(QDir(folder).entryList(QDir::Files), QStringList{QStringLiteral("r.txt")});
+    QCOMPARE(QFileInfo(path).isSymLink(), throughLink);
+    QFile::setPermissions(folder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+}
+
+void RecordFilePermissionsTest::newFileInReadOnlyFolderIsRefused_data()
+{
+    QTest::addColumn<bool>("append");
+
+    QTest::newRow("replace") << false;
+    QTest::newRow("append") << true;
+}
+
+void RecordFilePermissionsTest::newFileInReadOnlyFolderIsRefused()
+{
+    QFETCH(bool, append);
+    QVERIFY(QFile::setPermissions(m_dir->path(), readOnlyFolder));
+    const QString path = pathOf(QStringLiteral("new.txt"));
+
+    const QByteArray line("new\r\n");
+    const RecordFile::WriteResult written =
+        append ? RecordFile::append(path, line) : RecordFile::replace(path, line);
+    QVERIFY(!written.ok);
+    QVERIFY2(written.error.contains(QStringLiteral("フォルダ「%1」に書き込む権限がありません")
+                                        .arg(QDir::toNativeSeparators(m_dir->path()))),
+             qPrintable(written.error));
+    QVERIFY(QDir(m_dir->path()).isEmpty());
+}
+
+void RecordFilePermissionsTest::unreadableFileIsRefused()
+{
+    const QString path = pathOf(QStringLiteral("r.txt"));
+    writeRaw(path, oldContent);
+    QVERIFY(QFile::setPermissions(path, QFile::WriteOwner));
+
+    const RecordFile::ReadResult read = RecordFile::read(path);
+    QVERIFY(!read.ok);
+    QVERIFY(read.text.isEmpty());
+    QVERIFY2(read.error.contains(QStringLiteral("ファイルを読む権限がありません")),
+             qPrintable(read.error));
+}
+
+QTEST_GUILESS_MAIN(RecordFilePermissionsTest)
+#include "tst_recordfile_permissions.moc"

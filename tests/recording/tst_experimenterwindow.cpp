@@ -1,0 +1,236 @@
+// SPDX-FileCopyrightText: 2026 The esp-experiment developers
+// SPDX-License-Identifier: MIT
+
+#include "DateTimeText.h"
+#include "ExperimenterWindow.h"
+#include "FakeServices.h"
+#include "SharedState.h"
+#include "TextBox.h"
+
+#include <QDir>
+#include <QFile>
+#include <QLabel>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+
+// The experimenter window with a fake clock and notifier. The date and time
+// forms are those of the default locale, pinned to Japanese here.
+class ExperimenterWindowTest : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void init();
+    void cleanup();
+
+    void longTimeDropsTheTimeZone_data();
+    void longTimeDropsTheTimeZone();
+    void showsTheLayout();
+    void loadFillsDateAndTime();
+    void loadRunsAgainForANewWindow();
+    void typingIntoTheTimeBoxShowsTheCurrentTime();
+    void nextAppendsTheLineAndClearsTheName();
+    void nextWithoutAFileWritesNothing();
+    void nextKeepsEverythingWhenTheFileCannotBeWritten();
+    void nextReportsCharactersTheFileCannotHold();
+
+private:
+    QByteArray contentOf(const QString& path);
+
+    std::unique_ptr<QTemporaryDir> m_dir;
+};
+
+void ExperimenterWindowTest::init()
+{
+    QLocale::setDefault(QLocale(QLocale::Japanese, QLocale::Japan));
+    m_dir = std::make_unique<QTemporaryDir>();
+    QVERIFY(m_dir->isValid());
+}
+
+void ExperimenterWindowTest::cleanup()
+{
+    m_dir.reset();
+    QLocale::setDefault(QLocale::c());
+}
+
+QByteArray ExperimenterWindowTest::contentOf(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
+}
+
+void ExperimenterWindowTest::longTimeDropsTheTimeZone_data()
+{
+    QTest::addColumn<QString>("format");
+    QTest::addColumn<QString>("expected");
+
+    QTest::newRow("Japanese") << QStringLiteral("H時mm分ss秒 t") << QStringLiteral("H時mm分ss秒");
+    QTest::newRow("zone first") << QStringLiteral("t HH:mm:ss") << QStringLiteral("HH:mm:ss");
+    QTest::newRow("zone in the middle")
+        << QStringLiteral("HH:mm t 'Uhr'") << QStringLiteral("HH:mm 'Uhr'");
+    QTest::newRow("quoted t is text")
+        << QStringLiteral("h 'o''clock at' t") << QStringLiteral("h 'o''clock at'");
+    QTest::newRow("no zone") << QStringLiteral("HH:mm:ss") << QStringLiteral("HH:mm:ss");
+}
+
+void ExperimenterWindowTest::longTimeDropsTheTimeZone()
+{
+    QFETCH(QString, format);
+    QFETCH(QString, expected);
+    QCOMPARE(DateTimeText::withoutTimeZone(format), expected);
+}
+
+void ExperimenterWindowTest::showsTheLayout()
+{
+    FakeServices fake;
+    SharedState shared;
+    ExperimenterWindow form(shared, fake.services);
+    form.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&form));
+
+    QVERIFY(form.windowTitle().isEmpty());
+    QStringList captions;
+    for (const QLabel* label : form.findChildren<QLabel*>()) {
+        captions << label->text();
+    }
+    QCOMPARE(captions, (QStringList{QStringLiteral("実験記録を取る場合以下の項目をいれて下さい。"),
+                                    QStringLiteral("お名前"),
+                                    QStringLiteral("　　生年月日      　(入れなくても良い)"),
+                                    QStringLiteral("実験日"), QStringLiteral("時")}));
+    QCOMPARE(form.nextButton()->text(), QStringLiteral("次"));
+    QCOMPARE(form.nameBox()->style().kind, TextBox::Kind::SingleLine);
+    QCOMPARE(form.birthDateBox()->style().kind, TextBox::Kind::SingleLine);
+    QCOMPARE(form.dateBox()->style().kind, TextBox::Kind::MultiLine);
+    QCOMPARE(form.timeBox()->style().kind, TextBox::Kind::MultiLine);
+    QVERIFY(form.nameBox()->text().isEmpty());
+    QVERIFY(form.birthDateBox()->text().isEmpty());
+}
+
+void ExperimenterWindowTest::loadFillsDateAndTime()
+{
+    FakeServices fake;
+    fake.clock.date = QDate(2026, 3, 4);
+    fake.clock.time = QTime(21, 7, 9);
+    SharedState shared;
+    ExperimenterWindow form(shared, fake.services);
+    QCOMPARE(form.dateBox()->text(), QStringLiteral("2026/03/04"));
+    QCOMPARE(form.timeBox()->text(), QStringLiteral("21時07分09秒"));
+}
+
+void ExperimenterWindowTest::loadRunsAgainForANewWindow()
+{
+    FakeServices fake;
+    SharedState shared;
+    auto first = std::make_unique<ExperimenterWindow>(shared, fake.services);
+    first->dateBox()->setText(QStringLiteral("edited"));
+    first.reset();
+    fake.clock.date = QDate(2027, 1, 2);
+    ExperimenterWindow second(shared, fake.services);
+    QCOMPARE(second.dateBox()->text(), QStringLiteral("2027/01/02"));
+}
+
+void ExperimenterWindowTest::typingIntoTheTimeBoxShowsTheCurrentTime()
+{
+    FakeServices fake;
+    SharedState shared;
+    ExperimenterWindow form(shared, fake.services);
+    form.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&form));
+    fake.clock.time = QTime(10, 0, 1);
+
+    QTest::keyClicks(form.timeBox()->editorWidget(), QStringLiteral("x"));
+    QTRY_COMPARE(form.timeBox()->text(), QStringLiteral("10時00分01秒"));
+    // The program's own setting counts as a change too.
+    fake.clock.time = QTime(10, 0, 2);
+    form.timeBox()->setText(QStringLiteral("typed"));
+    QCOMPARE(form.timeBox()->text(), QStringLiteral("10時00分02秒"));
+}
+
+// Two presses: the second line has an empty name, because the first
+// cleared the box.
+void ExperimenterWindowTest::nextAppendsTheLineAndClearsTheName()
+{
+    FakeServices fake;
+    SharedState shared;
+    shared.recordPath = m_dir->filePath(QStringLiteral("record.txt"));
+    ExperimenterWindow form(shared, fake.services);
+    QSignalSpy viewer(&form, &ExperimenterWindow::viewerRequested);
+    form.nameBox()->setText(QStringLiteral("鈴木一"));
+
+    QTest::mouseClick(form.nextButton(), Qt::LeftButton);
+    QCOMPARE(viewer.count(), 1);
+    QVERIFY(form.nameBox()->text().isEmpty());
+    QTest::mouseClick(form.nextButton(), Qt::LeftButton);
+    QCOMPARE(viewer.count(), 2);
+
+    // 氏名　鈴木一 | 生年月日　 | 2026/12/20日 | 9時05分07秒時, twice, the second
+    // without the name.
+    const QByteArray day = QByteArray::fromHex("90b6944e8c8e93fa814020202020323032362f31322f3230"
+                                               "93fa2020398e9e303595aa303795628e9e0d0a");
+    QCOMPARE(contentOf(shared.recordPath),
+             QByteArray::fromHex("8e8196bc814097e996d888ea2020") + day +
+                 QByteArray::fromHex("8e8196bc81402020202020202020") + day);
+    QVERIFY(fake.notifier.messages.isEmpty());
+}
+
+void ExperimenterWindowTest::nextWithoutAFileWritesNothing()
+{
+    FakeServices fake;
+    SharedState shared;
+    ExperimenterWindow form(shared, fake.services);
+    QSignalSpy viewer(&form, &ExperimenterWindow::viewerRequested);
+    form.nameBox()->setText(QStringLiteral("鈴木一"));
+
+    QTest::mouseClick(form.nextButton(), Qt::LeftButton);
+    QCOMPARE(viewer.count(), 1);
+    // Nothing was stored, so the name stays.
+    QCOMPARE(form.nameBox()->text(), QStringLiteral("鈴木一"));
+    QVERIFY(QDir(m_dir->path()).isEmpty());
+    QVERIFY(fake.notifier.messages.isEmpty());
+}
+
+void ExperimenterWindowTest::nextKeepsEverythingWhenTheFileCannotBeWritten()
+{
+    FakeServices fake;
+    SharedState shared;
+    shared.recordPath = m_dir->filePath(QStringLiteral("nowhere/record.txt"));
+    ExperimenterWindow form(shared, fake.services);
+    QSignalSpy viewer(&form, &ExperimenterWindow::viewerRequested);
+    form.nameBox()->setText(QStringLiteral("鈴木一"));
+
+    QTest::mouseClick(form.nextButton(), Qt::LeftButton);
+    QCOMPARE(viewer.count(), 0);
+    QCOMPARE(form.nameBox()->text(), QStringLiteral("鈴木一"));
+    QCOMPARE(fake.notifier.messages.size(), 1);
+    QVERIFY(fake.notifier.messages.first().contains(QDir::toNativeSeparators(shared.recordPath)));
+
+    // Once the name is put right, the same press saves.
+    shared.recordPath = m_dir->filePath(QStringLiteral("record.txt"));
+    QTest::mouseClick(form.nextButton(), Qt::LeftButton);
+    QCOMPARE(viewer.count(), 1);
+    QVERIFY(
+        contentOf(shared.recordPath).startsWith(QByteArray::fromHex("8e8196bc814097e996d888ea")));
+}
+
+void ExperimenterWindowTest::nextReportsCharactersTheFileCannotHold()
+{
+    FakeServices fake;
+    SharedState shared;
+    shared.recordPath = m_dir->filePath(QStringLiteral("record.txt"));
+    ExperimenterWindow form(shared, fake.services);
+    QSignalSpy viewer(&form, &ExperimenterWindow::viewerRequested);
+    form.nameBox()->setText(QStringLiteral("Jörg\U0001F600"));
+
+    QTest::mouseClick(form.nextButton(), Qt::LeftButton);
+    QCOMPARE(viewer.count(), 1);
+    QCOMPARE(fake.notifier.messages.size(), 1);
+    const QString message = fake.notifier.messages.first();
+    QVERIFY2(message.contains(QStringLiteral("「ö」「\U0001F600」")), qPrintable(message));
+    QVERIFY2(message.contains(QStringLiteral("「?」に置き換えて")), qPrintable(message));
+    QVERIFY(contentOf(shared.recordPath).startsWith(QByteArray::fromHex("8e8196bc81404a3f72673f")));
+}
+
+QTEST_MAIN(ExperimenterWindowTest)
+#include "tst_experimenterwindow.moc"

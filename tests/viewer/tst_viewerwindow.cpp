@@ -1,0 +1,274 @@
+// SPDX-FileCopyrightText: 2026 The esp-experiment developers
+// SPDX-License-Identifier: MIT
+
+#include "Cp932.h"
+#include "FakeServices.h"
+#include "RecordFile.h"
+#include "SharedState.h"
+#include "TextBox.h"
+#include "ViewerWindow.h"
+#include "WalkPicture.h"
+#include "WalkPlot.h"
+
+#include <QFile>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTest>
+
+namespace {
+
+// A record whose step rules disagree: a "×" was typed in after the first
+// triplet, so step 3 finds "○" and step 1 "○××○".
+const QString editedRecord =
+    QStringLiteral("\"試行数　3 的中数　2 偶然で出る率　50.000% 超能力度　2 "
+                   "記録　oo○×xo×xx○ コメント　\"\r\n");
+const QString otherRecord = QStringLiteral("\"試行数　2 的中数　0 偶然で出る率　 超能力度　 "
+                                           "記録　xo×ox× コメント　別\"\r\n");
+
+// What the walk picture must show for these marks.
+QImage plotOf(const WalkPicture& picture, const QString& marks)
+{
+    QImage expected(picture.image().size(), QImage::Format_RGB32);
+    expected.setDevicePixelRatio(picture.image().devicePixelRatio());
+    WalkPlot::drawWalk(expected, marks);
+    return expected;
+}
+
+struct Fixture
+{
+    // Up on the screen, as the user clicks it.
+    static bool show(ViewerWindow& form)
+    {
+        form.show();
+        return QTest::qWaitForWindowExposed(&form);
+    }
+
+    QString write(const QString& name, const QByteArray& bytes)
+    {
+        const QString path = folder.filePath(name);
+        QFile file(path);
+        if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size()) {
+            qFatal("cannot write the fixture file");
+        }
+        return path;
+    }
+    QString writeRecord(const QString& name, const QString& text)
+    {
+        return write(name, Cp932::encode(text).bytes);
+    }
+    QString missing() const { return folder.filePath(QStringLiteral("ない.txt")); }
+
+    QTemporaryDir folder;
+    FakeServices fake;
+    SharedState shared;
+};
+
+// The viewer's visible state, to check that something left it as it was.
+struct Shown
+{
+    explicit Shown(const ViewerWindow& form, const SharedState& shared)
+        : fileTextBox(form.fileTextBox()->text()), filePathBox(form.filePathBox()->text()),
+          marks(shared.markTrail), picture(form.walkPicture()->image().cacheKey())
+    {
+    }
+    bool operator==(const Shown& other) const
+    {
+        return fileTextBox == other.fileTextBox && filePathBox == other.filePathBox &&
+               marks == other.marks && picture == other.picture;
+    }
+    QString fileTextBox;
+    QString filePathBox;
+    QString marks;
+    qint64 picture;
+};
+
+} // namespace
+
+class ViewerWindowTest : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void hasTheViewerControls();
+    void loadShowsTheRecordFileAndPlots_data();
+    void loadShowsTheRecordFileAndPlots();
+    void loadReportsAFileItCannotRead();
+    void anotherFileReplacesTheMarks();
+    void cancelledChoiceChangesNothing();
+    void unreadableChoiceChangesNothing_data();
+    void unreadableChoiceChangesNothing();
+    void fileThatIsNoRecordStillLoads();
+    void printDoesNothing();
+};
+
+void ViewerWindowTest::hasTheViewerControls()
+{
+    Fixture f;
+    ViewerWindow form(f.shared, f.fake.services);
+    QCOMPARE(form.windowTitle(), QStringLiteral("印刷"));
+    QCOMPARE(form.fileTextBox()->style().kind, TextBox::Kind::MultiLine);
+    QCOMPARE(form.filePathBox()->style().kind, TextBox::Kind::SingleLine);
+    QCOMPARE(form.otherFileButton()->text(), QStringLiteral("別のファイル"));
+    QCOMPARE(form.otherFileButton()->palette().color(QPalette::Button), QColor(192, 192, 192));
+    QCOMPARE(form.printButton()->text(), QStringLiteral("印刷"));
+    const QImage& picture = form.walkPicture()->image();
+    QCOMPARE(picture.size(), form.walkPicture()->size() * picture.devicePixelRatio());
+}
+
+void ViewerWindowTest::loadShowsTheRecordFileAndPlots_data()
+{
+    QTest::addColumn<bool>("withFile");
+    QTest::addColumn<QString>("marksBefore");
+    QTest::addColumn<QString>("marksAfter");
+
+    QTest::newRow("after answers: the answers' marks")
+        << true << QStringLiteral("○○×") << QStringLiteral("○○×");
+    QTest::newRow("no answers: the file's marks in triplet steps")
+        << true << QString() << QStringLiteral("○");
+    QTest::newRow("no file name: empty text, the answers' marks")
+        << false << QStringLiteral("×○") << QStringLiteral("×○");
+    QTest::newRow("no file name, no answers: no marks") << false << QString() << QString();
+}
+
+void ViewerWindowTest::loadShowsTheRecordFileAndPlots()
+{
+    QFETCH(bool, withFile);
+    QFETCH(QString, marksBefore);
+    QFETCH(QString, marksAfter);
+    Fixture f;
+    if (withFile) {
+        f.shared.recordPath = f.writeRecord(QStringLiteral("記録.txt"), editedRecord);
+    }
+    f.shared.markTrail = marksBefore;
+
+    ViewerWindow form(f.shared, f.fake.services);
+    QCOMPARE(form.fileTextBox()->text(), withFile ? editedRecord : QString());
+    QCOMPARE(form.filePathBox()->text(), f.shared.recordPath);
+    QCOMPARE(f.shared.markTrail, marksAfter);
+    QCOMPARE(form.walkPicture()->image(), plotOf(*form.walkPicture(), marksAfter));
+    QCoreApplication::processEvents();
+    QCOMPARE(f.fake.notifier.messages, QStringList());
+}
+
+void ViewerWindowTest::loadReportsAFileItCannotRead()
+{
+    Fixture f;
+    f.shared.recordPath = f.missing();
+    f.shared.markTrail = QStringLiteral("○×");
+
+    ViewerWindow form(f.shared, f.fake.services);
+    QCOMPARE(form.fileTextBox()->text(), QString());
+    QCOMPARE(form.filePathBox()->text(), f.missing());
+    QCOMPARE(f.shared.markTrail, QStringLiteral("○×"));
+    QCOMPARE(form.walkPicture()->image(), plotOf(*form.walkPicture(), QStringLiteral("○×")));
+    QTRY_COMPARE(f.fake.notifier.messages.size(), 1);
+    QVERIFY(f.fake.notifier.messages.front().contains(QStringLiteral("ない.txt")));
+}
+
+void ViewerWindowTest::anotherFileReplacesTheMarks()
+{
+    Fixture f;
+    f.shared.recordPath = f.writeRecord(QStringLiteral("記録.txt"), otherRecord);
+    f.shared.markTrail = QStringLiteral("○○○");
+    ViewerWindow form(f.shared, f.fake.services);
+    QVERIFY(Fixture::show(form));
+
+    f.fake.fileChooser.answer = f.writeRecord(QStringLiteral("別の記録"), editedRecord);
+    QTest::mouseClick(form.otherFileButton(), Qt::LeftButton);
+    QCOMPARE(f.fake.fileChooser.calls, 1);
+    QCOMPARE(form.fileTextBox()->text(), editedRecord);
+    QCOMPARE(form.filePathBox()->text(), f.fake.fileChooser.answer);
+    // Every character counts in another file, the typed-in mark too.
+    QCOMPARE(f.shared.markTrail, QStringLiteral("○××○"));
+    QCOMPARE(form.walkPicture()->image(), plotOf(*form.walkPicture(), QStringLiteral("○××○")));
+    QCOMPARE(f.fake.notifier.messages, QStringList());
+}
+
+void ViewerWindowTest::cancelledChoiceChangesNothing()
+{
+    Fixture f;
+    f.shared.recordPath = f.writeRecord(QStringLiteral("記録.txt"), otherRecord);
+    ViewerWindow form(f.shared, f.fake.services);
+    QVERIFY(Fixture::show(form));
+    const Shown before(form, f.shared);
+
+    f.fake.fileChooser.answer.clear();
+    QTest::mouseClick(form.otherFileButton(), Qt::LeftButton);
+    QCOMPARE(f.fake.fileChooser.calls, 1);
+    QVERIFY(Shown(form, f.shared) == before);
+    QCOMPARE(f.fake.notifier.messages, QStringList());
+}
+
+void ViewerWindowTest::unreadableChoiceChangesNothing_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::newRow("missing file") << QStringLiteral("missing");
+    QTest::newRow("a folder") << QStringLiteral("folder");
+    QTest::newRow("larger than the reader takes") << QStringLiteral("large");
+}
+
+void ViewerWindowTest::unreadableChoiceChangesNothing()
+{
+    QFETCH(QString, kind);
+    Fixture f;
+    f.shared.recordPath = f.writeRecord(QStringLiteral("記録.txt"), otherRecord);
+    ViewerWindow form(f.shared, f.fake.services);
+    QVERIFY(Fixture::show(form));
+    const Shown before(form, f.shared);
+
+    QString chosen = f.missing();
+    if (kind == QLatin1String("folder")) {
+        chosen = f.folder.filePath(QStringLiteral("フォルダ"));
+        QVERIFY(QDir().mkdir(chosen));
+    } else if (kind == QLatin1String("large")) {
+        chosen = f.folder.filePath(QStringLiteral("大きい.txt"));
+        QFile large(chosen);
+        QVERIFY(large.open(QIODevice::WriteOnly));
+        QVERIFY(large.resize(RecordFile::maxReadBytes + 1)); // sparse: takes no disk space
+    }
+    f.fake.fileChooser.answer = chosen;
+    QTest::mouseClick(form.otherFileButton(), Qt::LeftButton);
+
+    QVERIFY(Shown(form, f.shared) == before);
+    QCOMPARE(f.fake.notifier.messages.size(), 1);
+    QVERIFY2(f.fake.notifier.messages.front().contains(QFileInfo(chosen).fileName()),
+             qPrintable(f.fake.notifier.messages.front()));
+}
+
+void ViewerWindowTest::fileThatIsNoRecordStillLoads()
+{
+    Fixture f;
+    QByteArray bytes;
+    for (int i = 0; i < 1 << 16; ++i) {
+        bytes.append(static_cast<char>((i * 7919) & 0xFF));
+    }
+    bytes.append("oo\x81\x9b \x83\x52\x83\x81\x83\x93\x83\x67"); // "oo○ コメント" in code page 932
+    f.fake.fileChooser.answer = f.write(QStringLiteral("binary.bin"), bytes);
+    ViewerWindow form(f.shared, f.fake.services);
+    QVERIFY(Fixture::show(form));
+
+    QTest::mouseClick(form.otherFileButton(), Qt::LeftButton);
+    QVERIFY(form.fileTextBox()->text().contains(QChar(0xFFFD)));
+    QCOMPARE(form.filePathBox()->text(), f.fake.fileChooser.answer);
+    for (const QChar mark : f.shared.markTrail) {
+        QVERIFY(mark == QChar(0x25CB) || mark == QChar(0x00D7));
+    }
+    QCOMPARE(form.walkPicture()->image(), plotOf(*form.walkPicture(), f.shared.markTrail));
+}
+
+void ViewerWindowTest::printDoesNothing()
+{
+    Fixture f;
+    f.shared.recordPath = f.writeRecord(QStringLiteral("記録.txt"), otherRecord);
+    ViewerWindow form(f.shared, f.fake.services);
+    QVERIFY(Fixture::show(form));
+    const Shown before(form, f.shared);
+    QTest::mouseClick(form.printButton(), Qt::LeftButton);
+    QCoreApplication::processEvents();
+    QVERIFY(Shown(form, f.shared) == before);
+    QCOMPARE(f.fake.fileChooser.calls, 0);
+    QCOMPARE(f.fake.notifier.messages, QStringList());
+}
+
+QTEST_MAIN(ViewerWindowTest)
+#include "tst_viewerwindow.moc"
