@@ -131,7 +131,7 @@ class Bench:
         self.session.program = _Pid(process)
         self.session.settle(window)
         idle = shares({"program": process.pid}, SAMPLE_SECONDS)["program"]
-        self.session.click(window, xs.FORM1["Command1"])
+        self.session.click(window, xs.TRIAL_WINDOW["startButton"])
         xs.wait_ticks(self.session, window, 2)
         busy = shares({"program": process.pid, "wineserver": self.server.pid,
                        "xvfb": self.xvfb_pid}, SAMPLE_SECONDS)
@@ -180,7 +180,7 @@ def linux_flashing(program, artifacts):
         started = session.start_program()
         window = session.wait_form(1)
         session.settle(window)
-        session.click(window, xs.FORM1["Command1"])
+        session.click(window, xs.TRIAL_WINDOW["startButton"])
         xs.wait_ticks(session, window, 2)
         busy = shares({"program": started.pid, "xvfb": session.xvfb.process.pid},
                       SAMPLE_SECONDS)

@@ -24,7 +24,8 @@ sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."
 import recordcheck as rc  # noqa: E402
 from test_experiment import answer, wait_plot  # noqa: E402
 
-FORM1, FORM2, FORM3 = xs.FORM1, xs.FORM2, xs.FORM3
+TRIAL_WINDOW, EXPERIMENTER_WINDOW, VIEWER_WINDOW = (xs.TRIAL_WINDOW, xs.EXPERIMENTER_WINDOW,
+                                                     xs.VIEWER_WINDOW)
 log = xs.log
 
 PRODUCT = "超能力実験"
@@ -110,26 +111,26 @@ def experiment(session, documents, shortcut):
 
     log("the program from its Start-menu entry")
     program = session.start_shortcut(shortcut)
-    f1 = session.wait_form(1, timeout=120)
-    session.settle(f1)
-    session.screenshot(f1, "windows-form1-start")
+    trial_window = session.wait_form(1, timeout=120)
+    session.settle(trial_window)
+    session.screenshot(trial_window, "windows-form1-start")
 
     log("comment and file name")
-    session.click(f1, FORM1["Text9"])
+    session.click(trial_window, TRIAL_WINDOW["commentBox"])
     session.type_text(COMMENT)
-    session.settle(f1)
-    session.click(f1, FORM1["Text10"])
+    session.settle(trial_window)
+    session.click(trial_window, TRIAL_WINDOW["recordFileBox"])
     session.type_text(FILE_NAME)
-    session.settle(f1)
+    session.settle(trial_window)
 
     log("Start, ○, ×")
     for letter in ANSWERS:
-        answer(session, f1, letter)
-        session.settle(f1)
-    session.screenshot(f1, "windows-form1-trials")
+        answer(session, trial_window, letter)
+        session.settle(trial_window)
+    session.screenshot(trial_window, "windows-form1-trials")
 
     log("記録する")
-    session.click(f1, FORM1["Command5"])
+    session.click(trial_window, TRIAL_WINDOW["saveButton"])
     data, text = rc.read_when(record_path, lambda t: t.endswith('"\r\n'), 30, "the summary line")
     summary, _ = rc.parse(text)
     record = summary["record"]
@@ -141,12 +142,12 @@ def experiment(session, documents, shortcut):
     assert data == expected, f"the summary line is {data!r}, not {expected!r}"
 
     log("the experimenter's name, 次")
-    f2 = session.wait_form(2)
-    session.click(f2, FORM2["Text1"])
+    experimenter_window = session.wait_form(2)
+    session.click(experimenter_window, EXPERIMENTER_WINDOW["nameBox"])
     session.type_text(NAME)
-    session.settle(f2)
-    session.screenshot(f2, "windows-form2-experimenter")
-    session.click(f2, FORM2["Command1"])
+    session.settle(experimenter_window)
+    session.screenshot(experimenter_window, "windows-form2-experimenter")
+    session.click(experimenter_window, EXPERIMENTER_WINDOW["nextButton"])
     data, text = rc.read_when(record_path, lambda t: t.endswith("時\r\n"), 30,
                               "the experimenter line")
     line = data[len(expected):]
@@ -164,12 +165,12 @@ def experiment(session, documents, shortcut):
     assert line == same, f"the experimenter line is {line!r}, not {same!r}"
 
     log("the viewer, 別のファイル")
-    f3 = session.wait_form(3)
+    viewer = session.wait_form(3)
     marks = "".join(m for _, _, m in triplets)
-    wait_plot(session, f3, marks, "the experiment")
-    session.settle(f3)
-    session.screenshot(f3, "windows-form3-viewer")
-    session.click(f3, FORM3["Command1"])
+    wait_plot(session, viewer, marks, "the experiment")
+    session.settle(viewer)
+    session.screenshot(viewer, "windows-form3-viewer")
+    session.click(viewer, VIEWER_WINDOW["otherFileButton"])
     dialog = xs.wait_until(lambda: (session.check_alive(), session.forms()["dialogs"])[1], 30,
                            "the open-file dialog")[0]
     session.settle(dialog)
@@ -177,12 +178,12 @@ def experiment(session, documents, shortcut):
     session.type_into(dialog, other_windows)
     session.key("Return")
     session.wait_form_gone(dialog)
-    wait_plot(session, f3, OTHER_MARKS, "the other file")
-    session.settle(f3)
-    session.screenshot(f3, "windows-form3-other-file")
+    wait_plot(session, viewer, OTHER_MARKS, "the other file")
+    session.settle(viewer)
+    session.screenshot(viewer, "windows-form3-other-file")
 
     log("close every window")
-    for window in (f3, f2, f1):
+    for window in (viewer, experimenter_window, trial_window):
         session.x.request_close(window.id)
     code = program.wait_exit(60)
     assert code == 0, f"the program did not end cleanly: {xs.describe_exit(code)}"
