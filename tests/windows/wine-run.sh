@@ -8,9 +8,11 @@
 # links into $HOME) lie in a home of its own beside it, so that nothing
 # lands in the real home.
 # Usage: wine-run.sh PREFIX DLL-FOLDERS PROGRAM.exe ARGS...
-# DLL-FOLDERS: the folders of the DLLs, separated by ':'.
+# DLL-FOLDERS: the folders of the DLLs, separated by ':'. ESP_WINE_PREFIX,
+# where set, names a prefix of the test's own instead, for a test that
+# checks what lands in the registry.
 set -eu
-prefix=$1
+prefix=${ESP_WINE_PREFIX:-$1}
 dlls=$2
 shift 2
 
