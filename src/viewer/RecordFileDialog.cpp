@@ -3,47 +3,36 @@
 
 #include "RecordFileDialog.h"
 
-#include <QCoreApplication>
-#include <QFileDialog>
-#include <QSettings>
+#include "NoQtSettings.h"
 
-RecordFileDialog::RecordFileDialog()
-{
-    // Qt's own file dialog reads its last folder, history and view from the
-    // user's "QtProject" settings when it is built and writes them back when
-    // it is destroyed, and offers no option to do neither; the program keeps
-    // nothing between runs. Those settings are pointed below a file, which
-    // is never a folder: every read finds nothing, and every write fails
-    // before it creates a folder or a lock file. /dev/null serves here; on
-    // Windows, where the settings would go to the registry, they are made
-    // files first and put below the program's own executable.
-#ifdef Q_OS_WIN
-    QSettings::setDefaultFormat(QSettings::IniFormat);
-    const QString belowAFile = QCoreApplication::applicationFilePath();
-    const QSettings::Format format = QSettings::IniFormat;
-#else
-    const QString belowAFile = QStringLiteral("/dev/null");
-    const QSettings::Format format = QSettings::NativeFormat;
-#endif
-    for (const auto scope : {QSettings::UserScope, QSettings::SystemScope}) {
-        QSettings::setPath(format, scope, belowAFile);
-    }
-}
+#include <QFileDialog>
+
+#include <optional>
 
 QString RecordFileDialog::chooseFileToOpen(QWidget* parent)
 {
-    // The filter is described as "スベテノファイル(*.*)", the pattern that
-    // means every file on Windows. Applied here it would hide files without
-    // a dot, so the dialog applies "*" and shows only the description. Qt's
-    // own dialog shows the description as given; the platform dialogs
-    // rewrite it.
-    QFileDialog dialog(parent);
-    dialog.setAcceptMode(QFileDialog::AcceptOpen);
-    dialog.setFileMode(QFileDialog::ExistingFile);
-    dialog.setOptions(QFileDialog::DontUseNativeDialog | QFileDialog::HideNameFilterDetails);
-    dialog.setNameFilter(QStringLiteral("スベテノファイル(*.*) (*)"));
-    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) {
-        return QString();
+    // Qt's own dialog reads its settings when it is built and when it is made
+    // Qt's own instead of the platform's, and writes them when it is
+    // destroyed: each of those happens with the settings out of reach.
+    std::optional<QFileDialog> dialog;
+    {
+        const NoQtSettings none;
+        dialog.emplace(parent);
+        dialog->setAcceptMode(QFileDialog::AcceptOpen);
+        dialog->setFileMode(QFileDialog::ExistingFile);
+        dialog->setOptions(QFileDialog::DontUseNativeDialog | QFileDialog::HideNameFilterDetails);
+        // The filter is described as "スベテノファイル(*.*)", the pattern that
+        // means every file on Windows. Applied here it would hide files
+        // without a dot, so the dialog applies "*" and shows only the
+        // description. Qt's own dialog shows the description as given; the
+        // platform dialogs rewrite it.
+        dialog->setNameFilter(QStringLiteral("スベテノファイル(*.*) (*)"));
     }
-    return dialog.selectedFiles().constFirst();
+    QString chosen;
+    if (dialog->exec() == QDialog::Accepted && !dialog->selectedFiles().isEmpty()) {
+        chosen = dialog->selectedFiles().constFirst();
+    }
+    const NoQtSettings none;
+    dialog.reset();
+    return chosen;
 }

@@ -10,6 +10,5 @@
 class RecordFileDialog : public FileChooser
 {
 public:
-    RecordFileDialog();
     QString chooseFileToOpen(QWidget* parent) override;
 };
