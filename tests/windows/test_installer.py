@@ -28,9 +28,7 @@ TRIAL_WINDOW, EXPERIMENTER_WINDOW, VIEWER_WINDOW = (xs.TRIAL_WINDOW, xs.EXPERIME
                                                      xs.VIEWER_WINDOW)
 log = xs.log
 
-PRODUCT = "超能力実験"
-INSTALLED = "C:\\Program Files\\esp-experiment"
-MENU = f"C:\\ProgramData\\Microsoft\\Windows\\Start Menu\\Programs\\{PRODUCT}"
+PRODUCT, INSTALLED, MENU = ws.PRODUCT, ws.INSTALLED, ws.MENU
 EXECUTABLE = "esp-experiment.exe"
 # What the folder holds besides the DLLs: the programs, Qt's paths, plugins
 # and Japanese texts, the licences and the uninstaller.
@@ -57,10 +55,9 @@ TIME = re.compile(r"\d{1,2}:\d{2}:\d{2}")
 
 
 def install(session, installer):
-    wine = session.wine
     log("silent install")
-    wine.run(ws.Wine.windows_path(installer), "/S")
-    folder = wine.unix_path(INSTALLED)
+    link = session.install(installer)
+    folder = session.wine.unix_path(INSTALLED)
     assert os.path.isdir(folder), f"nothing installed in {INSTALLED}"
     found = {os.path.relpath(os.path.join(d, f), folder).replace(os.sep, "/")
              for d, _, files in os.walk(folder) for f in files}
@@ -68,19 +65,17 @@ def install(session, installer):
     assert not missing, f"the install lacks {sorted(missing)}"
     extra = {f for f in found - EXPECTED_FILES if not f.lower().startswith("qt6")}
     assert not extra, f"the install holds what it should not: {sorted(extra)}"
-    return folder
+    assert link is not None, f"no Start-menu entry {MENU}\\{PRODUCT}.lnk"
+    return folder, link
 
 
-def check_shortcut(session):
-    shortcut = os.path.join(session.wine.unix_path(MENU), f"{PRODUCT}.lnk")
-    assert os.path.exists(shortcut), f"no Start-menu entry {MENU}\\{PRODUCT}.lnk"
-    link = ws.read_shortcut(shortcut)
+def check_shortcut(session, link):
     target = f"{INSTALLED}\\{EXECUTABLE}"
     assert link.get("target", "").lower() == target.lower(), f"the entry starts {link}"
     documents = session.wine.expand(link.get("working folder", ""))
     assert documents.lower().endswith("\\documents"), f"the entry works in {link}"
     log(f"  entry: {link}")
-    return link, session.wine.unix_path(documents)
+    assert session.workdir == session.wine.unix_path(documents)
 
 
 def user_files(session):
@@ -101,8 +96,8 @@ def zoned(items):
     return line + items[-1] + "\r\n"
 
 
-def experiment(session, documents, shortcut):
-    record_path = os.path.join(documents, FILE_NAME)
+def experiment(session):
+    record_path = os.path.join(session.workdir, FILE_NAME)
     other_path = os.path.join(session.tmp, OTHER_NAME)
     with open(other_path, "wb") as f:
         f.write(rc.encode(f'"試行数　3 的中数　2 偶然で出る率　 超能力度　 記録　{OTHER_RECORD}'
@@ -110,7 +105,7 @@ def experiment(session, documents, shortcut):
     other_windows = ws.Wine.windows_path(other_path)
 
     log("the program from its Start-menu entry")
-    program = session.start_shortcut(shortcut)
+    program = session.start_program()
     trial_window = session.wait_form(1, timeout=120)
     session.settle(trial_window)
     session.screenshot(trial_window, "windows-form1-start")
@@ -192,10 +187,10 @@ def experiment(session, documents, shortcut):
 
 
 def run(session, installer):
-    folder = install(session, installer)
-    shortcut, documents = check_shortcut(session)
+    folder, link = install(session, installer)
+    check_shortcut(session, link)
     before = user_files(session)
-    record_path = experiment(session, documents, shortcut)
+    record_path = experiment(session)
 
     log("nothing kept")
     after = user_files(session)

@@ -31,6 +31,11 @@ sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."
 
 import xsession as xs  # noqa: E402
 
+# Where the setup program puts the program and its Start-menu entry.
+INSTALLED = "C:\\Program Files\\esp-experiment"
+PRODUCT = "超能力実験"
+MENU = f"C:\\ProgramData\\Microsoft\\Windows\\Start Menu\\Programs\\{PRODUCT}"
+
 WINE = "/usr/lib/wine/wine64"
 WINESERVER = "/usr/lib/wine/wineserver"
 SUBSTRUCTURE_NOTIFY_MASK = 1 << 19
@@ -64,6 +69,12 @@ class Wine:
         else:
             self.env.pop("DISPLAY", None)
         self.run("wineboot", "-i")
+        # Windows' Japanese user-interface font, the default of every control
+        # the program gives no font of its own, is not in wine; without it
+        # that text comes out in a mix of fallbacks (○ as ●). IPAPGothic
+        # stands in, as it does for ＭＳ Ｐゴシック on Linux.
+        self.run("reg", "add", "HKCU\\Software\\Wine\\Fonts\\Replacements", "/v",
+                 "MS UI Gothic", "/d", "IPAPGothic", "/f")
 
     def run(self, *args, check=True, timeout=300, cwd=None):
         """Runs a Windows program to its end, and waits until every process
@@ -256,8 +267,9 @@ class Keys:
 
 
 class WineSession(xs.Session):
-    """xsession's Session with a fresh wine prefix on its display, and the
-    program started by `start_shortcut` instead of `start_program`."""
+    """xsession's Session with a fresh wine prefix on its display. After
+    `install`, start_program starts the installed program from its
+    Start-menu entry, and workdir is the folder that entry starts it in."""
 
     def __init__(self, artifacts, name):
         xs.require_tools()
@@ -276,6 +288,20 @@ class WineSession(xs.Session):
             self.program = None
         self.wine.stop()
         super().close()
+
+    def install(self, installer):
+        """Runs the setup program silently; returns the Start-menu entry of
+        the program, as read_shortcut reads it, or None where there is none."""
+        self.wine.run(Wine.windows_path(installer), "/S")
+        path = os.path.join(self.wine.unix_path(MENU), f"{PRODUCT}.lnk")
+        if not os.path.exists(path):
+            return None
+        self.shortcut = read_shortcut(path)
+        self.workdir = self.wine.unix_path(self.wine.expand(self.shortcut.get("working folder", "")))
+        return self.shortcut
+
+    def start_program(self, stack_bytes=None, extra_env=None):
+        return self.start_shortcut(self.shortcut)
 
     def start_shortcut(self, link):
         """Starts what a shortcut read by read_shortcut starts, where it
