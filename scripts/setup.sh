@@ -9,12 +9,12 @@ set -euo pipefail
 
 packages=(
   build-essential cmake ninja-build pkg-config
-  qt6-base-dev qt6-base-dev-tools libgl-dev qt6-translations-l10n
+  qt6-base-dev qt6-base-dev-tools libgl-dev qt6-translations-l10n libboost-dev
   fonts-ipafont-gothic fonts-noto-cjk
   xvfb xauth xdotool x11-utils imagemagick python3
   clang libclang-rt-14-dev clang-format reuse
   dpkg-dev fakeroot file man-db lintian appstream desktop-file-utils librsvg2-bin
-  util-linux mount
+  util-linux mount e2fsprogs
 )
 # The Windows build (scripts/windows/), its tests under wine, which need a
 # Japanese locale for code page 932, and its installer. dpkg-dev above gets

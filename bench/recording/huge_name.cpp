@@ -50,9 +50,13 @@ int main(int argc, char** argv)
     QTemporaryDir folder;
     DefaultServices defaults;
     ShowingNotifier notifier;
-    Services services{defaults.services().random,      defaults.services().pause,
-                      defaults.services().clock,       notifier,
-                      defaults.services().fileChooser, defaults.services().endQuestion};
+    Services services{defaults.services().random,
+                      defaults.services().pause,
+                      defaults.services().clock,
+                      notifier,
+                      defaults.services().fileChooser,
+                      defaults.services().endQuestion,
+                      defaults.services().foreignFileQuestion};
 
     struct Case
     {

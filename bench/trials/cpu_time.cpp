@@ -110,8 +110,13 @@ int main(int argc, char* argv[])
     DefaultServices defaults;
     SampledPause pause;
     const Services& real = defaults.services();
-    Services services{real.random,      pause,           real.clock, real.notifier,
-                      real.fileChooser, real.endQuestion};
+    Services services{real.random,
+                      pause,
+                      real.clock,
+                      real.notifier,
+                      real.fileChooser,
+                      real.endQuestion,
+                      real.foreignFileQuestion};
     SharedState shared;
     TrialWindow form(shared, services);
     if (!Bench::showAndWaitExposed(form)) {

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "EndQuestionDialog.h"
+#include "ForeignFileDialog.h"
 #include "RecordFileDialog.h"
 #include "Services.h"
 #include "SystemServices.h"
@@ -22,5 +23,6 @@ private:
     MessageBoxNotifier m_notifier;
     RecordFileDialog m_fileChooser;
     EndQuestionDialog m_endQuestion;
+    ForeignFileDialog m_foreignFileQuestion;
     Services m_services;
 };

@@ -68,6 +68,17 @@ public:
     virtual bool endDespiteUnsaved(QWidget* parent, int unsavedTrials) = 0;
 };
 
+// Asks before a save writes over a file with content that this run of the
+// program did not write: "記録する" would replace it, "次" add a line to it.
+// True means go on, false go back.
+class ForeignFileQuestion
+{
+public:
+    enum class Write { Replace, Append };
+    virtual ~ForeignFileQuestion() = default;
+    virtual bool writeAnyway(QWidget* parent, const QString& path, Write write) = 0;
+};
+
 struct Services
 {
     RandomSource& random;
@@ -76,5 +87,6 @@ struct Services
     Notifier& notifier;
     FileChooser& fileChooser;
     EndQuestion& endQuestion;
+    ForeignFileQuestion& foreignFileQuestion;
     IntervalTimer::Driving timers = IntervalTimer::Driving::ByTime;
 };

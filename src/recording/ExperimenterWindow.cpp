@@ -71,9 +71,14 @@ void ExperimenterWindow::onNextClicked()
         const QString line = RecordFormat::experimenterLine(
             {m_nameBox->text(), m_birthDateBox->text(), m_dateBox->text(), m_timeBox->text()});
         // A failure leaves the boxes as they are, so that "次" can be pressed
-        // again once the file name is put right.
+        // again once the file name is put right; so does going back from the
+        // question.
         const QPointer<ExperimenterWindow> self(this);
-        const RecordSaving::Outcome outcome = RecordSaving::appendExperimenter(path, line);
+        const RecordSaving::Outcome outcome =
+            RecordSaving::appendExperimenter(path, line, m_shared.writtenFiles, [this, &path] {
+                return m_services.foreignFileQuestion.writeAnyway(
+                    this, path, ForeignFileQuestion::Write::Append);
+            });
         const QString message = outcome.saved ? outcome.notice : outcome.failure;
         if (!message.isEmpty()) {
             m_services.notifier.warn(this, message);

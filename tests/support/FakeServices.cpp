@@ -40,3 +40,14 @@ bool FakeEndQuestion::endDespiteUnsaved(QWidget*, int unsavedTrials)
     }
     return answer;
 }
+
+bool FakeForeignFileQuestion::writeAnyway(QWidget*, const QString& path, Write write)
+{
+    asked.push_back({path, write});
+    if (during) {
+        auto action = std::move(during);
+        during = nullptr;
+        action();
+    }
+    return answer;
+}

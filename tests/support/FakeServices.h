@@ -90,6 +90,24 @@ public:
     std::function<void()> during;
 };
 
+// Answers the question before a save writes over a file this run did not
+// write with `answer` (go on, as the tests that prepare such a file expect),
+// recording each question; `during` runs while the question is open.
+class FakeForeignFileQuestion : public ForeignFileQuestion
+{
+public:
+    struct Asked
+    {
+        QString path;
+        Write write;
+    };
+    bool writeAnyway(QWidget* parent, const QString& path, Write write) override;
+
+    bool answer = true;
+    std::vector<Asked> asked;
+    std::function<void()> during;
+};
+
 class FakeServices
 {
 public:
@@ -100,6 +118,7 @@ public:
                    notifier,
                    fileChooser,
                    endQuestion,
+                   foreignFileQuestion,
                    IntervalTimer::Driving::Manually}
     {
     }
@@ -112,5 +131,6 @@ public:
     RecordingNotifier notifier;
     FakeFileChooser fileChooser;
     FakeEndQuestion endQuestion;
+    FakeForeignFileQuestion foreignFileQuestion;
     Services services;
 };
