@@ -82,12 +82,14 @@ Opened Location::open(QFile& file, Mode mode)
     case Mode::Read:
         qtMode |= QIODevice::ReadOnly;
         break;
+    // Qt empties a file opened write-only; read-write leaves it whole, for
+    // the question asked before writing and for a replacement that keeps
+    // the old content until the new one is complete.
     case Mode::WriteExisting:
-        qtMode |= QIODevice::WriteOnly | QIODevice::ExistingOnly;
+        qtMode |= QIODevice::ReadWrite | QIODevice::ExistingOnly;
         break;
     case Mode::Write:
-        // Qt empties the file here; the writer sets the size afterwards anyway.
-        qtMode |= QIODevice::WriteOnly;
+        qtMode |= QIODevice::ReadWrite;
         break;
     case Mode::AppendExisting:
         qtMode |= QIODevice::WriteOnly | QIODevice::Append | QIODevice::ExistingOnly;
