@@ -10,7 +10,8 @@
 # Usage: wine-run.sh PREFIX DLL-FOLDERS PROGRAM.exe ARGS...
 # DLL-FOLDERS: the folders of the DLLs, separated by ':'. ESP_WINE_PREFIX,
 # where set, names a prefix of the test's own instead, for a test that
-# checks what lands in the registry.
+# checks what lands in the registry. ESP_WINE_X_SERVER=own gives the program
+# an Xvfb of its own, for what under wine needs a window (a console).
 set -eu
 prefix=${ESP_WINE_PREFIX:-$1}
 dlls=$2
@@ -44,6 +45,28 @@ winepath=$(echo "$dlls" | tr ':' '\n' | sed 's|^|Z:|; s|/|\\|g' | paste -sd ';')
 export WINEPREFIX="$prefix" HOME="$prefix.home" WINEDEBUG=-all WINEPATH="$winepath" \
   WINEDLLOVERRIDES="mscoree,mshtml=;winemenubuilder.exe=d"
 unset DISPLAY WAYLAND_DISPLAY
+status=$(mktemp)
+xvfb=
+cleanup() {
+  [ -n "$xvfb" ] && kill "$xvfb" 2>/dev/null
+  rm -f "$status" "$status.display"
+}
+trap cleanup EXIT
+if [ "${ESP_WINE_X_SERVER:-}" = own ]; then
+  Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$status.display" >/dev/null 2>&1 &
+  xvfb=$!
+  tries=0
+  until [ -s "$status.display" ]; do
+    tries=$((tries + 1))
+    if [ $tries -gt 300 ] || ! kill -0 "$xvfb" 2>/dev/null; then
+      echo "Xvfb did not start" >&2
+      exit 1
+    fi
+    sleep 0.1
+  done
+  DISPLAY=":$(cat "$status.display")"
+  export DISPLAY
+fi
 mkdir -p "$HOME"
 if [ ! -f "$prefix.ready" ]; then
   (
@@ -58,8 +81,6 @@ fi
 # A Windows program's own texts reach a pipe in code page 932 and the
 # test's source texts in UTF-8: each line is shown in whichever it is, so
 # that a failure reads.
-status=$(mktemp)
-trap 'rm -f "$status"' EXIT
 {
   code=0
   "$wine" "$@" 2>&1 </dev/null || code=$?
