@@ -474,6 +474,11 @@ void RecordsTableTest::fileNamedTwiceCountsOnce()
 {
     QFETCH(QString, second);
     QFETCH(bool, repeat);
+#ifdef Q_OS_WIN
+    if (second == QLatin1String("link.txt")) {
+        QSKIP("a symbolic link takes a privilege on Windows; QFile::link makes a shortcut file");
+    }
+#endif
 
     const QString text = summary(QStringLiteral("10"), QStringLiteral("8"), tenEight);
     writeRecord(QStringLiteral("a.txt"), text);
@@ -704,10 +709,10 @@ void RecordsTableTest::trialRows()
                                         "a.txt,3,×,×,1\r\n"
                                         "'=b.txt,1,○,×,0\r\n")
                              .toUtf8());
-    QCOMPARE(
-        QString::fromUtf8(output.err),
-        QStringLiteral("「missing.txt」：ファイルがありません。\n"
-                       "「./a.txt」：「a.txt」と同じファイルなので、一度だけ出しています。\n"));
+    QCOMPARE(QString::fromUtf8(output.err),
+             QStringLiteral("「missing.txt」：ファイルがありません。\n"
+                            "「%1」：「a.txt」と同じファイルなので、一度だけ出しています。\n")
+                 .arg(QDir::toNativeSeparators(QStringLiteral("./a.txt"))));
 }
 
 void RecordsTableTest::hiddenCharactersShowAsCodePoints_data()
@@ -884,6 +889,9 @@ void RecordsTableTest::outputFailuresAreReported()
 {
     QFETCH(QString, redirection);
     QFETCH(QString, reason);
+#ifdef Q_OS_WIN
+    QSKIP("a closed output, /dev/full and a small disk are made by a POSIX shell and mount");
+#endif
 
     SmallDisk disk(m_dir->filePath(QStringLiteral("small disk")));
     const bool toDisk = redirection.contains(QStringLiteral("small disk"));
