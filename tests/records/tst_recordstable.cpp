@@ -106,6 +106,8 @@ private Q_SLOTS:
     void commandLine();
     void executablePassesStatusAndStreams_data();
     void executablePassesStatusAndStreams();
+    void csvReachesAPipeAndAFileAsWritten_data();
+    void csvReachesAPipeAndAFileAsWritten();
     void outputFailuresAreReported_data();
     void outputFailuresAreReported();
 
@@ -869,6 +871,51 @@ void RecordsTableTest::executablePassesStatusAndStreams()
     QCOMPARE(out.isEmpty(), outStart.isEmpty());
     QVERIFY2(QString::fromUtf8(errText).contains(err), errText.constData());
     QCOMPARE(errText.isEmpty(), err.isEmpty());
+}
+
+void RecordsTableTest::csvReachesAPipeAndAFileAsWritten_data()
+{
+    QTest::addColumn<bool>("toFile");
+
+    QTest::newRow("a pipe") << false;
+    QTest::newRow("a file") << true;
+}
+
+// Windows' C library turns each LF of a text-mode stream into CR LF; the CSV
+// ends its rows in CR LF already and must keep its bytes.
+void RecordsTableTest::csvReachesAPipeAndAFileAsWritten()
+{
+    QFETCH(bool, toFile);
+    writeRecord(QStringLiteral("good.txt"),
+                summary(QStringLiteral("10"), QStringLiteral("8"), tenEight));
+    writeRecord(QStringLiteral("記録.txt"),
+                summary(QStringLiteral("3"), QStringLiteral("2"), QStringLiteral("oo○xo×xx○")));
+    const QStringList arguments{QStringLiteral("--csv"), QStringLiteral("good.txt"),
+                                QStringLiteral("記録.txt")};
+    QVERIFY(QDir::setCurrent(m_dir->path()));
+    const QByteArray expected =
+        runRecordsCommand(QStringList{QStringLiteral("esp-records")} + arguments).out;
+    QVERIFY(expected.contains("\r\n"));
+    // On Windows the program's path, without a drive, is read on the current
+    // folder's drive.
+    QVERIFY(QDir::setCurrent(m_startFolder));
+
+    QProcess process;
+    process.setWorkingDirectory(m_dir->path());
+    const QString file = m_dir->filePath(QStringLiteral("class.csv"));
+    if (toFile) {
+        process.setStandardOutputFile(file);
+    }
+    process.start(QStringLiteral(ESP_RECORDS_PROGRAM), arguments);
+    QVERIFY(process.waitForFinished(60000));
+    QCOMPARE(process.exitCode(), 0);
+    QByteArray reached = process.readAllStandardOutput();
+    if (toFile) {
+        QFile written(file);
+        QVERIFY(written.open(QIODevice::ReadOnly));
+        reached = written.readAll();
+    }
+    QCOMPARE(reached, expected);
 }
 
 void RecordsTableTest::outputFailuresAreReported_data()
