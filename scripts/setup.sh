@@ -15,6 +15,7 @@ packages=(
   clang libclang-rt-14-dev clang-format reuse
   dpkg-dev fakeroot file man-db lintian appstream desktop-file-utils librsvg2-bin
   util-linux mount e2fsprogs
+  poppler-utils
 )
 # The Windows build (scripts/windows/), its tests under wine, which need a
 # Japanese locale for code page 932, and its installer. dpkg-dev above gets

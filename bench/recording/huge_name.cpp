@@ -56,7 +56,8 @@ int main(int argc, char** argv)
                       notifier,
                       defaults.services().fileChooser,
                       defaults.services().endQuestion,
-                      defaults.services().foreignFileQuestion};
+                      defaults.services().foreignFileQuestion,
+                      defaults.services().printing};
 
     struct Case
     {

@@ -116,7 +116,8 @@ int main(int argc, char* argv[])
                       real.notifier,
                       real.fileChooser,
                       real.endQuestion,
-                      real.foreignFileQuestion};
+                      real.foreignFileQuestion,
+                      real.printing};
     SharedState shared;
     TrialWindow form(shared, services);
     if (!Bench::showAndWaitExposed(form)) {

@@ -10,6 +10,7 @@ DefaultServices::DefaultServices()
                  m_notifier,
                  m_fileChooser,
                  m_endQuestion,
-                 m_foreignFileQuestion}
+                 m_foreignFileQuestion,
+                 m_printing}
 {
 }

@@ -6,6 +6,7 @@
 #include "EndQuestionDialog.h"
 #include "ForeignFileDialog.h"
 #include "RecordFileDialog.h"
+#include "RecordPrintDialog.h"
 #include "Services.h"
 #include "SystemServices.h"
 
@@ -24,5 +25,6 @@ private:
     RecordFileDialog m_fileChooser;
     EndQuestionDialog m_endQuestion;
     ForeignFileDialog m_foreignFileQuestion;
+    RecordPrintDialog m_printing;
     Services m_services;
 };

@@ -11,6 +11,7 @@
 
 #include <chrono>
 
+class QPrinter;
 class QWidget;
 
 // The seams through which the windows reach the clock, chance, time and the
@@ -79,6 +80,16 @@ public:
     virtual bool writeAnyway(QWidget* parent, const QString& path, Write write) = 0;
 };
 
+// The print dialog, opened on `printer` as the caller set it up. True when
+// the user chose to print, with the chosen printer or PDF file and the
+// options then set in `printer`; false when the user cancelled.
+class Printing
+{
+public:
+    virtual ~Printing() = default;
+    virtual bool choosePrinter(QWidget* parent, QPrinter& printer) = 0;
+};
+
 struct Services
 {
     RandomSource& random;
@@ -88,5 +99,6 @@ struct Services
     FileChooser& fileChooser;
     EndQuestion& endQuestion;
     ForeignFileQuestion& foreignFileQuestion;
+    Printing& printing;
     IntervalTimer::Driving timers = IntervalTimer::Driving::ByTime;
 };

@@ -3,6 +3,8 @@
 
 #include "FakeServices.h"
 
+#include <QPrinter>
+
 double FakeRandom::next()
 {
     if (!values.empty()) {
@@ -48,6 +50,23 @@ bool FakeForeignFileQuestion::writeAnyway(QWidget*, const QString& path, Write w
         auto action = std::move(during);
         during = nullptr;
         action();
+    }
+    return answer;
+}
+
+bool FakePrinting::choosePrinter(QWidget*, QPrinter& printer)
+{
+    ++calls;
+    offeredLayout = printer.pageLayout();
+    offeredDocumentName = printer.docName();
+    if (during) {
+        auto action = std::move(during);
+        during = nullptr;
+        action();
+    }
+    if (answer) {
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setOutputFileName(outputFile);
     }
     return answer;
 }

@@ -6,6 +6,7 @@
 #include "Services.h"
 #include "SystemServices.h"
 
+#include <QPageLayout>
 #include <QStringList>
 
 #include <chrono>
@@ -108,6 +109,22 @@ public:
     std::function<void()> during;
 };
 
+// Answers the print dialog with `answer`, choosing the PDF file
+// `outputFile` as the user would in the dialog, and keeps what the printer
+// was set up with when the dialog opened; `during` runs while it is open.
+class FakePrinting : public Printing
+{
+public:
+    bool choosePrinter(QWidget* parent, QPrinter& printer) override;
+
+    bool answer = true;
+    QString outputFile;
+    int calls = 0;
+    QPageLayout offeredLayout;
+    QString offeredDocumentName;
+    std::function<void()> during;
+};
+
 class FakeServices
 {
 public:
@@ -119,6 +136,7 @@ public:
                    fileChooser,
                    endQuestion,
                    foreignFileQuestion,
+                   printing,
                    IntervalTimer::Driving::Manually}
     {
     }
@@ -132,5 +150,6 @@ public:
     FakeFileChooser fileChooser;
     FakeEndQuestion endQuestion;
     FakeForeignFileQuestion foreignFileQuestion;
+    FakePrinting printing;
     Services services;
 };
