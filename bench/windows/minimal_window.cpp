@@ -21,7 +21,7 @@ int main(int argc, char* argv[])
         label.setFont(font);
         QObject::connect(&timer, &QTimer::timeout, &label, [&label] {
             label.setText(label.text() == QStringLiteral("○") ? QStringLiteral("×")
-                                                               : QStringLiteral("○"));
+                                                              : QStringLiteral("○"));
             label.repaint();
         });
         timer.start(15);
