@@ -39,8 +39,8 @@ SAMPLE_SECONDS = 5.0
 TICKS_PER_SECOND = os.sysconf("SC_CLK_TCK")
 
 
-def figure(name, value, unit, target="-"):
-    print(f"figure: {name} = {value:.3g} {unit} (target: {target})", flush=True)
+def figure(name, value, unit, target="-", decimals=1):
+    print(f"figure: {name} = {value:.{decimals}f} {unit} (target: {target})", flush=True)
 
 
 def cpu_seconds(pid):
@@ -117,7 +117,7 @@ class Bench:
         reference = statistics.median(times[self.reference]) * 1000
         figure("windows_startup_program.wine", program, "ms")
         figure("windows_startup_minimal_window.wine", reference, "ms")
-        figure("windows_startup_ratio.wine", program / reference, "x")
+        figure("windows_startup_ratio.wine", program / reference, "x", decimals=2)
 
     def flash(self, style=None):
         """Idle and flashing CPU of the program; with `style`, in that Qt
