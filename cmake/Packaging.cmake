@@ -68,10 +68,12 @@ endfunction()
 
 esp_install_program(esp-experiment DESCRIPTION ${ESP_PRODUCT_NAME} SHORTCUT ${ESP_PRODUCT_NAME})
 esp_install_program(esp-records DESCRIPTION 実験の記録ファイルをまとめて一つの表にします)
+esp_install_program(esp-class DESCRIPTION 超能力実験の集計 SHORTCUT 超能力実験の集計)
 
 if(${ESP_FREEDESKTOP})
   file(MAKE_DIRECTORY ${ESP_DIST_BINARY})
-  install(FILES ${ESP_DIST}/${ESP_APP_ID}.desktop DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
+  install(FILES ${ESP_DIST}/${ESP_APP_ID}.desktop ${ESP_DIST}/${ESP_CLASS_APP_ID}.desktop
+          DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
   install(FILES ${ESP_DIST}/${ESP_APP_ID}.metainfo.xml DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo)
   set(icons ${CMAKE_INSTALL_DATADIR}/icons/hicolor)
   install(FILES ${ESP_DIST}/${ESP_APP_ID}.svg DESTINATION ${icons}/scalable/apps)

@@ -1,8 +1,8 @@
 // SPDX-FileCopyrightText: 2026 The esp-experiment developers
 // SPDX-License-Identifier: MIT
 
-// What one answer costs the running record box: the trial window sets the
-// box to its own text plus one triplet and the box is repainted. Measured
+// What one answer costs the running record box: the trial window appends
+// one triplet to the box and the box is repainted. Measured
 // with 10^2, 10^4 and 10^5 triplets already in the box; then how long
 // showing a very long one-line text in the viewer's text box and typing
 // into it take, and what pasting many lines into the record box costs. Offscreen unless the caller
@@ -101,7 +101,7 @@ double secondsPerAnswer(qsizetype triplets)
     for (int sample = 0; sample < warmUp + samples; ++sample) {
         const QString triplet = answers.next();
         const double seconds = Bench::medianSeconds(1, [&] {
-            record.box->setText(record.box->text() + triplet);
+            record.box->append(triplet);
             record.box->repaintNow();
         });
         if (sample >= warmUp) {

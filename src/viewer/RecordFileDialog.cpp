@@ -3,45 +3,32 @@
 
 #include "RecordFileDialog.h"
 
-#include "NoQtSettings.h"
+#include "QtDialogSettings.h"
 
 #include <QFileDialog>
 
-#include <optional>
-
 QString RecordFileDialog::chooseFileToOpen(QWidget* parent)
 {
-    // Qt's own dialog reads its settings when it is built and when it is made
-    // Qt's own instead of the platform's, and writes them when it is
-    // destroyed: each of those happens with the settings out of reach.
-    std::optional<QFileDialog> dialog;
-    {
-        const NoQtSettings none;
-        dialog.emplace(parent);
-        // Before anything is listed, which happens once the dialog is shown.
-        dialog->setIconProvider(&m_icons);
-        dialog->setAcceptMode(QFileDialog::AcceptOpen);
-        dialog->setFileMode(QFileDialog::ExistingFile);
-        // Read-only: the viewer opens files, it has no business renaming or
-        // deleting them, nor making folders.
-        dialog->setOptions(QFileDialog::DontUseNativeDialog | QFileDialog::HideNameFilterDetails |
-                           QFileDialog::ReadOnly);
-        // The filter is described as "スベテノファイル(*.*)", the pattern that
-        // means every file on Windows. Applied here it would hide files
-        // without a dot, so the dialog applies "*" and shows only the
-        // description. Qt's own dialog shows the description as given; the
-        // platform dialogs rewrite it.
-        dialog->setNameFilter(QStringLiteral("スベテノファイル(*.*) (*)"));
-        // Every file, named pipes and sockets included: picking one is told
-        // why it cannot be a record file, where a hidden one would only be
-        // missing.
-        dialog->setFilter(dialog->filter() | QDir::System);
+    QtDialogSettings::FileDialog dialog(parent);
+    // Before anything is listed, which happens once the dialog is shown.
+    dialog->setIconProvider(&m_icons);
+    dialog->setAcceptMode(QFileDialog::AcceptOpen);
+    dialog->setFileMode(QFileDialog::ExistingFile);
+    // Read-only: the viewer opens files, it has no business renaming or
+    // deleting them, nor making folders.
+    dialog->setOptions(QFileDialog::DontUseNativeDialog | QFileDialog::HideNameFilterDetails |
+                       QFileDialog::ReadOnly);
+    // The filter is described as "スベテノファイル(*.*)", the pattern that
+    // means every file on Windows. Applied here it would hide files without
+    // a dot, so the dialog applies "*" and shows only the description. Qt's
+    // own dialog shows the description as given; the platform dialogs
+    // rewrite it.
+    dialog->setNameFilter(QStringLiteral("スベテノファイル(*.*) (*)"));
+    // Every file, named pipes and sockets included: picking one is told why
+    // it cannot be a record file, where a hidden one would only be missing.
+    dialog->setFilter(dialog->filter() | QDir::System);
+    if (dialog->exec() != QDialog::Accepted || dialog->selectedFiles().isEmpty()) {
+        return QString();
     }
-    QString chosen;
-    if (dialog->exec() == QDialog::Accepted && !dialog->selectedFiles().isEmpty()) {
-        chosen = dialog->selectedFiles().constFirst();
-    }
-    const NoQtSettings none;
-    dialog.reset();
-    return chosen;
+    return dialog->selectedFiles().constFirst();
 }

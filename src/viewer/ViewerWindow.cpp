@@ -59,7 +59,6 @@ void ViewerWindow::buildControls()
 
 void ViewerWindow::load()
 {
-    m_fileTextBox->setText(QString());
     if (!m_shared.recordPath.isEmpty()) {
         RecordFile::ReadResult read = RecordFile::read(m_shared.recordPath);
         if (read.ok) {
@@ -90,7 +89,6 @@ void ViewerWindow::onOtherFileClicked()
         m_services.notifier.warn(this, read.error);
         return;
     }
-    m_fileTextBox->setText(QString());
     m_fileTextBox->setText(read.text);
     m_filePathBox->setText(path);
     m_shared.markTrail = MarkExtraction::extractMarks(m_fileTextBox->text(), otherFileStep);

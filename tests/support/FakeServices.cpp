@@ -4,6 +4,7 @@
 #include "FakeServices.h"
 
 #include <QPrinter>
+#include <QTest>
 
 double FakeRandom::next()
 {
@@ -26,8 +27,7 @@ void FakePause::wait(std::chrono::milliseconds duration)
         action();
     }
     if (real) {
-        EventLoopPause().wait(std::chrono::milliseconds(
-            static_cast<long long>(static_cast<double>(duration.count()) * scale)));
+        QTest::qWait(static_cast<int>(static_cast<double>(duration.count()) * scale));
     }
     --depth;
 }

@@ -4,7 +4,6 @@
 #pragma once
 
 #include "Services.h"
-#include "SystemServices.h"
 
 #include <QPageLayout>
 #include <QStringList>
@@ -34,8 +33,8 @@ public:
 };
 
 // Records each pause; by default does not wait at all. `during` runs inside
-// the pause (as the events a real pause handles would); `real` makes it a
-// real event-loop pause of the requested length scaled by `scale`.
+// the pause (as the events a real pause handles would); `real` makes it
+// handle events for the requested length scaled by `scale`.
 class FakePause : public Pause
 {
 public:

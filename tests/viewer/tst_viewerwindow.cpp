@@ -8,6 +8,7 @@
 #include "RecordPrintout.h"
 #include "SharedState.h"
 #include "TextBox.h"
+#include "TextBoxTesting.h"
 #include "ViewerWindow.h"
 #include "WalkPicture.h"
 #include "WalkPlot.h"
@@ -122,8 +123,8 @@ void ViewerWindowTest::hasTheViewerControls()
     Fixture f;
     ViewerWindow form(f.shared, f.fake.services);
     QCOMPARE(form.windowTitle(), QStringLiteral("印刷"));
-    QCOMPARE(form.fileTextBox()->style().kind, TextBox::Kind::MultiLine);
-    QCOMPARE(form.filePathBox()->style().kind, TextBox::Kind::SingleLine);
+    QVERIFY(readsAsMultiLine(form.fileTextBox()));
+    QVERIFY(!readsAsMultiLine(form.filePathBox()));
     QCOMPARE(form.otherFileButton()->text(), QStringLiteral("別のファイル"));
     QCOMPARE(form.otherFileButton()->palette().color(QPalette::Button), QColor(192, 192, 192));
     QCOMPARE(form.printButton()->text(), QStringLiteral("印刷"));

@@ -1,7 +1,7 @@
 // SPDX-FileCopyrightText: 2026 The esp-experiment developers
 // SPDX-License-Identifier: MIT
 
-#include "NoQtSettings.h"
+#include "QtDialogSettings.h"
 
 #include <windows.h>
 
@@ -12,7 +12,9 @@
 // Windows builds at start. Reads find nothing and writes are refused, which
 // QSettings takes silently. The view is the whole process's, so it lasts only
 // as long as the dialog is being built or destroyed.
-NoQtSettings::NoQtSettings()
+namespace QtDialogSettings {
+
+KeptAway::KeptAway()
 {
     HKEY store = nullptr;
     if (RegOpenKeyExW(HKEY_LOCAL_MACHINE, L"HARDWARE", 0, KEY_READ, &store) != ERROR_SUCCESS) {
@@ -23,7 +25,7 @@ NoQtSettings::NoQtSettings()
     RegOverridePredefKey(HKEY_LOCAL_MACHINE, store);
 }
 
-NoQtSettings::~NoQtSettings()
+KeptAway::~KeptAway()
 {
     if (!m_store) {
         return;
@@ -32,3 +34,5 @@ NoQtSettings::~NoQtSettings()
     RegOverridePredefKey(HKEY_LOCAL_MACHINE, nullptr);
     RegCloseKey(static_cast<HKEY>(m_store));
 }
+
+} // namespace QtDialogSettings

@@ -1,14 +1,16 @@
 // SPDX-FileCopyrightText: 2026 The esp-experiment developers
 // SPDX-License-Identifier: MIT
 
-#include "NoQtSettings.h"
+#include "QtDialogSettings.h"
 
 #include <QSettings>
 
 // The settings files are put below a file, which is never a folder: every
 // read finds nothing, and every write fails before it creates a folder or a
-// lock file. They stay there: the program never wants them.
-NoQtSettings::NoQtSettings()
+// lock file. They stay there: the programs never want them.
+namespace QtDialogSettings {
+
+KeptAway::KeptAway()
 {
     const QString belowAFile = QStringLiteral("/dev/null");
     for (const auto scope : {QSettings::UserScope, QSettings::SystemScope}) {
@@ -16,4 +18,6 @@ NoQtSettings::NoQtSettings()
     }
 }
 
-NoQtSettings::~NoQtSettings() = default;
+KeptAway::~KeptAway() = default;
+
+} // namespace QtDialogSettings
