@@ -6,8 +6,9 @@ install (/S) into a fresh prefix, the Start-menu entry, one experiment with
 the installed program started from that entry (Start, ○, ×, a Japanese
 comment and file name, 記録する, the experimenter's name, 次, the viewer,
 別のファイル through the program's open-file dialog), the record file's
-bytes, nothing of the program left in the registry or the user's folders,
-and an uninstall that leaves nothing behind."""
+bytes, the class window from its own entry, nothing of the programs left
+in the registry or the user's folders, and an uninstall that leaves nothing
+behind."""
 
 import argparse
 import datetime
@@ -33,14 +34,18 @@ EXECUTABLE = "esp-experiment.exe"
 # What the folder holds besides the DLLs: the programs, Qt's paths, plugins
 # and Japanese texts, the licences and the uninstaller.
 EXPECTED_FILES = {
-    "esp-experiment.exe", "esp-records.exe", "qt.conf", "Uninstall.exe",
+    "esp-experiment.exe", "esp-records.exe", "esp-class.exe", "qt.conf", "Uninstall.exe",
     "plugins/platforms/qwindows.dll", "plugins/styles/qwindowsvistastyle.dll",
     "translations/qtbase_ja.qm",
-    "Qt6Core.dll", "Qt6Gui.dll", "Qt6Widgets.dll",
+    "Qt6Core.dll", "Qt6Gui.dll", "Qt6Widgets.dll", "Qt6PrintSupport.dll",
     "libgcc_s_seh-1.dll", "libstdc++-6.dll", "libwinpthread-1.dll",
     "licenses/esp-experiment.txt", "licenses/Qt.txt", "licenses/LGPL-3.txt",
     "licenses/GPL-3.txt", "licenses/GCC-runtime.txt", "licenses/MinGW-w64-runtime.txt",
 }
+
+# Each Start-menu entry and the program it starts.
+CLASS_ENTRY = "超能力実験の集計"
+ENTRIES = {PRODUCT: "esp-experiment.exe", CLASS_ENTRY: "esp-class.exe"}
 
 COMMENT = "ウィンドウズで 一回目"
 FILE_NAME = "記録一.txt"
@@ -69,13 +74,23 @@ def install(session, installer):
     return folder, link
 
 
-def check_shortcut(session, link):
-    target = f"{INSTALLED}\\{EXECUTABLE}"
-    assert link.get("target", "").lower() == target.lower(), f"the entry starts {link}"
-    documents = session.wine.expand(link.get("working folder", ""))
-    assert documents.lower().endswith("\\documents"), f"the entry works in {link}"
-    log(f"  entry: {link}")
-    assert session.workdir == session.wine.unix_path(documents)
+def check_shortcuts(session):
+    """Every entry starts its program in the user's Documents folder;
+    returns the entries as read_shortcut reads them."""
+    menu = session.wine.unix_path(MENU)
+    links = {}
+    for name, executable in ENTRIES.items():
+        path = os.path.join(menu, f"{name}.lnk")
+        assert os.path.exists(path), f"no Start-menu entry {MENU}\\{name}.lnk"
+        link = ws.read_shortcut(path)
+        target = f"{INSTALLED}\\{executable}"
+        assert link.get("target", "").lower() == target.lower(), f"{name} starts {link}"
+        documents = session.wine.expand(link.get("working folder", ""))
+        assert documents.lower().endswith("\\documents"), f"{name} works in {link}"
+        assert session.wine.unix_path(documents) == session.workdir, f"{name}: {link}"
+        log(f"  entry {name}: {link}")
+        links[name] = link
+    return links
 
 
 def user_files(session):
@@ -186,11 +201,26 @@ def experiment(session):
     return record_path
 
 
+def class_window(session, link):
+    """The class window from its own entry: it comes up with its DLLs and
+    plugins as installed, and ends cleanly."""
+    log("the class window from its Start-menu entry")
+    program = session.start_shortcut(link)
+    window = session.wait_form("class", timeout=120)
+    session.settle(window)
+    session.screenshot(window, "windows-class-window-empty")
+    session.x.request_close(window.id)
+    code = program.wait_exit(60)
+    assert code == 0, f"the class window did not end cleanly: {xs.describe_exit(code)}"
+    session.wine.wait()
+
+
 def run(session, installer):
-    folder, link = install(session, installer)
-    check_shortcut(session, link)
+    folder, _ = install(session, installer)
+    links = check_shortcuts(session)
     before = user_files(session)
     record_path = experiment(session)
+    class_window(session, links[CLASS_ENTRY])
 
     log("nothing kept")
     after = user_files(session)
@@ -201,7 +231,7 @@ def run(session, installer):
     assert qt_settings is None, f"Qt's settings are in the registry: {qt_settings}"
     for key in ("HKCU\\Software", "HKLM\\Software"):
         text = session.wine.registry_text(key) or ""
-        for trace in ("QtProject", "esp-experiment.exe"):
+        for trace in ("QtProject", "esp-experiment.exe", "esp-class.exe"):
             if key.startswith("HKLM") and trace == "esp-experiment.exe":
                 continue  # the uninstall entry's icon
             assert trace not in text, f"{key} holds {trace}"
