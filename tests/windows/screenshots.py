@@ -17,6 +17,8 @@ from winesession import xs  # noqa: E402
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "e2e"))
 import screenshots  # noqa: E402
 
+CLASS_ENTRY = "超能力実験の集計"
+
 
 def main():
     parser = argparse.ArgumentParser(description=__doc__)
@@ -28,6 +30,12 @@ def main():
         if session.install(os.path.abspath(args.installer)) is None:
             raise AssertionError("the setup program made no Start-menu entry")
         screenshots.run(session, args.out)
+        # The class window from its own entry, as the Linux one, on the files
+        # named on its command line.
+        session.program.kill()
+        session.shortcut = ws.read_shortcut(
+            os.path.join(session.wine.unix_path(ws.MENU), f"{CLASS_ENTRY}.lnk"))
+        screenshots.class_window(session)
     except AssertionError as error:
         xs.fail_with_context(session, error)
     finally:

@@ -180,12 +180,12 @@ class StartedProgram:
     code. The windows belong to the wine process that runs the program's
     executable."""
 
-    def __init__(self, wine, executable, folder, log_path):
+    def __init__(self, wine, executable, folder, log_path, args=()):
         self.wine = wine
         self.executable_name = executable.rsplit("\\", 1)[-1].lower()
         self.log_path = log_path
         self._log = open(log_path, "ab")
-        self.process = subprocess.Popen([WINE, "start", "/wait", "/d", folder, executable],
+        self.process = subprocess.Popen([WINE, "start", "/wait", "/d", folder, executable, *args],
                                         env=wine.env, cwd=wine.home, stdout=self._log,
                                         stderr=subprocess.STDOUT, stdin=subprocess.DEVNULL)
         self.pid = None
@@ -300,15 +300,15 @@ class WineSession(xs.Session):
         self.workdir = self.wine.unix_path(self.wine.expand(self.shortcut.get("working folder", "")))
         return self.shortcut
 
-    def start_program(self, stack_bytes=None, extra_env=None):
-        return self.start_shortcut(self.shortcut)
+    def start_program(self, stack_bytes=None, extra_env=None, args=()):
+        return self.start_shortcut(self.shortcut, args)
 
-    def start_shortcut(self, link):
+    def start_shortcut(self, link, args=()):
         """Starts what a shortcut read by read_shortcut starts, where it
-        starts it."""
+        starts it, with `args` after it as a user's command line would."""
         self.runs += 1
         folder = self.wine.expand(link.get("working folder", ""))
-        self.program = StartedProgram(self.wine, link["target"], folder, self.log_path)
+        self.program = StartedProgram(self.wine, link["target"], folder, self.log_path, args)
         return self.program
 
     def app_windows(self):
