@@ -3,10 +3,11 @@
 # SPDX-License-Identifier: MIT
 
 # Installs the Debian packages that are missing for building and running the
-# program ("run"), for that and making its Debian package ("package"), or for
-# all of it and every test, check and benchmark ("test", the default).
+# program ("run"), for that and making its Debian package ("package"), for
+# that and the Windows build and its setup program ("windows"), or for all
+# of it and every test, check and benchmark ("test", the default).
 # Building is left to the scripts that call this one.
-# Usage: scripts/setup.sh [run|package|test]
+# Usage: scripts/setup.sh [run|package|windows|test]
 set -euo pipefail
 
 # Building the program and running it: the compiler, Qt, Boost.Math's
@@ -32,20 +33,24 @@ test_packages=(
   fakeroot man-db lintian appstream desktop-file-utils
   util-linux mount e2fsprogs
 )
-# The Windows side of the tests: cross-compiling and running under wine.
+# The Windows build (scripts/windows/), its tests under wine, which need a
+# Japanese locale for code page 932, and its installer. dpkg-dev (in the
+# package set) gets Qt's source where no ready Qt build fits.
 windows_packages=(
-  g++-mingw-w64-x86-64 wine wine64
+  g++-mingw-w64-x86-64-posix g++-mingw-w64-x86-64 wine wine64 locales
+  nsis icoutils xz-utils
 )
 
 case "${1:-test}" in
   run) packages=("${run_packages[@]}") ;;
   package) packages=("${run_packages[@]}" "${package_packages[@]}") ;;
+  windows) packages=("${run_packages[@]}" "${package_packages[@]}" "${windows_packages[@]}") ;;
   test)
     packages=("${run_packages[@]}" "${package_packages[@]}" "${test_packages[@]}"
               "${windows_packages[@]}")
     ;;
   *)
-    echo "usage: $0 [run|package|test]" >&2
+    echo "usage: $0 [run|package|windows|test]" >&2
     exit 2
     ;;
 esac
@@ -61,3 +66,18 @@ if [ ${#missing[@]} -gt 0 ]; then
   $sudo apt-get -o DPkg::Lock::Timeout=600 update -qq
   DEBIAN_FRONTEND=noninteractive $sudo apt-get -o DPkg::Lock::Timeout=600 install -y -qq --no-install-recommends "${missing[@]}"
 fi
+
+# wine takes the Windows code page from the locale: ja_JP.UTF-8 gives 932.
+case "${1:-test}" in
+  windows | test)
+    if ! locale -a 2>/dev/null | grep -qix 'ja_JP\.utf-\?8'; then
+      echo "Making the locale ja_JP.UTF-8"
+      sudo=""
+      [ "$(id -u)" -ne 0 ] && sudo="sudo"
+      $sudo sed -i 's/^# *\(ja_JP\.UTF-8 UTF-8\)/\1/' /etc/locale.gen
+      grep -q '^ja_JP\.UTF-8 UTF-8' /etc/locale.gen ||
+        echo 'ja_JP.UTF-8 UTF-8' | $sudo tee -a /etc/locale.gen >/dev/null
+      $sudo locale-gen
+    fi
+    ;;
+esac

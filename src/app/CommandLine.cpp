@@ -10,26 +10,43 @@
 //    both to standard output with exit code 0;
 //  - a usage error (an unknown option, an unexpected argument) prints the
 //    reason and a pointer to --help to standard error and exits with 2
-//    (StandardOptions::usageError).
+//    (StandardOptions::usageError);
+//  - the texts are written as StandardStreams writes them: UTF-8 to a file
+//    or a pipe, characters to a Windows console; an output that fails gives
+//    exit code 1.
 #include "CommandLine.h"
 
 #include "QtJapanese.h"
 #include "StandardOptions.h"
+#include "StandardStreams.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
 #include <QStringList>
 
-#include <cstdio>
-
 namespace CommandLine {
 
 namespace {
 
-void print(std::FILE* stream, const QString& text)
+constexpr int outputFailed = 1;
+
+int printOutput(const QString& text)
 {
-    std::fputs(text.toLocal8Bit().constData(), stream);
-    std::fflush(stream);
+    QString failure = StandardStreams::writeOutput(text.toUtf8());
+    if (failure.isEmpty()) {
+        failure = StandardStreams::closeOutput();
+    }
+    if (failure.isEmpty()) {
+        return 0;
+    }
+    StandardStreams::writeError((failure + QLatin1Char('\n')).toUtf8());
+    return outputFailed;
+}
+
+int printError(const QString& text, int exitCode)
+{
+    StandardStreams::writeError(text.toUtf8());
+    return exitCode;
 }
 
 } // namespace
@@ -55,22 +72,20 @@ std::optional<int> handle(int& argc, char* argv[])
     const StandardOptions::Options options = StandardOptions::add(parser);
 
     if (!parser.parse(QCoreApplication::arguments())) {
-        print(stderr, StandardOptions::usageError(parser.errorText()));
-        return StandardOptions::usageErrorStatus;
+        return printError(StandardOptions::usageError(parser.errorText()),
+                          StandardOptions::usageErrorStatus);
     }
     if (!parser.positionalArguments().isEmpty()) {
-        print(stderr,
-              StandardOptions::usageError(QStringLiteral("引数は受け付けません: ") +
-                                          parser.positionalArguments().join(QLatin1Char(' '))));
-        return StandardOptions::usageErrorStatus;
+        return printError(
+            StandardOptions::usageError(QStringLiteral("引数は受け付けません: ") +
+                                        parser.positionalArguments().join(QLatin1Char(' '))),
+            StandardOptions::usageErrorStatus);
     }
     if (parser.isSet(options.help)) {
-        print(stdout, parser.helpText());
-        return 0;
+        return printOutput(parser.helpText());
     }
     if (parser.isSet(options.version)) {
-        print(stdout, StandardOptions::versionLine());
-        return 0;
+        return printOutput(StandardOptions::versionLine());
     }
     return std::nullopt;
 }
