@@ -4,10 +4,13 @@
 #include "TextBox.h"
 
 #include <QAccessibleWidget>
+#include <QCursor>
+#include <QGuiApplication>
 #include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMimeData>
+#include <QMouseEvent>
 #include <QPlainTextEdit>
 #include <QScrollBar>
 #include <QTextBlock>
@@ -283,6 +286,26 @@ protected:
         QPlainTextEdit::keyPressEvent(event);
     }
 
+    // Qt's editor takes a move with the left button for a press still held.
+    // A text drag it starts runs until the button is let go and takes that
+    // release for itself; let go outside the box, the editor never learns of
+    // it, and its scrolling timer goes on replaying the press, starting drags
+    // that no release ends, while the window can be closed and deleted under
+    // them. A press the button no longer holds ends here, as a release would.
+    void mouseMoveEvent(QMouseEvent* event) override
+    {
+        if (!releasedMeanwhile(*event)) {
+            QPlainTextEdit::mouseMoveEvent(event);
+        }
+        if (releasedMeanwhile(*event)) {
+            const QPointF at = QCursor::pos();
+            QMouseEvent release(QEvent::MouseButtonRelease, viewport()->mapFromGlobal(at),
+                                window()->mapFromGlobal(at), at, Qt::LeftButton,
+                                QGuiApplication::mouseButtons(), event->modifiers());
+            QPlainTextEdit::mouseReleaseEvent(&release);
+        }
+    }
+
     void inputMethodEvent(QInputMethodEvent* event) override
     {
         if (!holdsHeldApart(event->commitString())) {
@@ -303,6 +326,12 @@ protected:
     }
 
 private:
+    static bool releasedMeanwhile(const QMouseEvent& event)
+    {
+        return (event.buttons() & Qt::LeftButton) &&
+               !(QGuiApplication::mouseButtons() & Qt::LeftButton);
+    }
+
     // At a cut the caret has two places for one place in the text. Backspace
     // and Delete would take the cut itself and change nothing; from the
     // place past the cut they take the character next to it.
