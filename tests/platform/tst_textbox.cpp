@@ -53,6 +53,8 @@ private Q_SLOTS:
     void pastingNothingLeavesTheBoxAlone_data();
     void pastingNothingLeavesTheBoxAlone();
     void dragLetGoOutsideEndsThePress();
+    void droppedTextIsTheBoxText_data();
+    void droppedTextIsTheBoxText();
     void editingKeys_data();
     void editingKeys();
     void inputMethodComposesAndCommits_data();
@@ -228,6 +230,45 @@ void TextBoxTest::dragLetGoOutsideEndsThePress()
     // The press ends as a release would end it: the selection goes, where
     // the replayed press would have started another drag of it.
     QVERIFY(!editor->textCursor().hasSelection());
+}
+
+void TextBoxTest::droppedTextIsTheBoxText_data()
+{
+    QTest::addColumn<QString>("dropped");
+    QTest::newRow("a few characters") << QStringLiteral("○×");
+    QTest::newRow("a line to cut") << triplets(TextBox::cutLength);
+    QTest::newRow("many lines") << QStringLiteral("oo○\n").repeated(TextBox::cutLength + 10);
+}
+
+// Dropped text goes in as pasted text does, inside the edit Qt's editor
+// holds open for the drop.
+void TextBoxTest::droppedTextIsTheBoxText()
+{
+    QFETCH(QString, dropped);
+    TextBox box(styleOf(TextBox::Kind::MultiLine));
+    box.resize(200, 80);
+    box.setText(QStringLiteral("記録"));
+    box.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&box));
+    auto* editor = qobject_cast<QPlainTextEdit*>(box.editorWidget());
+    QVERIFY(editor);
+    QWidget* viewport = editor->viewport();
+    const QPoint end = viewport->rect().bottomRight() - QPoint(2, 2);
+
+    QMimeData data;
+    data.setText(dropped);
+    QDragEnterEvent enter(end, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(viewport, &enter);
+    QVERIFY(enter.isAccepted());
+    QDragMoveEvent move(end, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(viewport, &move);
+    QDropEvent drop(end, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(viewport, &drop);
+    QVERIFY(drop.isAccepted());
+
+    QString expected = QStringLiteral("記録") + dropped;
+    expected.replace(u'\n', QStringLiteral("\r\n"));
+    QTRY_COMPARE(box.text(), expected);
 }
 
 void TextBoxTest::pastingNothingLeavesTheBoxAlone_data()
