@@ -5,6 +5,7 @@
 
 #include <QAccessibleWidget>
 #include <QCursor>
+#include <QDropEvent>
 #include <QGuiApplication>
 #include <QInputMethodEvent>
 #include <QKeyEvent>
@@ -243,8 +244,14 @@ public:
         cursor.removeSelectedText();
         insertShown(cursor, text);
         cursor.endEditBlock();
-        setTextCursor(cursor);
-        ensureCursorVisible();
+        // Inside Qt's drop the editor's own caret, at the drop, moves past
+        // the text by itself, and Qt brings it into view once the drop's edit
+        // ends: until then the changed blocks are not laid out, and placing
+        // the caret here would read lines they no longer have.
+        if (!m_dropping) {
+            setTextCursor(cursor);
+            ensureCursorVisible();
+        }
     }
 
 protected:
@@ -262,6 +269,13 @@ protected:
         if (canInsertFromMimeData(source)) {
             insertTyped(source->text());
         }
+    }
+
+    void dropEvent(QDropEvent* event) override
+    {
+        m_dropping = true;
+        QPlainTextEdit::dropEvent(event);
+        m_dropping = false;
     }
 
     QMimeData* createMimeDataFromSelection() const override
@@ -326,6 +340,8 @@ protected:
     }
 
 private:
+    bool m_dropping = false;
+
     static bool releasedMeanwhile(const QMouseEvent& event)
     {
         return (event.buttons() & Qt::LeftButton) &&
