@@ -6,18 +6,10 @@
 #include "QtDialogSettings.h"
 
 #include <QFileDialog>
-#include <QPointer>
-
-RecordFileDialog::RecordFileDialog()
-{
-    QtDialogSettings::keepAway();
-}
 
 QString RecordFileDialog::chooseFileToOpen(QWidget* parent)
 {
-    // On the heap: the viewer may be deleted, and its children with it,
-    // while the dialog runs.
-    QPointer<QFileDialog> dialog = new QFileDialog(parent);
+    QtDialogSettings::FileDialog dialog(parent);
     // Before anything is listed, which happens once the dialog is shown.
     dialog->setIconProvider(&m_icons);
     dialog->setAcceptMode(QFileDialog::AcceptOpen);
@@ -35,11 +27,8 @@ QString RecordFileDialog::chooseFileToOpen(QWidget* parent)
     // Every file, named pipes and sockets included: picking one is told why
     // it cannot be a record file, where a hidden one would only be missing.
     dialog->setFilter(dialog->filter() | QDir::System);
-    const bool accepted = dialog->exec() == QDialog::Accepted;
-    if (!dialog) {
+    if (dialog->exec() != QDialog::Accepted || dialog->selectedFiles().isEmpty()) {
         return QString();
     }
-    const QStringList chosen = dialog->selectedFiles();
-    delete dialog;
-    return accepted && !chosen.isEmpty() ? chosen.constFirst() : QString();
+    return dialog->selectedFiles().constFirst();
 }

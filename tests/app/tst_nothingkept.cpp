@@ -11,16 +11,20 @@
 #include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QScopeGuard>
+#include <QSettings>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
+#include <QUrl>
 
 #include <functional>
 
 // Qt's file dialog keeps its history, last folder and view in the user's
 // QtProject settings; the program keeps nothing between runs. HOME and
 // XDG_CONFIG_HOME point at folders of the test's own, set before anything
-// reads them.
+// reads them. On Windows the settings are in the registry, of a wine prefix
+// of the test's own (tests/app/CMakeLists.txt).
 class NothingKeptTest : public QObject
 {
     Q_OBJECT
@@ -29,6 +33,7 @@ public:
     NothingKeptTest(const QString& home, const QString& config) : m_home(home), m_config(config) {}
 
 private Q_SLOTS:
+    void initTestCase();
     void dialogWritesNothing();
     void dialogReadsNothing();
 
@@ -52,6 +57,16 @@ QStringList everythingIn(const QString& folder)
 
 } // namespace
 
+void NothingKeptTest::initTestCase()
+{
+#ifdef Q_OS_WIN
+    // The test's own wine prefix: what an earlier run left there must not
+    // count against this one.
+    QSettings software(QStringLiteral("HKEY_CURRENT_USER\\Software"), QSettings::NativeFormat);
+    software.remove(QStringLiteral("QtProject"));
+#endif
+}
+
 void NothingKeptTest::dialogWritesNothing()
 {
     QTemporaryDir files;
@@ -73,21 +88,43 @@ void NothingKeptTest::dialogWritesNothing()
 
     QCOMPARE(everythingIn(m_home), QStringList());
     QCOMPARE(everythingIn(m_config), QStringList());
+#ifdef Q_OS_WIN
+    for (const char* root : {"HKEY_CURRENT_USER\\Software", "HKEY_LOCAL_MACHINE\\Software"}) {
+        const QSettings software(QString::fromLatin1(root), QSettings::NativeFormat);
+        QVERIFY2(!software.childGroups().contains(QStringLiteral("QtProject")), root);
+    }
+#endif
 }
 
 void NothingKeptTest::dialogReadsNothing()
 {
     QTemporaryDir elsewhere;
     QVERIFY(elsewhere.isValid());
+    const QString elsewhereUrl = QUrl::fromLocalFile(elsewhere.path()).toString();
+#ifdef Q_OS_WIN
+    QSettings settings(QSettings::UserScope, QStringLiteral("QtProject"));
+    settings.beginGroup(QStringLiteral("FileDialog"));
+    settings.setValue(QStringLiteral("history"), QStringList{elsewhereUrl});
+    settings.setValue(QStringLiteral("lastVisited"), elsewhereUrl);
+    settings.setValue(QStringLiteral("viewMode"), QStringLiteral("List"));
+    settings.endGroup();
+    settings.sync();
+    const QStringList plantedKeys = settings.allKeys();
+    QCOMPARE(plantedKeys.size(), 3);
+    const auto takeAway = qScopeGuard([] {
+        QSettings software(QStringLiteral("HKEY_CURRENT_USER\\Software"), QSettings::NativeFormat);
+        software.remove(QStringLiteral("QtProject"));
+    });
+#else
     const QString settingsPath = m_config + QStringLiteral("/QtProject.conf");
     QFile settings(settingsPath);
     QVERIFY(settings.open(QIODevice::WriteOnly));
-    const QByteArray planted = "[FileDialog]\nhistory=file://" +
-                               QFile::encodeName(elsewhere.path()) + "\nlastVisited=file://" +
-                               QFile::encodeName(elsewhere.path()) + "\nviewMode=List\n";
+    const QByteArray planted = "[FileDialog]\nhistory=" + elsewhereUrl.toUtf8() +
+                               "\nlastVisited=" + elsewhereUrl.toUtf8() + "\nviewMode=List\n";
     settings.write(planted);
     settings.close();
     const QDateTime written = QFileInfo(settingsPath).lastModified();
+#endif
 
     RecordFileDialog chooser;
     QString folder;
@@ -104,10 +141,16 @@ void NothingKeptTest::dialogReadsNothing()
     QVERIFY(!history.contains(elsewhere.path()));
     QCOMPARE(mode, QFileDialog::Detail);
 
+#ifdef Q_OS_WIN
+    settings.sync();
+    QCOMPARE(settings.allKeys(), plantedKeys);
+    QCOMPARE(settings.value(QStringLiteral("FileDialog/lastVisited")).toString(), elsewhereUrl);
+#else
     QVERIFY(settings.open(QIODevice::ReadOnly));
     QCOMPARE(settings.readAll(), planted);
     QCOMPARE(QFileInfo(settingsPath).lastModified(), written);
     QVERIFY(QFile::remove(settingsPath));
+#endif
 }
 
 int main(int argc, char* argv[])
