@@ -8,6 +8,7 @@
 #include <QApplication>
 #include <QPointer>
 #include <QPrinter>
+#include <QScopeGuard>
 #include <QTest>
 #include <QTimer>
 
@@ -41,11 +42,19 @@ void DialogParentsTest::closingItsWindowCancels_data()
 void DialogParentsTest::closingItsWindowCancels()
 {
     QFETCH(Dialog, dialog);
+#ifdef Q_OS_WIN
+    if (dialog == Dialog::Print) {
+        QSKIP("the system's own print dialog, whose loop Qt does not run");
+    }
+#endif
     auto* window = new QWidget;
     window->setAttribute(Qt::WA_DeleteOnClose);
     window->show();
     QVERIFY(QTest::qWaitForWindowExposed(window));
     const QPointer<QWidget> alive(window);
+    // A failed check returns early: the window goes then, and its timer
+    // with it.
+    const auto cleanup = qScopeGuard([&alive] { delete alive; });
     bool wasUp = false;
     QPointer<QWidget> shown;
     QTimer::singleShot(0, window, [&] {
