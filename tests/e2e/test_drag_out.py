@@ -16,7 +16,7 @@ sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 
 import recordcheck as rc  # noqa: E402
 import xsession as xs  # noqa: E402
-from xsession import TRIAL_WINDOW, EXPERIMENTER_WINDOW, VIEWER_WINDOW, log, wait_until  # noqa: E402
+from xsession import Experimenter, Trial, Viewer, log, wait_until  # noqa: E402
 
 
 def drag(session, start, end):
@@ -27,25 +27,25 @@ def run(session):
     home = os.path.join(session.tmp, "home")
     os.makedirs(home)
     program = session.start_program(extra_env={"HOME": home})
-    trial_window = session.wait_form(1)
-    session.click(trial_window, TRIAL_WINDOW["recordFileBox"])
+    trial_window = session.wait_window("trial")
+    session.click(trial_window, Trial.RECORD_FILE)
     session.type_text("own.txt")
-    session.click(trial_window, TRIAL_WINDOW["saveButton"])
+    session.click(trial_window, Trial.SAVE)
     rc.read_when(os.path.join(session.workdir, "own.txt"), lambda t: t.endswith('"\r\n'), 30,
                  "the summary line")
-    experimenter_window = session.wait_form(2)
-    session.click(experimenter_window, EXPERIMENTER_WINDOW["nextButton"])
-    viewer_window = session.wait_form(3)
+    experimenter_window = session.wait_window("experimenter")
+    session.click(experimenter_window, Experimenter.NEXT)
+    viewer_window = session.wait_window("viewer")
     session.x.raise_window(viewer_window.id)
     session.settle(viewer_window)
 
-    box = VIEWER_WINDOW["fileTextBox"]
+    box = Viewer.FILE_TEXT
     log("select the start of the file's line, then drag it out onto the walk")
     drag(session, session.point(viewer_window, box, 0.02, 0.1),
          session.point(viewer_window, box, 0.6, 0.1))
     session.settle(viewer_window)
     drag(session, session.point(viewer_window, box, 0.3, 0.1),
-         session.point(viewer_window, VIEWER_WINDOW["walkPicture"]))
+         session.point(viewer_window, Viewer.WALK))
     session.settle(viewer_window)
     # Qt's editor replays a press on a timer of a tenth of a second: a drag
     # it starts shows its window within that, and stays up.
