@@ -61,8 +61,8 @@ private:
     void load();
 
     // The steps the ○ and × answers share: the run stops whatever happens,
-    // and an answer is only taken while armed; once scored, the counts are
-    // shown and the trial is counted.
+    // and an answer is only taken while that run flashes and is armed; once
+    // scored, the counts are shown and the trial is counted.
     bool stopForAnswer();
     void countAnswer();
 
