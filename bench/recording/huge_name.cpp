@@ -50,9 +50,10 @@ int main(int argc, char** argv)
     QTemporaryDir folder;
     DefaultServices defaults;
     ShowingNotifier notifier;
-    Services services{defaults.services().random,      defaults.services().pause,
-                      defaults.services().clock,       notifier,
-                      defaults.services().fileChooser, defaults.services().endQuestion};
+    const Services& real = defaults.services();
+    Services services{real.random,        real.pause,       real.clock,
+                      notifier,           real.fileChooser, real.endQuestion,
+                      real.recoveryOffer, real.endRequests, real.recoveryFolder};
 
     struct Case
     {

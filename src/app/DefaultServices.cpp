@@ -3,7 +3,11 @@
 
 #include "DefaultServices.h"
 
+#include "RecoveryStore.h"
+
 DefaultServices::DefaultServices()
-    : m_services{m_random, m_pause, m_clock, m_notifier, m_fileChooser, m_endQuestion}
+    : m_services{m_random,        m_pause,       m_clock,
+                 m_notifier,      m_fileChooser, m_endQuestion,
+                 m_recoveryOffer, m_endSignals,  RecoveryStore::defaultFolder()}
 {
 }

@@ -4,7 +4,9 @@
 #pragma once
 
 #include "EndQuestionDialog.h"
+#include "EndSignals.h"
 #include "RecordFileDialog.h"
+#include "RecoveryOfferDialog.h"
 #include "Services.h"
 #include "SystemServices.h"
 
@@ -22,5 +24,7 @@ private:
     MessageBoxNotifier m_notifier;
     RecordFileDialog m_fileChooser;
     EndQuestionDialog m_endQuestion;
+    RecoveryOfferDialog m_recoveryOffer;
+    EndSignals m_endSignals;
     Services m_services;
 };

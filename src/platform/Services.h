@@ -6,6 +6,8 @@
 #include "IntervalTimer.h"
 
 #include <QDate>
+#include <QDateTime>
+#include <QObject>
 #include <QString>
 #include <QTime>
 
@@ -68,6 +70,39 @@ public:
     virtual bool endDespiteUnsaved(QWidget* parent, int unsavedTrials) = 0;
 };
 
+// Offers, when the program starts, the trials a run that ended from outside
+// left unsaved: to save them as a record file, to drop them, or to keep them
+// for a later start. `path` comes in as the file the run had named and goes
+// out as the one to save to.
+class RecoveryOffer
+{
+public:
+    enum class Choice { Save, Discard, Later };
+    struct Trials
+    {
+        int trials = 0;
+        int unsaved = 0;
+        QDateTime lastChange;
+        QString typedName;
+    };
+    virtual ~RecoveryOffer() = default;
+    virtual Choice offer(QWidget* parent, const Trials& trials, QString& path) = 0;
+};
+
+// Requests from outside the windows to end the program, such as the signals
+// a logout or a closed terminal sends; the program answers them as it
+// answers the close of its last window.
+class EndRequests : public QObject
+{
+    Q_OBJECT
+
+public:
+    using QObject::QObject;
+
+Q_SIGNALS:
+    void endRequested();
+};
+
 struct Services
 {
     RandomSource& random;
@@ -76,5 +111,9 @@ struct Services
     Notifier& notifier;
     FileChooser& fileChooser;
     EndQuestion& endQuestion;
+    RecoveryOffer& recoveryOffer;
+    EndRequests& endRequests;
+    // Where the program keeps the unsaved trials of a run while it runs.
+    QString recoveryFolder;
     IntervalTimer::Driving timers = IntervalTimer::Driving::ByTime;
 };

@@ -40,3 +40,23 @@ bool FakeEndQuestion::endDespiteUnsaved(QWidget*, int unsavedTrials)
     }
     return answer;
 }
+
+RecoveryOffer::Choice FakeRecoveryOffer::offer(QWidget*, const Trials& trials, QString& path)
+{
+    offered.push_back(trials);
+    paths << path;
+    if (during) {
+        auto action = std::move(during);
+        during = nullptr;
+        action();
+    }
+    if (answers.empty()) {
+        return Choice::Later;
+    }
+    const Answer answer = answers.front();
+    answers.pop_front();
+    if (answer.path) {
+        path = *answer.path;
+    }
+    return answer.choice;
+}

@@ -7,10 +7,12 @@
 #include "SystemServices.h"
 
 #include <QStringList>
+#include <QTemporaryDir>
 
 #include <chrono>
 #include <deque>
 #include <functional>
+#include <optional>
 
 // Deterministic stand-ins for the real services, owned together like
 // DefaultServices. Each starts out doing what a test most often wants and can
@@ -90,9 +92,30 @@ public:
     std::function<void()> during;
 };
 
+// Gives the queued answers in turn, then `Later`; records what each offer
+// showed and the path it came with. An answer with a path puts it in the
+// name box first.
+class FakeRecoveryOffer : public RecoveryOffer
+{
+public:
+    struct Answer
+    {
+        Choice choice = Choice::Later;
+        std::optional<QString> path;
+    };
+    Choice offer(QWidget* parent, const Trials& trials, QString& path) override;
+
+    std::deque<Answer> answers;
+    std::vector<Trials> offered;
+    QStringList paths;
+    std::function<void()> during;
+};
+
 class FakeServices
 {
 public:
+    // The recovery folder is one of the test's own, in a fresh temporary
+    // folder, so that no test sees another's files or the user's.
     FakeServices()
         : services{random,
                    pause,
@@ -100,6 +123,9 @@ public:
                    notifier,
                    fileChooser,
                    endQuestion,
+                   recoveryOffer,
+                   endRequests,
+                   stateFolder.filePath(QStringLiteral("esp-experiment")),
                    IntervalTimer::Driving::Manually}
     {
     }
@@ -112,5 +138,8 @@ public:
     RecordingNotifier notifier;
     FakeFileChooser fileChooser;
     FakeEndQuestion endQuestion;
+    FakeRecoveryOffer recoveryOffer;
+    EndRequests endRequests;
+    QTemporaryDir stateFolder;
     Services services;
 };
