@@ -220,6 +220,7 @@ void TrialWindow::onTrialCountChanged()
     const QString mark = m_state.lastMark();
     m_runningRecordBox->setText(m_runningRecordBox->text() + m_state.lastTriplet());
     m_shared.markTrail += mark;
+    Q_EMIT trialRecorded();
     m_services.pause.wait(answerPause);
 }
 
@@ -251,13 +252,17 @@ void TrialWindow::onChanceProbabilityChanged()
                                                : NumberText::twoDecimals(degree));
 }
 
+RecordFormat::Summary TrialWindow::summary() const
+{
+    return {m_trialCountBox->text(), m_totalHitsBox->text(),     m_chanceProbabilityBox->text(),
+            m_espDegreeBox->text(),  m_runningRecordBox->text(), m_commentBox->text()};
+}
+
 void TrialWindow::onSaveClicked()
 {
     m_shared.recordPath = m_recordFileBox->text();
     if (!m_shared.recordPath.isEmpty()) {
-        const QString line = RecordFormat::summaryLine(
-            {m_trialCountBox->text(), m_totalHitsBox->text(), m_chanceProbabilityBox->text(),
-             m_espDegreeBox->text(), m_runningRecordBox->text(), m_commentBox->text()});
+        const QString line = RecordFormat::summaryLine(summary());
         // On a failure the user has been told; the window keeps its boxes so
         // that the name can be put right and the result saved again.
         const RecordSaving::Outcome outcome = RecordSaving::saveSummary(m_shared.recordPath, line);
