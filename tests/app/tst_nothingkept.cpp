@@ -3,7 +3,12 @@
 
 #include "RecordFileDialog.h"
 
+#include "App.h"
 #include "DialogDriving.h"
+#include "FakeServices.h"
+#include "IntervalTimer.h"
+#include "RecoveryStore.h"
+#include "TextBox.h"
 
 #include <QApplication>
 #include <QDir>
@@ -11,6 +16,8 @@
 #include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QPushButton>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -18,9 +25,10 @@
 #include <functional>
 
 // Qt's file dialog keeps its history, last folder and view in the user's
-// QtProject settings; the program keeps nothing between runs. HOME and
-// XDG_CONFIG_HOME point at folders of the test's own, set before anything
-// reads them.
+// QtProject settings, and a run's unsaved trials stay in the user's state
+// folder until they are saved or dropped; the program keeps nothing between
+// runs that end normally. HOME and XDG_CONFIG_HOME point at folders of the
+// test's own, set before anything reads them.
 class NothingKeptTest : public QObject
 {
     Q_OBJECT
@@ -31,6 +39,8 @@ public:
 private Q_SLOTS:
     void dialogWritesNothing();
     void dialogReadsNothing();
+    void normalRunLeavesNoStateFolder_data();
+    void normalRunLeavesNoStateFolder();
 
 private:
     QString m_home;
@@ -108,6 +118,51 @@ void NothingKeptTest::dialogReadsNothing()
     QCOMPARE(settings.readAll(), planted);
     QCOMPARE(QFileInfo(settingsPath).lastModified(), written);
     QVERIFY(QFile::remove(settingsPath));
+}
+
+void NothingKeptTest::normalRunLeavesNoStateFolder_data()
+{
+    QTest::addColumn<QString>("stateHome"); // under HOME; empty: unset
+    QTest::addColumn<QString>("end");
+    QTest::newRow("saved") << QString() << QStringLiteral("saved");
+    QTest::newRow("dropped at the end question") << QString() << QStringLiteral("dropped");
+    QTest::newRow("XDG_STATE_HOME names a folder not yet made")
+        << QStringLiteral("xdg/state") << QStringLiteral("saved");
+}
+
+void NothingKeptTest::normalRunLeavesNoStateFolder()
+{
+    QFETCH(QString, stateHome);
+    QFETCH(QString, end);
+    QTemporaryDir files;
+    QVERIFY(files.isValid());
+    if (stateHome.isEmpty()) {
+        qunsetenv("XDG_STATE_HOME");
+    } else {
+        qputenv("XDG_STATE_HOME", QFile::encodeName(m_home + QLatin1Char('/') + stateHome));
+    }
+    const auto unset = qScopeGuard([] { qunsetenv("XDG_STATE_HOME"); });
+    {
+        FakeServices fake;
+        fake.services.recoveryFolder = RecoveryStore::defaultFolder();
+        App app(fake.services);
+        app.start();
+        fake.random.queueStart(98);
+        QTest::mouseClick(app.trialWindow().startButton(), Qt::LeftButton);
+        app.trialWindow().flashTimer().advance();
+        QTest::mouseClick(app.trialWindow().circleButton(), Qt::LeftButton);
+        QVERIFY(app.recovery().holdsFile());
+        QVERIFY(app.recovery().ownPath().startsWith(m_home));
+        if (end == QLatin1String("saved")) {
+            app.trialWindow().recordFileBox()->setText(files.filePath(QStringLiteral("r.txt")));
+            QTest::mouseClick(app.trialWindow().saveButton(), Qt::LeftButton);
+        } else {
+            fake.endQuestion.answer = true;
+            QVERIFY(app.trialWindow().close());
+        }
+        QVERIFY(!app.recovery().holdsFile());
+    }
+    QCOMPARE(everythingIn(m_home), QStringList());
 }
 
 int main(int argc, char* argv[])
