@@ -5,9 +5,13 @@
 """Random clicks and keys over all windows of the program, from a seeded
 generator: buttons in and out of the one-second pause, typing in every box,
 closing windows and opening them again, the end question answered either
-way, the open-file dialog with good and bad files. After every action the program must answer a ping (it is alive
-and its event thread is not stuck); at the end it must close cleanly and
-every file it wrote must be a well-formed record file.
+way, the open-file dialog with good and bad files, SIGTERM (answered as a
+close of the last window), SIGKILL and a new start, whose offer of the
+trials the killed run left is saved, dropped or kept at random, and any
+other question the program asks, answered at random. After every action
+the program must answer a ping (it is alive and its event thread is not
+stuck); at the end it must close cleanly and every file it wrote must be a
+well-formed record file.
 
 Dialogs are only ever answered from the keyboard with Escape, Return or a
 path of a prepared file: random clicks and keys never reach the open-file
@@ -21,6 +25,7 @@ import argparse
 import os
 import random
 import shutil
+import signal
 import sys
 import time
 
@@ -42,6 +47,9 @@ KEYS = ["BackSpace", "Delete", "Return", "KP_Enter", "Tab", "shift+Tab", "Left",
         "Down", "Home", "End", "Prior", "Next", "ctrl+a", "ctrl+c", "ctrl+x", "ctrl+v", "ctrl+z",
         "ctrl+shift+z", "ctrl+y", "shift+Return", "ctrl+Return", "space", "Escape", "Insert",
         "shift+End", "shift+Home", "ctrl+BackSpace", "ctrl+Delete", "alt+F4", "F1"]
+# The dialogs the monkey answers in ways of their own; the open-file
+# dialog's title is Qt's.
+KNOWN_DIALOGS = {xs.QUESTION_TITLE, xs.OFFER_TITLE, "開く", "Open"}
 ANSWER_BUTTONS = ["crossButton", "circleButton", "crossButton", "circleButton", "startButton",
                   "chanceButton", "saveButton"]
 
@@ -53,6 +61,8 @@ class Monkey:
         self.history = []
         self.dialog_rounds = 0
         self.restarts = 0
+        self.kills = 0
+        self.offers = 0
         self.counts = {}
         self.samples = self.make_samples()
 
@@ -203,9 +213,25 @@ class Monkey:
         self.note(f"idle {seconds}")
         time.sleep(seconds)
 
+    def terminate(self, forms):
+        # A logout: the end question where trials are unsaved, else the end.
+        self.note("sigterm")
+        os.kill(self.s.program.pid, signal.SIGTERM)
+
+    def kill_and_restart(self, forms):
+        # Now or a moment later, perhaps inside a pause: whatever was unsaved
+        # must come back as the offer at the next start.
+        time.sleep(self.rng.choice([0, 0, 0.05, 0.3, 0.8]))
+        self.note("sigkill")
+        self.check_log()
+        self.s.program.kill()
+        self.kills += 1
+        self.start()
+
     ACTIONS = [
         (click_control, 30), (click_anywhere, 6), (type_text, 16), (press_key, 12),
         (trial_burst, 12), (close_window, 3), (wheel, 3), (drag, 3), (idle, 3),
+        (terminate, 1), (kill_and_restart, 1),
     ]
 
     def handle_dialog(self, forms):
@@ -216,7 +242,20 @@ class Monkey:
         self.s.x.raise_window(dialog.id)
         self.s.xdotool("mousemove", dialog.x + dialog.width // 2, dialog.y + 8, check=False)
         choice = self.rng.random()
-        if dialog.name == xs.QUESTION_TITLE and self.dialog_rounds <= 10 and choice < 0.4:
+        if dialog.name == xs.OFFER_TITLE and self.dialog_rounds <= 10:
+            # Saving to a name box left empty does nothing; the next round
+            # answers again.
+            how = self.rng.choice(["save", "save", "discard", "later"])
+            self.note(f"offer {how}")
+            xs.answer_offer(self.s, dialog, how)
+        elif dialog.name not in KNOWN_DIALOGS and self.dialog_rounds <= 10:
+            # A question or a message the monkey does not know: any of its
+            # buttons, or none.
+            keys = self.rng.choice([["Return"], ["Escape"], ["Tab", "space"],
+                                    ["shift+Tab", "space"], ["Tab", "Tab", "space"]])
+            self.note(f"dialog keys {keys} {dialog.name!r}")
+            self.s.xdotool("key", "--delay", 20, *keys, check=False)
+        elif dialog.name == xs.QUESTION_TITLE and self.dialog_rounds <= 10 and choice < 0.4:
             # The end question: end, dropping the unsaved trials.
             self.note(f"question end {dialog.name!r}")
             xs.answer_question(self.s, dialog, end=True)
@@ -238,9 +277,19 @@ class Monkey:
         """Starts the program and gives its clipboard and selection some
         text: pasting from an empty clipboard into a multi-line box crashes
         Qt 6.4 (test_empty_clipboard.py covers that), and the monkey is
-        after what lies beyond."""
+        after what lies beyond. Where an earlier run left trials unsaved,
+        the start must offer them; the offer is answered first."""
+        left = self.s.recovery_files()
         self.s.start_program()
         window = self.s.wait_form(1)
+        if left:
+            xs.wait_offer(self.s)
+            self.offers += 1
+            self.dialog_rounds = 0
+            while self.s.forms()["dialogs"]:
+                self.handle_dialog(self.s.forms())
+                self.settle()
+            self.dialog_rounds = 0
         self.s.click(window, TRIAL_WINDOW["commentBox"])
         self.s.type_text("clip")
         self.s.key("ctrl+a", "ctrl+c")
@@ -248,7 +297,7 @@ class Monkey:
 
     def handle_exit(self):
         code = self.s.program.process.returncode
-        closed = self.history and self.history[-1].startswith(("close", "question end"))
+        closed = self.history and self.history[-1].startswith(("close", "question end", "sigterm"))
         if code != 0 or not closed:
             raise AssertionError(
                 f"the program ended ({xs.describe_exit(code)}) after: {self.history[-1:]}")
@@ -366,7 +415,8 @@ def main():
     finally:
         session.close()
     log(f"passed: {args.events} events in {time.monotonic() - started:.0f} s, "
-        f"{monkey.restarts} restarts, {files} record files; actions {monkey.counts}")
+        f"{monkey.restarts} restarts, {monkey.kills} kills, {monkey.offers} offers, "
+        f"{files} record files; actions {monkey.counts}")
 
 
 if __name__ == "__main__":
