@@ -95,10 +95,14 @@ void RecoveryStore::removeFolderIfEmpty()
 bool RecoveryStore::keep(const QByteArray& content)
 {
     if (m_ownPath.isEmpty()) {
-        const QString name = QStringLiteral("unsaved-%1-%2.json")
+        // The process id tells runs apart; the count, stores of one process
+        // (the tests' runs).
+        static std::atomic<int> stores{0};
+        const QString name = QStringLiteral("unsaved-%1-%2-%3.json")
                                  .arg(QDateTime::currentDateTimeUtc().toString(
                                      QStringLiteral("yyyyMMdd'T'HHmmsszzz")))
-                                 .arg(QCoreApplication::applicationPid());
+                                 .arg(QCoreApplication::applicationPid())
+                                 .arg(++stores);
         const QString path = m_folder + QLatin1Char('/') + name;
         std::unique_ptr<QLockFile> lock = lockFor(path);
         // A run that has just dropped the last file may take the empty folder
