@@ -42,7 +42,7 @@ App::App(Services& services)
                          m_trialWindow.chanceProbabilityBox(), m_trialWindow.espDegreeBox(),
                          m_trialWindow.runningRecordBox(), m_trialWindow.commentBox(),
                          m_trialWindow.recordFileBox()}) {
-        watchForRecovery(box);
+        connect(box, &TextBox::changed, this, &App::keepUnsavedSoon);
     }
 
     connect(&services.endRequests, &EndRequests::endRequested, this, &App::requestEnd);
@@ -90,15 +90,14 @@ void App::showExperimenterWindow()
         connect(m_experimenterWindow, &ExperimenterWindow::viewerRequested, this, &App::showViewer);
         for (TextBox* box : {m_experimenterWindow->nameBox(), m_experimenterWindow->birthDateBox(),
                              m_experimenterWindow->dateBox(), m_experimenterWindow->timeBox()}) {
-            watchForRecovery(box);
+            connect(box, &TextBox::changed, this, &App::keepUnsavedSoon);
         }
-        watchForRecovery(m_experimenterWindow);
+        // A window that goes takes its fields out of the file.
+        connect(m_experimenterWindow, &QObject::destroyed, this, &App::keepUnsavedSoon);
         m_trialWindow.show();
     }
     bringToFront(m_experimenterWindow);
-    if (m_unsaved.count(trialCount()) > 0) {
-        m_recoveryDelay.start();
-    }
+    keepUnsavedSoon();
 }
 
 void App::showViewer()
@@ -173,10 +172,9 @@ bool App::confirmEnd(QWidget* parent, int lost)
     return true;
 }
 
-QWidget* App::questionParent() const
+QWidget* App::questionParent()
 {
-    QWidget* const forms[] = {const_cast<TrialWindow*>(&m_trialWindow), m_experimenterWindow.data(),
-                              m_viewerWindow.data()};
+    QWidget* const forms[] = {&m_trialWindow, m_experimenterWindow.data(), m_viewerWindow.data()};
     for (QWidget* form : forms) {
         if (form && form->isVisible()) {
             return form;
@@ -240,18 +238,10 @@ int App::openWindowsBesides(const QWidget* window) const
     return open;
 }
 
-void App::watchForRecovery(QObject* source)
+void App::keepUnsavedSoon()
 {
-    const auto edited = [this] {
-        if (m_unsaved.count(trialCount()) > 0) {
-            m_recoveryDelay.start();
-        }
-    };
-    if (auto* box = qobject_cast<TextBox*>(source)) {
-        connect(box, &TextBox::changed, this, edited);
-    } else {
-        // A window that goes takes its fields out of the file.
-        connect(source, &QObject::destroyed, this, edited);
+    if (m_unsaved.count(trialCount()) > 0) {
+        m_recoveryDelay.start();
     }
 }
 

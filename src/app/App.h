@@ -84,9 +84,10 @@ private:
     // Asks whether to end despite `lost` unsaved trials; true to end. On
     // ending, the trials and their recovery file are dropped.
     bool confirmEnd(QWidget* parent, int lost);
-    QWidget* questionParent() const;
+    QWidget* questionParent();
 
-    void watchForRecovery(QObject* box);
+    // After an edit, once typing has paused; after an answer, at once.
+    void keepUnsavedSoon();
     void keepUnsaved();
     RecoveredTrials unsavedTrials() const;
     void offer(std::unique_ptr<RecoveryStore::LeftBehind> file, const RecoveredTrials& trials);
