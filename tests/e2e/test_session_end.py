@@ -183,7 +183,9 @@ def killed_and_offered(session, rng):
 
 def display_gone(session):
     log("the X server goes away; 後で keeps the trials, 捨てる at the next start drops them")
-    program = session.start_program()
+    # Qt ends the program from inside its X connection, with everything still
+    # allocated: a leak check at that exit tells nothing.
+    program = session.start_program(extra_env={"ASAN_OPTIONS": "detect_leaks=0:abort_on_error=1"})
     trial_window = session.wait_form(1)
     xs.take_trial(session, trial_window)
     xs.take_trial(session, trial_window)
