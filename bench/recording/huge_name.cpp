@@ -51,9 +51,16 @@ int main(int argc, char** argv)
     DefaultServices defaults;
     ShowingNotifier notifier;
     const Services& real = defaults.services();
-    Services services{real.random,        real.pause,       real.clock,
-                      notifier,           real.fileChooser, real.endQuestion,
-                      real.recoveryOffer, real.endRequests, real.recoveryFolder};
+    Services services{real.random,
+                      real.pause,
+                      real.clock,
+                      notifier,
+                      real.fileChooser,
+                      real.endQuestion,
+                      real.foreignFileQuestion,
+                      real.recoveryOffer,
+                      real.endRequests,
+                      real.recoveryFolder};
 
     struct Case
     {

@@ -3,7 +3,8 @@
 
 // esp-records on a class far larger than a real one: 1,000 record files of
 // 1,000 trials each, the program run as a user runs it, for the table and
-// for CSV. Prints the median wall time of three runs of each.
+// for CSV and for one row per trial. Prints the median wall time of three
+// runs of each.
 
 #include "BenchRecords.h"
 #include "BenchSupport.h"
@@ -66,5 +67,8 @@ int main(int argc, char* argv[])
     Bench::printFigure("records_1000_files_table", table, "s", "< 1 s");
     const double csv = medianRun(dir.path(), QStringList{QStringLiteral("--csv")} + names);
     Bench::printFigure("records_1000_files_csv", csv, "s", "< 1 s");
+    // A million lines, one per trial.
+    const double trialRows = medianRun(dir.path(), QStringList{QStringLiteral("--trials")} + names);
+    Bench::printFigure("records_1000_files_trials", trialRows, "s", "< 2 s");
     return 0;
 }

@@ -110,10 +110,15 @@ int main(int argc, char* argv[])
     DefaultServices defaults;
     SampledPause pause;
     const Services& real = defaults.services();
-    Services services{real.random,        pause,
-                      real.clock,         real.notifier,
-                      real.fileChooser,   real.endQuestion,
-                      real.recoveryOffer, real.endRequests,
+    Services services{real.random,
+                      pause,
+                      real.clock,
+                      real.notifier,
+                      real.fileChooser,
+                      real.endQuestion,
+                      real.foreignFileQuestion,
+                      real.recoveryOffer,
+                      real.endRequests,
                       real.recoveryFolder};
     SharedState shared;
     TrialWindow form(shared, services);

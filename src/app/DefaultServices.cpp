@@ -6,8 +6,15 @@
 #include "RecoveryStore.h"
 
 DefaultServices::DefaultServices()
-    : m_services{m_random,        m_pause,       m_clock,
-                 m_notifier,      m_fileChooser, m_endQuestion,
-                 m_recoveryOffer, m_endSignals,  RecoveryStore::defaultFolder()}
+    : m_services{m_random,
+                 m_pause,
+                 m_clock,
+                 m_notifier,
+                 m_fileChooser,
+                 m_endQuestion,
+                 m_foreignFileQuestion,
+                 m_recoveryOffer,
+                 m_endSignals,
+                 RecoveryStore::defaultFolder()}
 {
 }

@@ -5,6 +5,7 @@
 
 #include "EndQuestionDialog.h"
 #include "EndSignals.h"
+#include "ForeignFileDialog.h"
 #include "RecordFileDialog.h"
 #include "RecoveryOfferDialog.h"
 #include "Services.h"
@@ -24,6 +25,7 @@ private:
     MessageBoxNotifier m_notifier;
     RecordFileDialog m_fileChooser;
     EndQuestionDialog m_endQuestion;
+    ForeignFileDialog m_foreignFileQuestion;
     RecoveryOfferDialog m_recoveryOffer;
     EndSignals m_endSignals;
     Services m_services;

@@ -3,22 +3,36 @@
 
 #pragma once
 
+#include <QByteArray>
 #include <QString>
+#include <QtGlobal>
+
+#include <functional>
 
 class QFile;
+class QFileDevice;
 
 // Opening a file that the user named, whatever the name turns out to be.
 // A plain open waits in the kernel for a named pipe's partner, for ever if
 // none comes, and a plain read or write can wait on a terminal or similar
 // device. Here the open never waits: a pipe or a socket is refused, and a
 // device stays in non-blocking mode, so that what would wait fails instead.
+// A block device (a disk) is refused before anything opens it: its first
+// bytes are not a record file's to overwrite.
+//
+// A name is resolved once, when its Location is made: the folder is held
+// and the links are followed then. Every later open, the temporary file of
+// a replacement and its rename go through what was found, so that a name
+// changed meanwhile (a link put in its place, in a folder others may write
+// to) cannot redirect the write to another file.
 namespace FileOpening {
 
 enum class Mode {
     Read,
-    WriteExisting, // fails with Failure::Missing where there is no file yet
-    Write,         // creates a missing file; neither empties nor appends
-    Append,        // creates a missing file
+    WriteExisting,  // fails with Failure::Missing where there is no file yet
+    Write,          // creates a missing file; neither empties nor appends
+    AppendExisting, // fails with Failure::Missing where there is no file yet
+    Append,         // creates a missing file
 };
 
 enum class Type { Regular, Device, Other };
@@ -31,9 +45,26 @@ enum class Failure {
     NotAFolder, // a part of the path that should be a folder is not one
     NameTooLong,
     Pipe, // a named pipe or a socket
+    BlockDevice,
+    Relinked, // the name was turned into a link after it was resolved
     NoSpace,
     ReadOnlyDisk,
     Other,
+};
+
+// What tells one file from another whatever name reaches it: the device
+// and inode on POSIX, the volume serial and file index on Windows.
+struct Identity
+{
+    bool known = false;
+    quint64 volume = 0;
+    quint64 file = 0;
+
+    friend bool operator==(const Identity& a, const Identity& b)
+    {
+        return a.known && b.known && a.volume == b.volume && a.file == b.file;
+    }
+    friend bool operator!=(const Identity& a, const Identity& b) { return !(a == b); }
 };
 
 struct Opened
@@ -43,16 +74,63 @@ struct Opened
     // More than one name links to the file, or it belongs to another user:
     // putting a new file in its place would cut the link or change the owner.
     bool sharedOrForeign = false;
+    Identity identity;
     Failure failure = Failure::None;
     QString systemText; // the system's own text for the failure
 };
 
-// Opens `file` (its name set, not yet open) unbuffered in `mode`; on
-// success `file` holds the open handle, positioned at the start.
-Opened open(QFile& file, Mode mode);
+// How a new file put in place of the old one came out.
+struct Replacement
+{
+    enum class Step { Open, Write, Commit };
 
-// The longest name, in bytes as the file system stores names, that a file
-// in `folder` may have.
-qsizetype longestName(const QString& folder);
+    bool ok = false;
+    Step failedAt = Step::Open;
+    Failure failure = Failure::None; // where the temporary file could not be made
+    QString systemText;
+    Identity identity; // of the new file
+};
+
+// Whether the disk space for a file's new content could be set aside.
+enum class Reservation {
+    Reserved,
+    NoSpace,
+    NotPossible, // the file system sets nothing aside beforehand
+};
+
+class Location
+{
+public:
+    explicit Location(const QString& path);
+    ~Location();
+    Location(const Location&) = delete;
+    Location& operator=(const Location&) = delete;
+
+    // Opens the resolved file into `file` (not open yet) unbuffered in
+    // `mode`; on success `file` holds the open handle, at the start.
+    Opened open(QFile& file, Mode mode);
+
+    // Whether the folder takes a new file beside this one, to be renamed
+    // over it: it must be writable and take a name that much longer.
+    bool takesTemporary() const;
+
+    // Writes a new file through `write` beside the resolved one and puts it
+    // in that one's place, with the permissions of the file last opened;
+    // until then the old file stays as it was. `write` returns false when a
+    // write failed, the device's error telling why.
+    Replacement replaceThroughTemporary(const std::function<bool(QFileDevice&)>& write);
+
+private:
+    Failure m_failure = Failure::None;
+    QString m_systemText;
+    QString m_path;         // Qt only: the path the name led to
+    int m_folder = -1;      // POSIX: the folder, held open
+    QByteArray m_name;      // POSIX: the last name within it
+    int m_permissions = -1; // POSIX: of the regular file last opened
+};
+
+// Sets aside the disk space for `size` bytes of `file` from its start,
+// without changing its size, so that writing them cannot run out of space.
+Reservation reserve(QFile& file, qint64 size, QString* systemText);
 
 } // namespace FileOpening

@@ -5,21 +5,75 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <QSaveFile>
+
+#ifdef Q_OS_WIN
+#include <io.h>
+#include <windows.h>
+#endif
 
 // For systems without POSIX descriptors: Qt's own open. Windows' file
 // system has no named pipes to wait on, nor hard links that saving must keep
-// apart from the usual case.
+// apart from the usual case, and making a link there takes a privilege a
+// pupil's account does not have; the name is resolved once all the same,
+// and every later step goes to the path it led to.
 namespace FileOpening {
 
-Opened open(QFile& file, Mode mode)
+namespace {
+
+constexpr qsizetype temporarySuffixLength = 7;
+constexpr qsizetype longestName = 255;
+
+Identity identityOf(QFileDevice& file)
 {
-    const QFileInfo info(file.fileName());
+    Identity identity;
+#ifdef Q_OS_WIN
+    BY_HANDLE_FILE_INFORMATION information = {};
+    const auto handle = reinterpret_cast<HANDLE>(_get_osfhandle(file.handle()));
+    if (handle != INVALID_HANDLE_VALUE && ::GetFileInformationByHandle(handle, &information)) {
+        identity.known = true;
+        identity.volume = information.dwVolumeSerialNumber;
+        identity.file = (quint64(information.nFileIndexHigh) << 32) | information.nFileIndexLow;
+    }
+#else
+    Q_UNUSED(file);
+#endif
+    return identity;
+}
+
+} // namespace
+
+Location::Location(const QString& path)
+{
+    if (path.isEmpty()) {
+        m_failure = Failure::Missing;
+        return;
+    }
+    // Links followed as QSaveFile would follow them, so that a missing
+    // target is still where a new file goes.
+    QFileInfo info(path);
+    for (int links = 0; info.isSymLink() && links < 40; ++links) {
+        info.setFile(info.symLinkTarget());
+    }
+    m_path = info.absoluteFilePath();
+}
+
+Location::~Location() = default;
+
+Opened Location::open(QFile& file, Mode mode)
+{
     Opened opened;
+    if (m_failure != Failure::None) {
+        opened.failure = m_failure;
+        return opened;
+    }
+    const QFileInfo info(m_path);
     if (info.isDir()) {
         opened.failure = Failure::Folder;
         return opened;
     }
-    if (mode == Mode::WriteExisting && !info.exists()) {
+    const bool existingOnly = mode == Mode::WriteExisting || mode == Mode::AppendExisting;
+    if (existingOnly && !info.exists()) {
         opened.failure = Failure::Missing;
         return opened;
     }
@@ -35,10 +89,14 @@ Opened open(QFile& file, Mode mode)
         // Qt empties the file here; the writer sets the size afterwards anyway.
         qtMode |= QIODevice::WriteOnly;
         break;
+    case Mode::AppendExisting:
+        qtMode |= QIODevice::WriteOnly | QIODevice::Append | QIODevice::ExistingOnly;
+        break;
     case Mode::Append:
         qtMode |= QIODevice::WriteOnly | QIODevice::Append;
         break;
     }
+    file.setFileName(m_path);
     if (!file.open(qtMode)) {
         opened.failure = info.exists() ? Failure::NoPermission : Failure::Missing;
         opened.systemText = file.errorString();
@@ -46,12 +104,58 @@ Opened open(QFile& file, Mode mode)
     }
     opened.ok = true;
     opened.type = file.isSequential() ? Type::Device : Type::Regular;
+    opened.identity = identityOf(file);
     return opened;
 }
 
-qsizetype longestName(const QString&)
+bool Location::takesTemporary() const
 {
-    return 255;
+    if (m_failure != Failure::None) {
+        return false;
+    }
+    const QFileInfo info(m_path);
+    return QFileInfo(info.absolutePath()).isWritable() &&
+           QFile::encodeName(info.fileName()).size() + temporarySuffixLength <= longestName;
+}
+
+Replacement Location::replaceThroughTemporary(const std::function<bool(QFileDevice&)>& write)
+{
+    Replacement result;
+    if (m_failure != Failure::None) {
+        result.failure = m_failure;
+        return result;
+    }
+    // No direct-write fallback: where the folder takes no temporary file the
+    // caller has already chosen to write in place.
+    QSaveFile file(m_path);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered)) {
+        result.failure = Failure::Other;
+        result.systemText = file.errorString();
+        return result;
+    }
+    result.failedAt = Replacement::Step::Write;
+    if (!write(file)) {
+        result.systemText = file.errorString();
+        file.cancelWriting();
+        return result;
+    }
+    result.failedAt = Replacement::Step::Commit;
+    if (!file.commit()) {
+        result.systemText = file.errorString();
+        return result;
+    }
+    QFile written(m_path);
+    if (written.open(QIODevice::ReadOnly)) {
+        result.identity = identityOf(written);
+    }
+    result.ok = true;
+    return result;
+}
+
+Reservation reserve(QFile&, qint64, QString*)
+{
+    // Qt offers no way to set space aside; the writer keeps the old bytes.
+    return Reservation::NotPossible;
 }
 
 } // namespace FileOpening

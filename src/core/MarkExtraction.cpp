@@ -13,11 +13,10 @@ namespace {
 
 const QString commentLabel = QStringLiteral("コメント");
 
-} // namespace
-
-QString extractMarks(const QString& text, int step)
+// Calls take(position) for each mark from the guess letter on; false where
+// no label follows, and the marks taken then count for nothing.
+template <typename Take> bool forEachMark(const QString& text, int step, Take take)
 {
-    Q_ASSERT(step >= 1);
     const qsizetype size = text.size();
     const QChar* chars = text.constData();
 
@@ -28,21 +27,41 @@ QString extractMarks(const QString& text, int step)
 
     // One pass from the guess letter: the marks are collected on the way to
     // the label and count only once the label has been found.
-    QString marks;
     const QStringView label(commentLabel);
     qsizetype nextLooked = start + 2;
     for (qsizetype at = start; at < size; ++at) {
         if (chars[at] == label.front() && QStringView(text).sliced(at).startsWith(label)) {
-            return marks;
+            return true;
         }
         if (at == nextLooked) {
             if (chars[at] == Marks::hit || chars[at] == Marks::miss) {
-                marks.append(chars[at]);
+                take(at);
             }
             nextLooked += std::max(step, 1);
         }
     }
-    return QString();
+    return false;
+}
+
+} // namespace
+
+QString extractMarks(const QString& text, int step)
+{
+    Q_ASSERT(step >= 1);
+    QString marks;
+    if (!forEachMark(text, step, [&](qsizetype at) { marks.append(text[at]); })) {
+        return QString();
+    }
+    return marks;
+}
+
+QList<qsizetype> markPositions(const QString& text)
+{
+    QList<qsizetype> positions;
+    if (!forEachMark(text, 3, [&](qsizetype at) { positions.append(at); })) {
+        return {};
+    }
+    return positions;
 }
 
 } // namespace MarkExtraction

@@ -3,6 +3,7 @@
 
 #pragma once
 
+#include <QList>
 #include <QString>
 
 namespace MarkExtraction {
@@ -16,5 +17,9 @@ namespace MarkExtraction {
 // Without a guess letter, or without the label after it, the result is
 // empty. `step` must be at least 1.
 QString extractMarks(const QString& text, int step);
+
+// Where in `text` the marks of extractMarks(text, 3) stand; the guess and
+// the target letter of each are the two characters before it.
+QList<qsizetype> markPositions(const QString& text);
 
 } // namespace MarkExtraction

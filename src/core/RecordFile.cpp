@@ -7,10 +7,10 @@
 #include "FileOpening.h"
 #include "MessageText.h"
 
-#include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
+
+#include <algorithm>
 
 namespace RecordFile {
 
@@ -19,9 +19,6 @@ namespace {
 enum class Access { Read, Replace, Append };
 
 using FileOpening::Failure;
-
-// QSaveFile names its temporary file after the record file plus ".XXXXXX".
-constexpr qsizetype temporarySuffixLength = 7;
 
 // Qt reports a failed open only as "could not open" with the system's
 // English text, so the reason the user sees is worked out from the failure
@@ -36,6 +33,11 @@ QString openFailureReason(const QString& path, Access access, Failure failure,
     switch (failure) {
     case Failure::Pipe:
         return QStringLiteral("名前付きパイプかソケットで、記録ファイルには使えません。");
+    case Failure::BlockDevice:
+        return QStringLiteral("ディスクなどのブロックデバイスで、記録ファイルには使えません。");
+    case Failure::Relinked:
+        return QStringLiteral("書き込む前に、ファイルの名前が別のファイルへのリンクに"
+                              "置き換えられました。");
     case Failure::NameTooLong:
         return QStringLiteral("ファイル名が長すぎます。");
     case Failure::NoSpace:
@@ -80,24 +82,15 @@ QString openFailureReason(const QString& path, Access access, Failure failure,
     return QStringLiteral("ファイルを開けませんでした（%1）。").arg(systemText);
 }
 
-QString writeFailureReason(const QFileDevice& file)
+QString writeFailureReason(const QString& systemText)
 {
     return QStringLiteral("書き込みの途中で失敗しました。ディスクがいっぱいかもしれません（%1）。")
-        .arg(file.errorString());
+        .arg(systemText);
 }
 
-// Putting the written temporary file in place of the old one failed; Qt
-// does not always say why.
-QString commitFailureReason(const QFileDevice& file, bool hadOldFile)
+QString unchangedNote()
 {
-    QString reason = QStringLiteral("書き込みを完了できませんでした。");
-    if (file.error() != QFileDevice::NoError) {
-        reason = QStringLiteral("書き込みを完了できませんでした（%1）。").arg(file.errorString());
-    }
-    if (hadOldFile) {
-        reason += QStringLiteral("元のファイルは変わっていません。");
-    }
-    return reason;
+    return QStringLiteral("元のファイルは変わっていません。");
 }
 
 QString readError(const QString& path, const QString& reason)
@@ -162,7 +155,7 @@ bool readSequential(QFile& file, QByteArray& bytes)
 
 // The system may take part of the bytes and fail only on the rest; writing
 // on until it refuses outright gives the real reason (a full disk, say).
-bool writeAll(QFile& file, const QByteArray& bytes)
+bool writeAll(QFileDevice& file, const QByteArray& bytes)
 {
     qint64 written = 0;
     while (written < bytes.size()) {
@@ -175,85 +168,137 @@ bool writeAll(QFile& file, const QByteArray& bytes)
     return true;
 }
 
-WriteResult closed(const QString& path, QFile& file)
+WriteResult failure(const QString& path, const QString& reason)
+{
+    WriteResult result;
+    result.error = writeError(path, reason);
+    return result;
+}
+
+WriteResult success(const FileOpening::Identity& identity)
+{
+    WriteResult result;
+    result.ok = true;
+    result.identity = identity;
+    return result;
+}
+
+WriteResult declined()
+{
+    WriteResult result;
+    result.declined = true;
+    return result;
+}
+
+bool mayWrite(const BeforeWriting& beforeWriting, const FileOpening::Opened& opened)
+{
+    if (!beforeWriting) {
+        return true;
+    }
+    Found found;
+    found.existingFile = opened.ok && opened.type == FileOpening::Type::Regular;
+    found.identity = opened.identity;
+    return beforeWriting(found);
+}
+
+WriteResult closed(const QString& path, QFile& file, const FileOpening::Identity& identity)
 {
     file.close();
     if (file.error() != QFileDevice::NoError) {
-        return {false, writeError(path, writeFailureReason(file))};
+        return failure(path, writeFailureReason(file.errorString()));
     }
-    return {true, QString()};
+    return success(identity);
 }
 
-WriteResult writeToDevice(const QString& path, QFile& file, const QByteArray& bytes)
+WriteResult writeToDevice(const QString& path, QFile& file, const QByteArray& bytes,
+                          const FileOpening::Identity& identity)
 {
     if (!writeAll(file, bytes)) {
-        return {false, writeError(path, writeFailureReason(file))};
+        return failure(path, writeFailureReason(file.errorString()));
     }
-    return closed(path, file);
+    return closed(path, file, identity);
+}
+
+// The bytes of the open file that a rewrite of `length` bytes from its
+// start would overwrite, read through a second descriptor on the same
+// resolved name; false where that is not the same file or cannot be read.
+bool keepOldBytes(FileOpening::Location& location, const QString& path,
+                  const FileOpening::Identity& identity, qint64 length, QByteArray& kept)
+{
+    QFile reader(path);
+    const FileOpening::Opened opened = location.open(reader, FileOpening::Mode::Read);
+    if (!opened.ok || opened.identity != identity) {
+        return false;
+    }
+    kept = reader.read(length);
+    return kept.size() == length;
+}
+
+bool putBack(QFile& file, const QByteArray& kept, qint64 oldSize)
+{
+    return file.seek(0) && writeAll(file, kept) && file.resize(oldSize);
 }
 
 // Overwrites the open file from its start and cuts it to the new length:
-// it keeps its inode, so its links, owner and permissions stay as they were,
-// and blocks it already holds are reused, so a full disk need not stop it.
-WriteResult writeInPlace(const QString& path, QFile& file, const QByteArray& bytes)
+// it keeps its inode, so its links, owner and permissions stay as they were.
+// The disk space for the new content is set aside before the first byte is
+// written, so that a disk too full for it leaves the old content whole. Not
+// every file system can set space aside (ext2, FAT, some network file
+// systems); the bytes the write would overwrite are kept, and put back if
+// the write fails after all.
+WriteResult writeInPlace(const QString& path, FileOpening::Location& location, QFile& file,
+                         const FileOpening::Identity& identity, const QByteArray& bytes)
 {
-    if (!writeAll(file, bytes) || !file.resize(bytes.size())) {
-        return {false,
-                writeError(path, writeFailureReason(file) +
-                                     QStringLiteral(
-                                         "ファイルの内容は一部書き換わっているかもしれません。"))};
+    QString systemText;
+    if (FileOpening::reserve(file, bytes.size(), &systemText) ==
+        FileOpening::Reservation::NoSpace) {
+        return failure(path, QStringLiteral("ディスクがいっぱいです（%1）。").arg(systemText) +
+                                 unchangedNote());
     }
-    return closed(path, file);
+    const qint64 oldSize = file.size();
+    QByteArray kept;
+    const bool canPutBack =
+        keepOldBytes(location, path, identity, std::min<qint64>(oldSize, bytes.size()), kept);
+    if (writeAll(file, bytes) && file.resize(bytes.size())) {
+        return closed(path, file, identity);
+    }
+    const QString reason = writeFailureReason(file.errorString());
+    if (canPutBack && putBack(file, kept, oldSize)) {
+        return failure(path, reason + unchangedNote());
+    }
+    return failure(path,
+                   reason + QStringLiteral("ファイルの内容は一部書き換わっているかもしれません。"));
 }
 
-WriteResult replaceThroughTemporary(const QString& path, const QByteArray& bytes, bool hadOldFile)
+WriteResult replaceThroughTemporary(const QString& path, FileOpening::Location& location,
+                                    const QByteArray& bytes, bool hadOldFile)
 {
-    // No direct-write fallback: where the folder takes no temporary file the
-    // caller has already chosen to write in place, through an open that
-    // cannot wait, which Qt's fallback would not be.
-    QSaveFile file(path);
-    // Unbuffered, so that a full disk shows in the write and not only in
-    // the commit, where it could not be told from a failed rename.
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered)) {
-        return {false, writeError(path, openFailureReason(path, Access::Replace, Failure::Other,
-                                                          file.errorString()))};
+    const FileOpening::Replacement replaced = location.replaceThroughTemporary(
+        [&bytes](QFileDevice& file) { return writeAll(file, bytes); });
+    if (replaced.ok) {
+        return success(replaced.identity);
     }
-    qint64 written = 0;
-    while (written < bytes.size()) {
-        const qint64 part = file.write(bytes.constData() + written, bytes.size() - written);
-        if (part <= 0) {
-            QString reason = writeFailureReason(file);
-            file.cancelWriting();
-            if (hadOldFile) {
-                reason += QStringLiteral("元のファイルは変わっていません。");
-            }
-            return {false, writeError(path, reason)};
-        }
-        written += part;
+    const QString unchanged = hadOldFile ? unchangedNote() : QString();
+    switch (replaced.failedAt) {
+    case FileOpening::Replacement::Step::Open:
+        return failure(
+            path, openFailureReason(path, Access::Replace, replaced.failure, replaced.systemText));
+    case FileOpening::Replacement::Step::Write:
+        return failure(path, writeFailureReason(replaced.systemText) + unchanged);
+    case FileOpening::Replacement::Step::Commit:
+        break;
     }
-    if (!file.commit()) {
-        return {false, writeError(path, commitFailureReason(file, hadOldFile))};
+    // Qt and the system do not always say why a rename failed.
+    QString reason = QStringLiteral("書き込みを完了できませんでした。");
+    if (!replaced.systemText.isEmpty()) {
+        reason = QStringLiteral("書き込みを完了できませんでした（%1）。").arg(replaced.systemText);
     }
-    return {true, QString()};
-}
-
-// Whether a temporary file can be put beside the record file and renamed
-// over it: the folder must take a new file with a name that much longer.
-// Through a symbolic link, that is the folder of the file it points to.
-bool folderTakesTemporary(const QString& path)
-{
-    const QString target = QFileInfo(path).canonicalFilePath();
-    const QFileInfo info(target.isEmpty() ? path : target);
-    const QString folder = info.absolutePath();
-    return QFileInfo(folder).isWritable() &&
-           QFile::encodeName(info.fileName()).size() + temporarySuffixLength <=
-               FileOpening::longestName(folder);
+    return failure(path, reason + unchanged);
 }
 
 WriteResult refusedOpen(const QString& path, Access access, const FileOpening::Opened& opened)
 {
-    return {false,
-            writeError(path, openFailureReason(path, access, opened.failure, opened.systemText))};
+    return failure(path, openFailureReason(path, access, opened.failure, opened.systemText));
 }
 
 } // namespace
@@ -262,8 +307,9 @@ ReadResult read(const QString& path)
 {
     ReadResult result;
     QFile file(path);
+    FileOpening::Location location(path);
     const FileOpening::Opened opened =
-        path.isEmpty() ? FileOpening::Opened{} : FileOpening::open(file, FileOpening::Mode::Read);
+        path.isEmpty() ? FileOpening::Opened{} : location.open(file, FileOpening::Mode::Read);
     if (!opened.ok) {
         result.error = readError(
             path, openFailureReason(path, Access::Read, opened.failure, opened.systemText));
@@ -301,72 +347,86 @@ ReadResult read(const QString& path)
     return result;
 }
 
-WriteResult replace(const QString& path, const QByteArray& bytes)
+WriteResult replace(const QString& path, const QByteArray& bytes,
+                    const BeforeWriting& beforeWriting)
 {
     const QString refusal = nameRefusal(path, Access::Replace);
     if (!refusal.isEmpty()) {
-        return {false, writeError(path, refusal)};
+        return failure(path, refusal);
     }
+    FileOpening::Location location(path);
     QFile file(path);
-    FileOpening::Opened opened = FileOpening::open(file, FileOpening::Mode::WriteExisting);
+    FileOpening::Opened opened = location.open(file, FileOpening::Mode::WriteExisting);
     if (!opened.ok && opened.failure != Failure::Missing) {
         return refusedOpen(path, Access::Replace, opened);
+    }
+    if (!mayWrite(beforeWriting, opened)) {
+        return declined();
     }
     const bool exists = opened.ok;
     if (exists && opened.type == FileOpening::Type::Device) {
         // A device cannot be renamed over; it keeps no old content that a
         // failed write could destroy.
-        return writeToDevice(path, file, bytes);
+        return writeToDevice(path, file, bytes, opened.identity);
     }
     // A new file in place of the old one keeps the old one whole until the
     // new one is complete. Where that would cut a hard link, give the file
     // to the saver, or is impossible in the folder, the file is written in
     // place, as a plain "create or empty" write would.
-    if (!(exists && opened.sharedOrForeign) && folderTakesTemporary(path)) {
+    if (!(exists && opened.sharedOrForeign) && location.takesTemporary()) {
         file.close();
-        return replaceThroughTemporary(path, bytes, exists);
+        return replaceThroughTemporary(path, location, bytes, exists);
     }
     if (!exists) {
-        opened = FileOpening::open(file, FileOpening::Mode::Write);
+        opened = location.open(file, FileOpening::Mode::Write);
         if (!opened.ok) {
             return refusedOpen(path, Access::Replace, opened);
         }
         if (opened.type == FileOpening::Type::Device) {
-            return writeToDevice(path, file, bytes);
+            return writeToDevice(path, file, bytes, opened.identity);
         }
     }
-    return writeInPlace(path, file, bytes);
+    return writeInPlace(path, location, file, opened.identity, bytes);
 }
 
-WriteResult append(const QString& path, const QByteArray& bytes)
+WriteResult append(const QString& path, const QByteArray& bytes, const BeforeWriting& beforeWriting)
 {
     const QString refusal = nameRefusal(path, Access::Append);
     if (!refusal.isEmpty()) {
-        return {false, writeError(path, refusal)};
+        return failure(path, refusal);
     }
+    FileOpening::Location location(path);
     QFile file(path);
-    const FileOpening::Opened opened = FileOpening::open(file, FileOpening::Mode::Append);
-    if (!opened.ok) {
+    FileOpening::Opened opened = location.open(file, FileOpening::Mode::AppendExisting);
+    if (!opened.ok && opened.failure != Failure::Missing) {
         return refusedOpen(path, Access::Append, opened);
+    }
+    if (!mayWrite(beforeWriting, opened)) {
+        return declined();
+    }
+    if (!opened.ok) {
+        opened = location.open(file, FileOpening::Mode::Append);
+        if (!opened.ok) {
+            return refusedOpen(path, Access::Append, opened);
+        }
     }
     if (opened.type == FileOpening::Type::Device) {
         // A device has no end to cut back to; it takes the bytes as they come.
-        return writeToDevice(path, file, bytes);
+        return writeToDevice(path, file, bytes, opened.identity);
     }
     const qint64 oldSize = file.size();
     if (!writeAll(file, bytes)) {
         // Half a line would run into the next one appended; the file goes
         // back to its old length.
-        const QString reason = writeFailureReason(file);
+        const QString reason = writeFailureReason(file.errorString());
         if (file.resize(oldSize)) {
-            return {false, writeError(path, reason + QStringLiteral("ファイルは元のままです。"))};
+            return failure(path, reason + QStringLiteral("ファイルは元のままです。"));
         }
-        return {false,
-                writeError(path, reason + QStringLiteral("書きかけの行がファイルの末尾に残って"
-                                                         "います（元に戻せませんでした：%1）。")
-                                              .arg(file.errorString()))};
+        return failure(path, reason + QStringLiteral("書きかけの行がファイルの末尾に残って"
+                                                     "います（元に戻せませんでした：%1）。")
+                                          .arg(file.errorString()));
     }
-    return closed(path, file);
+    return closed(path, file, opened.identity);
 }
 
 } // namespace RecordFile

@@ -3,8 +3,12 @@
 
 #pragma once
 
+#include "FileOpening.h"
+
 #include <QByteArray>
 #include <QString>
+
+#include <functional>
 
 // The record file on disk: whole-file reading and the two ways of writing
 // it, on bytes already in code page 932 (reading decodes). Every failure
@@ -23,27 +27,47 @@ struct ReadResult
 };
 
 // Reads all bytes in one go and decodes them from code page 932; bytes that
-// are not code page 932 become U+FFFD. Refuses files over maxReadBytes, and
-// a named pipe or a socket, which could make the program wait for good.
+// are not code page 932 become U+FFFD. Refuses files over maxReadBytes, a
+// named pipe or a socket, which could make the program wait for good, and a
+// block device.
 ReadResult read(const QString& path);
+
+// What a write found under the name before it wrote anything.
+struct Found
+{
+    bool existingFile = false; // a regular file, whose content a write replaces or adds to
+    FileOpening::Identity identity;
+};
+
+// Called once the name has been resolved and before any byte is written or
+// any file made; false stops the write with nothing changed. The file found
+// stays the one written to, whatever happens to its name meanwhile.
+using BeforeWriting = std::function<bool(const Found&)>;
 
 struct WriteResult
 {
     bool ok = false;
-    QString error; // Japanese, names the file and the reason
+    bool declined = false;          // stopped by BeforeWriting
+    QString error;                  // Japanese, names the file and the reason
+    FileOpening::Identity identity; // of the file that now holds the bytes
 };
 
 // Makes `bytes` the whole content of the file, creating it if needed. A
 // regular file is replaced through a temporary file in the same folder, so
 // that a failed write leaves the previous content as it was, except where a
 // new file would cut a hard link or change the owner, or where the folder
-// takes no temporary file: there, and on a device, it is written in place.
-// Refuses a name with a control character, a named pipe and a socket.
-WriteResult replace(const QString& path, const QByteArray& bytes);
+// takes no temporary file: there it is written in place, the disk space set
+// aside first (or, where the file system cannot, the old bytes kept to be
+// put back), so that a full disk still changes nothing. A device is written
+// directly. Refuses a name with a control character, a named pipe, a socket and a
+// block device.
+WriteResult replace(const QString& path, const QByteArray& bytes,
+                    const BeforeWriting& beforeWriting = {});
 
 // Adds `bytes` at the end of the file, creating it if needed. A regular file
 // either takes all of them or is cut back to its old length. Refuses what
 // replace() refuses.
-WriteResult append(const QString& path, const QByteArray& bytes);
+WriteResult append(const QString& path, const QByteArray& bytes,
+                   const BeforeWriting& beforeWriting = {});
 
 } // namespace RecordFile

@@ -6,6 +6,7 @@
 #include "Cp932.h"
 #include "MessageText.h"
 #include "RecordFile.h"
+#include "WrittenFiles.h"
 
 #include <QList>
 
@@ -38,41 +39,78 @@ QString unmappableMessage(const QString& path, const QString& unmappable)
         .arg(MessageText::path(path), QString(QLatin1Char(Cp932::substitute)), listed);
 }
 
-Outcome save(Kind kind, const QString& path, const QString& line)
+Outcome save(Kind kind, const QString& path, const QString& line, WrittenFiles& writtenFiles,
+             const GoOnQuestion& goOn)
 {
     const Cp932::Encoded encoded = Cp932::encode(line);
+    // Asked after the name is resolved and before a byte is written: the
+    // answer is about the very file that is then written.
+    const RecordFile::BeforeWriting beforeWriting = [&](const RecordFile::Found& found) {
+        return !found.existingFile || writtenFiles.contains(found.identity) || goOn();
+    };
     RecordFile::WriteResult written;
     if (!encoded.ok) {
         written.error = QStringLiteral("記録ファイル「%1」に書き込めませんでした。\n"
                                        "シフトJISの文字に変換する仕組みが使えません。")
                             .arg(MessageText::path(path));
     } else if (kind == Kind::Summary) {
-        written = RecordFile::replace(path, encoded.bytes);
+        written = RecordFile::replace(path, encoded.bytes, beforeWriting);
     } else {
-        written = RecordFile::append(path, encoded.bytes);
+        written = RecordFile::append(path, encoded.bytes, beforeWriting);
     }
     Outcome outcome;
+    if (written.declined) {
+        outcome.wentBack = true;
+        return outcome;
+    }
     if (!written.ok) {
         outcome.failure = written.error + QLatin1Char('\n') + retryHint(kind);
         return outcome;
     }
     outcome.saved = true;
+    writtenFiles.add(written.identity);
     if (!encoded.unmappable.isEmpty()) {
         outcome.notice = unmappableMessage(path, encoded.unmappable);
     }
     return outcome;
 }
 
-} // namespace
-
-Outcome saveSummary(const QString& path, const QString& line)
+Question question(const QString& path, const QString& consequence, const QString& goOn)
 {
-    return save(Kind::Summary, path, line);
+    return {QStringLiteral("記録ファイルの確認"),
+            QStringLiteral("ファイル「%1」は、このプログラムを起動してから記録したファイルでは"
+                           "ありません。\n%2\n戻ると、何も書き込みません。")
+                .arg(MessageText::path(path), consequence),
+            goOn, QStringLiteral("戻る")};
 }
 
-Outcome appendExperimenter(const QString& path, const QString& line)
+} // namespace
+
+Outcome saveSummary(const QString& path, const QString& line, WrittenFiles& written,
+                    const GoOnQuestion& goOn)
 {
-    return save(Kind::Experimenter, path, line);
+    return save(Kind::Summary, path, line, written, goOn);
+}
+
+Outcome appendExperimenter(const QString& path, const QString& line, WrittenFiles& written,
+                           const GoOnQuestion& goOn)
+{
+    return save(Kind::Experimenter, path, line, written, goOn);
+}
+
+Question summaryQuestion(const QString& path)
+{
+    return question(path,
+                    QStringLiteral("置き換えると、このファイルの今の内容はすべて消えて、"
+                                   "今回の結果だけになります。"),
+                    QStringLiteral("置き換える"));
+}
+
+Question experimenterQuestion(const QString& path)
+{
+    return question(
+        path, QStringLiteral("書き足すと、このファイルの終わりに実験者の記録が1行加わります。"),
+        QStringLiteral("書き足す"));
 }
 
 } // namespace RecordSaving

@@ -5,6 +5,10 @@
 
 #include <QString>
 
+#include <functional>
+
+class WrittenFiles;
+
 // The two saves as the windows run them: the line is converted to code page
 // 932 and written, and the outcome carries what the user must be told:
 //  - a failure names the file and the reason and says how to try again; the
@@ -12,19 +16,40 @@
 //  - characters that code page 932 cannot hold are listed after a
 //    successful write, which stored them as "?"; those that would not show
 //    (U+202E and the like) are listed as their code points.
+// A file with content that this run did not write (another pupil's record
+// of the same name, a photo) is asked about first: going back writes
+// nothing. The files this run writes are noted in `written`.
 namespace RecordSaving {
+
+// Whether to write over a file this run did not write; true goes on.
+using GoOnQuestion = std::function<bool()>;
 
 struct Outcome
 {
     bool saved = false;
-    QString failure; // set when the line is not in the file
-    QString notice;  // set when it is, with characters stored as "?"
+    bool wentBack = false; // the question was answered "戻る"
+    QString failure;       // set when the line is not in the file
+    QString notice;        // set when it is, with characters stored as "?"
 };
 
 // Makes the summary line the whole content of the file ("記録する").
-Outcome saveSummary(const QString& path, const QString& line);
+Outcome saveSummary(const QString& path, const QString& line, WrittenFiles& written,
+                    const GoOnQuestion& goOn);
 
 // Adds an experimenter line at the end of the file ("次").
-Outcome appendExperimenter(const QString& path, const QString& line);
+Outcome appendExperimenter(const QString& path, const QString& line, WrittenFiles& written,
+                           const GoOnQuestion& goOn);
+
+// The texts of that question, naming the file and what going on would do.
+struct Question
+{
+    QString title;
+    QString text;
+    QString goOn;
+    QString back;
+};
+
+Question summaryQuestion(const QString& path);
+Question experimenterQuestion(const QString& path);
 
 } // namespace RecordSaving

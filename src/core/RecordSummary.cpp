@@ -9,6 +9,18 @@ namespace {
 
 const QString firstLabel = QStringLiteral("\"試行数　");
 const QString experimenterLabel = QStringLiteral("氏名　");
+const QString lineEnd = QStringLiteral("\"\r\n");
+
+qsizetype endOfLine(const QString& text, qsizetype from)
+{
+    for (qsizetype at = text.indexOf(lineEnd, from); at >= 0; at = text.indexOf(lineEnd, at + 1)) {
+        const qsizetype next = at + lineEnd.size();
+        if (next == text.size() || QStringView(text).mid(next).startsWith(experimenterLabel)) {
+            return at;
+        }
+    }
+    return text.indexOf(lineEnd, from);
+}
 
 } // namespace
 
@@ -32,7 +44,7 @@ SummaryReading readSummary(const QString& text)
     const std::array<QString, 5> labels = {
         QStringLiteral(" 的中数　"), QStringLiteral(" 偶然で出る率　"),
         QStringLiteral(" 超能力度　"), QStringLiteral(" 記録　"), QStringLiteral(" コメント　")};
-    std::array<QString, 4> values;
+    std::array<QString, 5> values;
     qsizetype at = firstLabel.size();
     for (std::size_t i = 0; i < labels.size(); ++i) {
         const qsizetype found = text.indexOf(labels[i], at);
@@ -41,12 +53,18 @@ SummaryReading readSummary(const QString& text)
                                 .arg(labels[i].trimmed());
             return reading;
         }
-        if (i < values.size()) {
-            values[i] = text.mid(at, found - at);
-        }
+        values[i] = text.mid(at, found - at);
         at = found + labels[i].size();
     }
+    const qsizetype end = endOfLine(text, at);
+    if (end < 0) {
+        reading.error =
+            QStringLiteral("要約の行が途中で切れています（終わりの「\"」と改行がありません）。");
+        return reading;
+    }
     reading.ok = true;
-    reading.summary = {values[0], values[1], values[2], values[3]};
+    reading.summary = {values[0], values[1], values[2],
+                       values[3], values[4], text.mid(at, end - at)};
+    reading.end = end + lineEnd.size();
     return reading;
 }

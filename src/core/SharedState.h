@@ -3,6 +3,8 @@
 
 #pragma once
 
+#include "WrittenFiles.h"
+
 #include <QString>
 
 // The only state that crosses window boundaries. The application owns it, so
@@ -13,4 +15,7 @@ struct SharedState
     QString recordPath;
     // One "○" (hit) or "×" (miss) per answered trial, in answer order.
     QString markTrail;
+    // The record files saved to so far: "記録する" and "次" write over these
+    // without asking, where any other file with content is asked about.
+    WrittenFiles writtenFiles;
 };

@@ -70,6 +70,17 @@ public:
     virtual bool endDespiteUnsaved(QWidget* parent, int unsavedTrials) = 0;
 };
 
+// Asks before a save writes over a file with content that this run of the
+// program did not write: "記録する" would replace it, "次" add a line to it.
+// True means go on, false go back.
+class ForeignFileQuestion
+{
+public:
+    enum class Write { Replace, Append };
+    virtual ~ForeignFileQuestion() = default;
+    virtual bool writeAnyway(QWidget* parent, const QString& path, Write write) = 0;
+};
+
 // Offers, when the program starts, the trials a run that ended from outside
 // left unsaved: to save them as a record file, to drop them, or to keep them
 // for a later start. `path` comes in as the file the run had named and goes
@@ -111,6 +122,7 @@ struct Services
     Notifier& notifier;
     FileChooser& fileChooser;
     EndQuestion& endQuestion;
+    ForeignFileQuestion& foreignFileQuestion;
     RecoveryOffer& recoveryOffer;
     EndRequests& endRequests;
     // Where the program keeps the unsaved trials of a run while it runs.

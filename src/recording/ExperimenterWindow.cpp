@@ -75,9 +75,14 @@ void ExperimenterWindow::onNextClicked()
     if (!path.isEmpty()) {
         const QString line = RecordFormat::experimenterLine(fields());
         // A failure leaves the boxes as they are, so that "次" can be pressed
-        // again once the file name is put right.
+        // again once the file name is put right; so does going back from the
+        // question.
         const QPointer<ExperimenterWindow> self(this);
-        const RecordSaving::Outcome outcome = RecordSaving::appendExperimenter(path, line);
+        const RecordSaving::Outcome outcome =
+            RecordSaving::appendExperimenter(path, line, m_shared.writtenFiles, [this, &path] {
+                return m_services.foreignFileQuestion.writeAnyway(
+                    this, path, ForeignFileQuestion::Write::Append);
+            });
         const QString message = outcome.saved ? outcome.notice : outcome.failure;
         if (!message.isEmpty()) {
             m_services.notifier.warn(this, message);

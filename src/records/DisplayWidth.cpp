@@ -46,12 +46,9 @@ bool isWide(char32_t c)
     return found != std::begin(wideRanges) && c <= std::prev(found)->last;
 }
 
-bool isControl(char32_t c)
-{
-    return c < 0x20 || (c >= 0x7F && c <= 0x9F);
-}
+} // namespace
 
-int width(char32_t c)
+int displayWidth(char32_t c)
 {
     switch (QChar::category(c)) {
     case QChar::Mark_NonSpacing:
@@ -63,24 +60,64 @@ int width(char32_t c)
     }
 }
 
-} // namespace
-
 int displayWidth(const QString& text)
 {
     int columns = 0;
     for (const char32_t c : QStringView(text).toUcs4()) {
-        columns += width(c);
+        columns += displayWidth(c);
     }
     return columns;
 }
 
-QString withoutControls(const QString& text)
+namespace {
+
+const QString ellipsis(QChar(0x2026));
+
+// How many code units of `text`, from its start or its end, make the
+// longest run of whole characters at most `columns` wide.
+qsizetype fitting(QStringView text, int columns, bool fromEnd)
 {
-    QString clean = text;
-    for (QChar& c : clean) {
-        if (isControl(c.unicode())) {
-            c = QChar::ReplacementCharacter;
+    int used = 0;
+    qsizetype taken = 0;
+    while (taken < text.size()) {
+        qsizetype units = 1;
+        const qsizetype at = fromEnd ? text.size() - 1 - taken : taken;
+        char32_t c = text[at].unicode();
+        if (fromEnd && QChar::isLowSurrogate(c) && at > 0 && text[at - 1].isHighSurrogate()) {
+            c = QChar::surrogateToUcs4(text[at - 1], text[at]);
+            units = 2;
+        } else if (!fromEnd && QChar::isHighSurrogate(c) && at + 1 < text.size() &&
+                   text[at + 1].isLowSurrogate()) {
+            c = QChar::surrogateToUcs4(text[at], text[at + 1]);
+            units = 2;
         }
+        used += displayWidth(c);
+        if (used > columns) {
+            break;
+        }
+        taken += units;
     }
-    return clean;
+    return taken;
+}
+
+} // namespace
+
+QString elidedInMiddle(const QString& text, int columns)
+{
+    if (displayWidth(text) <= columns) {
+        return text;
+    }
+    const int room = std::max(columns - 1, 0);
+    const QString head = text.left(fitting(text, room / 2, false));
+    const int left = room - displayWidth(head);
+    const QStringView rest = QStringView(text).mid(head.size());
+    return head + ellipsis + rest.right(fitting(rest, left, true));
+}
+
+QString elidedAtEnd(const QString& text, int columns)
+{
+    if (displayWidth(text) <= columns) {
+        return text;
+    }
+    return text.left(fitting(text, std::max(columns - 1, 0), false)) + ellipsis;
 }

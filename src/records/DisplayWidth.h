@@ -11,8 +11,9 @@
 // show them unless set to a CJK width. Qt has no East Asian width property,
 // hence the table in the source.
 int displayWidth(const QString& text);
+int displayWidth(char32_t c);
 
-// The text with control characters (C0, DEL, C1) replaced by U+FFFD, so
-// that text taken from a file can neither move the cursor nor send escape
-// sequences to the terminal, and has a width.
-QString withoutControls(const QString& text);
+// The text, where it is wider than `columns`, with its middle or its end
+// given way to "…" so that it is no wider.
+QString elidedInMiddle(const QString& text, int columns);
+QString elidedAtEnd(const QString& text, int columns);

@@ -3,61 +3,31 @@
 
 #pragma once
 
+#include "FileRows.h"
+
 #include <QByteArray>
 #include <QList>
 #include <QString>
-#include <QStringList>
 
 #include <optional>
 
-// A class's record files side by side: one row per file with the stored
-// counts, the marks the viewer's extraction finds, the program's own normal
-// approximation and the exact binomial figures, and one pooled row.
+// The rows of FileRows.h written out: as a table for a terminal, and as CSV
+// for a spreadsheet or R. Characters that would not show as themselves
+// (controls, U+202E and the like) appear as their code points, "U+202E".
 
-struct FileRow
-{
-    QString file;  // as given on the command line
-    QString error; // Japanese; a row with an error has no figures
-    qint64 trials = 0;
-    qint64 hits = 0;
-    qint64 circleMarks = 0;
-    qint64 crossMarks = 0;
-    bool marksDisagree = false; // with the stored counts: an edited file
-    QString storedProbability;
-    double normalProbability = 0;
-    double exactProbability = 1;
-    std::optional<double> z; // none without trials
+// The aligned table for a terminal, lines ending in "\n". Every column,
+// unless `columns` is given and that table is wider: then a narrow form of
+// the file, 試行数, 的中数, the exact probability and z (Stouffer's Z in the
+// pooled row), its file names elided to fit.
+QString terminalTable(const QList<FileRow>& rows, const PooledRow& pooled,
+                      std::optional<int> columns = std::nullopt);
 
-    bool ok() const { return error.isEmpty(); }
-};
-
-struct PooledRow
-{
-    int files = 0; // rows with figures
-    int failedFiles = 0;
-    qint64 trials = 0;
-    qint64 hits = 0;
-    qint64 circleMarks = 0;
-    qint64 crossMarks = 0;
-    double exactProbability = 1;
-    std::optional<double> stoufferZ; // over the files with trials
-    std::optional<double> stoufferProbability;
-};
-
-// Stored counts above this are refused: the exact sum takes time in
-// proportion to the square root of the trials.
-inline constexpr qint64 maxTrials = 1'000'000'000'000LL;
-
-// The row of one file's decoded text.
-FileRow rowOfText(const QString& file, const QString& text);
-
-// Reads the file as the viewer does, size limit included.
-FileRow rowOfFile(const QString& path);
-
-PooledRow pool(const QList<FileRow>& rows);
-
-// The aligned table for a terminal, lines ending in "\n".
-QString terminalTable(const QList<FileRow>& rows, const PooledRow& pooled);
-
-// UTF-8 with a byte-order mark, lines ending in CR LF, one header row.
+// UTF-8 with a byte-order mark, lines ending in CR LF, one header row, then
+// one row per file and the pooled row; the first column, 種類, tells the
+// files ("ファイル") from the totals ("合計"). Numbers in C-locale form.
 QByteArray csvTable(const QList<FileRow>& rows, const PooledRow& pooled);
+
+// One CSV row per trial, for R's long format: file, trial number, guess,
+// target (as "○" and "×") and hit (1 or 0). The rows need their triplets
+// (Detail::Trials); rows that failed or repeat another add nothing.
+QByteArray trialsCsv(const QList<FileRow>& rows);

@@ -264,8 +264,14 @@ void TrialWindow::onSaveClicked()
     if (!m_shared.recordPath.isEmpty()) {
         const QString line = RecordFormat::summaryLine(summary());
         // On a failure the user has been told; the window keeps its boxes so
-        // that the name can be put right and the result saved again.
-        const RecordSaving::Outcome outcome = RecordSaving::saveSummary(m_shared.recordPath, line);
+        // that the name can be put right and the result saved again. Going
+        // back from the question leaves everything as it was.
+        const QString path = m_shared.recordPath;
+        const RecordSaving::Outcome outcome =
+            RecordSaving::saveSummary(path, line, m_shared.writtenFiles, [this, &path] {
+                return m_services.foreignFileQuestion.writeAnyway(
+                    this, path, ForeignFileQuestion::Write::Replace);
+            });
         const QString message = outcome.saved ? outcome.notice : outcome.failure;
         if (!message.isEmpty()) {
             m_services.notifier.warn(this, message);

@@ -38,10 +38,18 @@ QString RecordFileDialog::chooseFileToOpen(QWidget* parent)
     // own dialog shows the description as given; the platform dialogs
     // rewrite it.
     QFileDialog dialog(parent);
+    // Before anything is listed, which happens once the dialog is shown.
+    dialog.setIconProvider(&m_icons);
     dialog.setAcceptMode(QFileDialog::AcceptOpen);
     dialog.setFileMode(QFileDialog::ExistingFile);
-    dialog.setOptions(QFileDialog::DontUseNativeDialog | QFileDialog::HideNameFilterDetails);
+    // Read-only: the viewer opens files, it has no business renaming or
+    // deleting them, nor making folders.
+    dialog.setOptions(QFileDialog::DontUseNativeDialog | QFileDialog::HideNameFilterDetails |
+                      QFileDialog::ReadOnly);
     dialog.setNameFilter(QStringLiteral("スベテノファイル(*.*) (*)"));
+    // Every file, named pipes and sockets included: picking one is told why
+    // it cannot be a record file, where a hidden one would only be missing.
+    dialog.setFilter(dialog.filter() | QDir::System);
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) {
         return QString();
     }

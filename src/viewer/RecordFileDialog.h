@@ -3,13 +3,18 @@
 
 #pragma once
 
+#include "NameOnlyIconProvider.h"
 #include "Services.h"
 
 // The open-file dialog of "別のファイル": Qt's own dialog, every file shown,
-// and none of Qt's dialog settings read or written.
+// none of Qt's dialog settings read or written, no file read to tell its
+// type, and no way to rename, delete or make anything.
 class RecordFileDialog : public FileChooser
 {
 public:
     RecordFileDialog();
     QString chooseFileToOpen(QWidget* parent) override;
+
+private:
+    NameOnlyIconProvider m_icons;
 };

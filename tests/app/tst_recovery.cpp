@@ -47,6 +47,8 @@ private Q_SLOTS:
     void savingTheOfferWritesWhatTheRunWouldHave();
     void offerAnswers_data();
     void offerAnswers();
+    void savingOverAnotherFileAsksFirst_data();
+    void savingOverAnotherFileAsksFirst();
     void aRunningRunsTrialsAreNotOffered();
     void unreadableFilesAreLeftAlone();
     void severalAreOfferedOldestFirst();
@@ -395,6 +397,37 @@ void RecoveryTest::offerAnswers()
     Run last(m_folder);
     last.started();
     QCOMPARE(last.fake.recoveryOffer.offered.size(), size_t(kept ? 1 : 0));
+}
+
+void RecoveryTest::savingOverAnotherFileAsksFirst_data()
+{
+    QTest::addColumn<bool>("goOn");
+    QTest::newRow("going back writes nothing and offers again") << false;
+    QTest::newRow("going on replaces it") << true;
+}
+
+void RecoveryTest::savingOverAnotherFileAsksFirst()
+{
+    QFETCH(bool, goOn);
+    const QString other = m_files->filePath(QStringLiteral("other pupil.txt"));
+    QFile file(other);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write("another pupil's record\r\n");
+    file.close();
+    {
+        Run run(m_folder);
+        run.trial();
+    }
+    Run next(m_folder);
+    next.fake.foreignFileQuestion.answer = goOn;
+    next.fake.recoveryOffer.answers = {{RecoveryOffer::Choice::Save, other},
+                                       {RecoveryOffer::Choice::Later, std::nullopt}};
+    next.started();
+    QCOMPARE(next.fake.foreignFileQuestion.asked.size(), size_t(1));
+    QCOMPARE(next.fake.foreignFileQuestion.asked.front().path, other);
+    QCOMPARE(next.fake.recoveryOffer.offered.size(), size_t(goOn ? 1 : 2));
+    QCOMPARE(contentOf(other).startsWith("another pupil's"), !goOn);
+    QCOMPARE(recoveryFilesIn(m_folder).size(), goOn ? 0 : 1);
 }
 
 void RecoveryTest::aRunningRunsTrialsAreNotOffered()

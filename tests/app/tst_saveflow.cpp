@@ -4,14 +4,21 @@
 #include "App.h"
 #include "ExperimenterWindow.h"
 #include "FakeServices.h"
+#include "ForeignFileDialog.h"
+#include "TestFiles.h"
 #include "TextBox.h"
 #include "ViewerWindow.h"
 
+#include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QMessageBox>
+#include <QPointer>
 #include <QPushButton>
+#include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 
 // Saving as the user walks through it: "記録する" in the trial window, then
 // "次" in the experimenter window, headless, with a fake clock (2026/12/20,
@@ -31,6 +38,13 @@ private Q_SLOTS:
     void failedSaveKeepsTheTrialWindowAndTheOldFile();
     void unstorableCommentCharactersAreReported();
     void typingIntoTheTimeBoxShowsTheCurrentTime();
+
+    void goingBackFromTheQuestionLeavesEverythingAsItWas_data();
+    void goingBackFromTheQuestionLeavesEverythingAsItWas();
+    void aFileIsAskedAboutOnceThenWrittenFreely();
+    void closingTheWindowDuringTheQuestionWritesNothing();
+    void questionReadsJapaneseAndGoesBackUnlessTold_data();
+    void questionReadsJapaneseAndGoesBackUnlessTold();
 
 private:
     QString pathOf(const QString& name) const { return m_dir->filePath(name); }
@@ -231,6 +245,224 @@ void SaveFlowTest::typingIntoTheTimeBoxShowsTheCurrentTime()
     experimenterWindow->timeBox()->editorWidget()->setFocus();
     QTest::keyClicks(experimenterWindow->timeBox()->editorWidget(), QStringLiteral("12"));
     QTRY_COMPARE(experimenterWindow->timeBox()->text(), QStringLiteral("9時30分00秒"));
+}
+
+namespace {
+
+QStringList textsOf(const TrialWindow& window)
+{
+    QStringList texts;
+    for (const TextBox* box :
+         {window.runningRecordBox(), window.commentBox(), window.chanceProbabilityBox(),
+          window.espDegreeBox(), window.circleHitsBox(), window.crossHitsBox(),
+          window.totalHitsBox(), window.trialCountBox(), window.recordFileBox()}) {
+        texts << box->text();
+    }
+    return texts;
+}
+
+} // namespace
+
+void SaveFlowTest::goingBackFromTheQuestionLeavesEverythingAsItWas_data()
+{
+    QTest::addColumn<bool>("next");
+
+    QTest::newRow("記録する over another pupil's record") << false;
+    QTest::newRow("次 onto a photo") << true;
+}
+
+// "記録する" on a file this run did not write, or "次" with the name box
+// changed to one, asks; going back writes nothing, keeps every box and
+// opens no window.
+void SaveFlowTest::goingBackFromTheQuestionLeavesEverythingAsItWas()
+{
+    QFETCH(bool, next);
+    FakeServices fake;
+    App app(fake.services);
+    app.start();
+    TrialWindow& trialWindow = app.trialWindow();
+    QSignalSpy saved(&trialWindow, &TrialWindow::summarySaved);
+    trialWindow.trialCountBox()->setText(QStringLiteral("2"));
+    trialWindow.runningRecordBox()->setText(QStringLiteral("oo○xo×"));
+    trialWindow.commentBox()->setText(QStringLiteral("一回目"));
+    const QString foreign = pathOf(next ? QStringLiteral("photo.jpg") : QStringLiteral("記録.txt"));
+    const QByteArray foreignBytes = next ? QByteArray::fromHex("ffd8ffe000104a464946")
+                                         : QByteArray("\"another pupil's summary\"\r\n");
+    QVERIFY(TestFiles::writeRaw(foreign, foreignBytes));
+    if (next) {
+        trialWindow.recordFileBox()->setText(pathOf(QStringLiteral("record.txt")));
+        pressRecord(app);
+        QVERIFY(app.experimenterWindow());
+        app.experimenterWindow()->nameBox()->setText(QStringLiteral("鈴木一"));
+        saved.clear();
+    }
+    trialWindow.recordFileBox()->setText(foreign);
+    const QStringList shown = textsOf(trialWindow);
+    fake.foreignFileQuestion.answer = false;
+
+    if (next) {
+        pressNext(app);
+    } else {
+        pressRecord(app);
+    }
+    QCOMPARE(fake.foreignFileQuestion.asked.size(), size_t(1));
+    QCOMPARE(fake.foreignFileQuestion.asked.front().path, foreign);
+    QCOMPARE(fake.foreignFileQuestion.asked.front().write,
+             next ? ForeignFileQuestion::Write::Append : ForeignFileQuestion::Write::Replace);
+    QVERIFY(TestFiles::readRaw(foreign) == foreignBytes);
+    QCOMPARE(textsOf(trialWindow), shown);
+    QVERIFY(fake.notifier.messages.isEmpty());
+    QCOMPARE(saved.count(), 0);
+    if (next) {
+        QCOMPARE(app.experimenterWindow()->nameBox()->text(), QStringLiteral("鈴木一"));
+        QVERIFY(!app.viewerWindow());
+    } else {
+        QVERIFY(!app.experimenterWindow());
+    }
+
+    // Going on writes, as the press would have without the question.
+    fake.foreignFileQuestion.answer = true;
+    if (next) {
+        pressNext(app);
+        const QByteArray bytes = TestFiles::readRaw(foreign);
+        // The photo, then the line with the name 鈴木一.
+        QVERIFY(bytes.startsWith(foreignBytes));
+        QVERIFY(bytes.mid(foreignBytes.size()).contains(QByteArray::fromHex("97e996d888ea")));
+        QVERIFY(app.viewerWindow());
+    } else {
+        pressRecord(app);
+        // "試行数　" begins the summary line that replaced the file.
+        QVERIFY(TestFiles::readRaw(foreign).startsWith(emptySummaryStart.left(9)));
+        QCOMPARE(saved.count(), 1);
+        QVERIFY(app.experimenterWindow());
+    }
+    QCOMPARE(fake.foreignFileQuestion.asked.size(), size_t(2));
+}
+
+// Another run's record of the same name: asked once; after that it is this
+// run's file, for "次" and for "記録する" pressed again.
+void SaveFlowTest::aFileIsAskedAboutOnceThenWrittenFreely()
+{
+    FakeServices fake;
+    App app(fake.services);
+    app.start();
+    const QString path = pathOf(QStringLiteral("record.txt"));
+    QVERIFY(TestFiles::writeRaw(path, QByteArray("\"yesterday\"\r\n")));
+    app.trialWindow().recordFileBox()->setText(path);
+    app.trialWindow().commentBox()->setText(QStringLiteral("一回目"));
+
+    pressRecord(app);
+    QCOMPARE(fake.foreignFileQuestion.asked.size(), size_t(1));
+    QCOMPARE(contentOf(path), firstSummary);
+    app.experimenterWindow()->nameBox()->setText(QStringLiteral("鈴木一"));
+    app.experimenterWindow()->birthDateBox()->setText(QStringLiteral("1990/01/02"));
+    pressNext(app);
+    app.trialWindow().commentBox()->setText(QStringLiteral("二回目"));
+    // The same file under another spelling of its name.
+    app.trialWindow().recordFileBox()->setText(m_dir->path() + QStringLiteral("/./record.txt"));
+    pressRecord(app);
+    QCOMPARE(contentOf(path), secondSummary);
+    QCOMPARE(fake.foreignFileQuestion.asked.size(), size_t(1));
+}
+
+// Closed at any moment: here while the question waits for its answer.
+void SaveFlowTest::closingTheWindowDuringTheQuestionWritesNothing()
+{
+    FakeServices fake;
+    App app(fake.services);
+    app.start();
+    app.trialWindow().recordFileBox()->setText(pathOf(QStringLiteral("record.txt")));
+    pressRecord(app);
+    const QString photo = pathOf(QStringLiteral("photo.jpg"));
+    const QByteArray photoBytes = QByteArray::fromHex("ffd8ffe000104a464946");
+    QVERIFY(TestFiles::writeRaw(photo, photoBytes));
+    app.trialWindow().recordFileBox()->setText(photo);
+    const QPointer<ExperimenterWindow> window = app.experimenterWindow();
+    fake.foreignFileQuestion.answer = false;
+    fake.foreignFileQuestion.during = [&] { window->close(); };
+
+    pressNext(app);
+    QTRY_VERIFY(!window);
+    QVERIFY(TestFiles::readRaw(photo) == photoBytes);
+    QVERIFY(!app.viewerWindow());
+}
+
+void SaveFlowTest::questionReadsJapaneseAndGoesBackUnlessTold_data()
+{
+    QTest::addColumn<bool>("append");
+    QTest::addColumn<QString>("how");
+    QTest::addColumn<bool>("goesOn");
+
+    for (const bool append : {false, true}) {
+        const QString goOn = append ? QStringLiteral("書き足す") : QStringLiteral("置き換える");
+        const char* press = append ? "次" : "記録する";
+        QTest::addRow("%s, %s clicked", press, qPrintable(goOn)) << append << goOn << true;
+        QTest::addRow("%s, 戻る clicked", press) << append << QStringLiteral("戻る") << false;
+        QTest::addRow("%s, Return", press) << append << QStringLiteral("Return") << false;
+        QTest::addRow("%s, Escape", press) << append << QStringLiteral("Escape") << false;
+        QTest::addRow("%s, the question closed", press)
+            << append << QStringLiteral("close") << false;
+        QTest::addRow("%s, its window closed", press)
+            << append << QStringLiteral("window closed") << false;
+    }
+}
+
+void SaveFlowTest::questionReadsJapaneseAndGoesBackUnlessTold()
+{
+    QFETCH(bool, append);
+    QFETCH(QString, how);
+    QFETCH(bool, goesOn);
+    auto* parent = new QWidget;
+    parent->setAttribute(Qt::WA_DeleteOnClose);
+    parent->show();
+    const QPointer<QWidget> parentAlive(parent);
+    QString title;
+    QString text;
+    QStringList buttons;
+    QString defaultButton;
+    QTimer::singleShot(0, qApp, [&] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        QVERIFY(box);
+        title = box->windowTitle();
+        text = box->text();
+        for (QAbstractButton* button : box->buttons()) {
+            buttons << button->text();
+        }
+        if (box->defaultButton()) {
+            defaultButton = box->defaultButton()->text();
+        }
+        for (QAbstractButton* button : box->buttons()) {
+            if (button->text() == how) {
+                button->click();
+                return;
+            }
+        }
+        if (how == QLatin1String("Return")) {
+            QTest::keyClick(box, Qt::Key_Return);
+        } else if (how == QLatin1String("Escape")) {
+            QTest::keyClick(box, Qt::Key_Escape);
+        } else if (how == QLatin1String("close")) {
+            box->close();
+        } else {
+            parent->close();
+        }
+    });
+    const QString path = pathOf(QStringLiteral("report.docx"));
+    ForeignFileDialog question;
+    QCOMPARE(question.writeAnyway(parent, path,
+                                  append ? ForeignFileQuestion::Write::Append
+                                         : ForeignFileQuestion::Write::Replace),
+             goesOn);
+    QCOMPARE(title, QStringLiteral("記録ファイルの確認"));
+    QVERIFY2(text.contains(QStringLiteral("「%1」").arg(QDir::toNativeSeparators(path))),
+             qPrintable(text));
+    buttons.sort();
+    QStringList expected{append ? QStringLiteral("書き足す") : QStringLiteral("置き換える"),
+                         QStringLiteral("戻る")};
+    expected.sort();
+    QCOMPARE(buttons, expected);
+    QCOMPARE(defaultButton, QStringLiteral("戻る"));
+    delete parentAlive;
 }
 
 QTEST_MAIN(SaveFlowTest)

@@ -9,7 +9,8 @@
 #include <cmath>
 
 // Reference values: exact sums of binomial coefficients (Python's
-// math.comb) up to 3000 trials, 40-digit mpmath sums beyond.
+// math.comb) up to 3000 trials, 40-digit mpmath sums beyond; at the middle
+// of 10^12 trials, by symmetry from the density at n / 2.
 class BinomialTailTest : public QObject
 {
     Q_OBJECT
@@ -18,6 +19,7 @@ private Q_SLOTS:
     void matchesKnownValues_data();
     void matchesKnownValues();
     void keepsValuesBelowTheNormalRange();
+    void refusesMoreTrialsThanItsRange();
     void normalTailMatchesKnownValues_data();
     void normalTailMatchesKnownValues();
 };
@@ -67,6 +69,14 @@ void BinomialTailTest::matchesKnownValues_data()
     // Far below the smallest double: 3.78e-1193 and 1.01e-301030.
     QTest::newRow("10^6 trials, 537000 hits") << qint64(1000000) << qint64(537000) << 0.0;
     QTest::newRow("10^6 trials, all hits") << qint64(1000000) << qint64(1000000) << 0.0;
+    QTest::newRow("10^12 trials, half")
+        << maxTailTrials << maxTailTrials / 2 << 0.5000003989422804013329;
+    QTest::newRow("10^12 trials, three above half")
+        << maxTailTrials << maxTailTrials / 2 + 3 << 0.4999980052885980013141;
+    QTest::newRow("10^12 trials, z = 10")
+        << maxTailTrials << maxTailTrials / 2 + 5'000'000 << 7.619929964183418902975e-24;
+    QTest::newRow("10^12 trials, z = 30")
+        << maxTailTrials << maxTailTrials / 2 + 15'000'000 << 4.906860962760305379878e-198;
 }
 
 void BinomialTailTest::matchesKnownValues()
@@ -75,7 +85,9 @@ void BinomialTailTest::matchesKnownValues()
     QFETCH(qint64, hits);
     QFETCH(double, expected);
 
-    const double value = binomialUpperTail(trials, hits);
+    const std::optional<double> tail = binomialUpperTail(trials, hits);
+    QVERIFY(tail);
+    const double value = *tail;
     if (expected == 0) {
         QCOMPARE(value, 0.0);
     } else {
@@ -91,11 +103,20 @@ void BinomialTailTest::matchesKnownValues()
 void BinomialTailTest::keepsValuesBelowTheNormalRange()
 {
     const double expected = 2.5189847084811442516e-316;
-    const double value = binomialUpperTail(1000000, 519000);
+    const double value = binomialUpperTail(1000000, 519000).value_or(0);
     QVERIFY(value > 0 && value < DBL_MIN);
     QVERIFY(std::fabs(value - expected) <= 1e-6 * expected);
     // 2.57e-326 is below every double.
-    QCOMPARE(binomialUpperTail(1000000, 519300), 0.0);
+    QCOMPARE(binomialUpperTail(1000000, 519300).value_or(-1), 0.0);
+}
+
+// Beyond its range the tail would come back wrong in the eighth digit and
+// worse, so it does not come back at all, whatever the hits.
+void BinomialTailTest::refusesMoreTrialsThanItsRange()
+{
+    QVERIFY(!binomialUpperTail(maxTailTrials + 1, 0));
+    QVERIFY(!binomialUpperTail(maxTailTrials + 1, maxTailTrials / 2));
+    QVERIFY(!binomialUpperTail(5001 * maxTailTrials, 5001 * maxTailTrials / 2));
 }
 
 void BinomialTailTest::normalTailMatchesKnownValues_data()

@@ -81,6 +81,15 @@ void MarkExtractionTest::extractsTheMarksOfTheRecord()
     QFETCH(int, step);
     QFETCH(QString, marks);
     QCOMPARE(MarkExtraction::extractMarks(text, step), marks);
+    if (step == 3) {
+        // The positions of the same marks, each with room for its two letters.
+        QString atPositions;
+        for (const qsizetype at : MarkExtraction::markPositions(text)) {
+            QVERIFY(at >= 2);
+            atPositions += text[at];
+        }
+        QCOMPARE(atPositions, marks);
+    }
 }
 
 QTEST_APPLESS_MAIN(MarkExtractionTest)

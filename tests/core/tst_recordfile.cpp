@@ -4,15 +4,17 @@
 #include "Cp932.h"
 #include "PipesAndSockets.h"
 #include "RecordFile.h"
+#include "TestDisks.h"
+#include "TestFiles.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
-#include <QTemporaryDir>
 #include <QTest>
 
 #include <filesystem>
+#include <optional>
 
 // The record file on a real disk, each test in a fresh temporary folder.
 class RecordFileTest : public QObject
@@ -50,42 +52,32 @@ private Q_SLOTS:
     void hugeNamesGetAShortMessage();
     void fullDiskLeavesTheFileAsItWas_data();
     void fullDiskLeavesTheFileAsItWas();
+    void blockDevicesAreRefused_data();
+    void blockDevicesAreRefused();
+
+    void writesGoToTheFileThatWasChecked_data();
+    void writesGoToTheFileThatWasChecked();
+    void linksLeadToTheirTarget_data();
+    void linksLeadToTheirTarget();
+    void nothingChangesWhenTheWriteIsDeclined_data();
+    void nothingChangesWhenTheWriteIsDeclined();
+    void identityFollowsTheFile_data();
+    void identityFollowsTheFile();
 
 private:
     QString pathOf(const QString& name) const { return m_dir->filePath(name); }
-    void writeRaw(const QString& path, const QByteArray& bytes);
-    QByteArray readRaw(const QString& path);
-
-    std::unique_ptr<QTemporaryDir> m_dir;
+    std::unique_ptr<TestFolder> m_dir;
 };
 
 void RecordFileTest::init()
 {
-    m_dir = std::make_unique<QTemporaryDir>();
+    m_dir = std::make_unique<TestFolder>();
     QVERIFY(m_dir->isValid());
 }
 
 void RecordFileTest::cleanup()
 {
-    // Permission changes made by a test must not stop the folder's removal.
-    QFile::setPermissions(m_dir->path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     m_dir.reset();
-}
-
-void RecordFileTest::writeRaw(const QString& path, const QByteArray& bytes)
-{
-    QFile file(path);
-    QVERIFY(file.open(QIODevice::WriteOnly));
-    QCOMPARE(file.write(bytes), bytes.size());
-}
-
-QByteArray RecordFileTest::readRaw(const QString& path)
-{
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
-        return QByteArray("<unreadable>");
-    }
-    return file.readAll();
 }
 
 void RecordFileTest::readsBackWhatWasWritten_data()
@@ -109,7 +101,7 @@ void RecordFileTest::readsBackWhatWasWritten()
 
     const RecordFile::WriteResult written = RecordFile::replace(path, encoded.bytes);
     QVERIFY2(written.ok, qPrintable(written.error));
-    QCOMPARE(readRaw(path), encoded.bytes);
+    QCOMPARE(TestFiles::readRaw(path), encoded.bytes);
 
     const RecordFile::ReadResult read = RecordFile::read(path);
     QVERIFY2(read.ok, qPrintable(read.error));
@@ -120,7 +112,7 @@ void RecordFileTest::readsBackWhatWasWritten()
 void RecordFileTest::readsInvalidBytesWithoutFailing()
 {
     const QString path = pathOf(QStringLiteral("broken.txt"));
-    writeRaw(path, QByteArray::fromHex("22ff81208e8e82"));
+    QVERIFY(TestFiles::writeRaw(path, QByteArray::fromHex("22ff81208e8e82")));
 
     const RecordFile::ReadResult read = RecordFile::read(path);
     QVERIFY(read.ok);
@@ -177,7 +169,7 @@ void RecordFileTest::replaceDiscardsTheOldContent()
     QVERIFY(RecordFile::replace(path, QByteArray("first line\r\n")).ok);
     QVERIFY(RecordFile::append(path, QByteArray("experimenter\r\n")).ok);
     QVERIFY(RecordFile::replace(path, QByteArray("second\r\n")).ok);
-    QCOMPARE(readRaw(path), QByteArray("second\r\n"));
+    QCOMPARE(TestFiles::readRaw(path), QByteArray("second\r\n"));
     // No temporary file is left beside it.
     QCOMPARE(QDir(m_dir->path()).entryList(QDir::Files), QStringList{QStringLiteral("record.txt")});
 }
@@ -202,10 +194,10 @@ void RecordFileTest::legalNamesSaveEveryTime()
     for (const QByteArray& summary : {QByteArray("first summary\r\n"), QByteArray("second\r\n")}) {
         const RecordFile::WriteResult written = RecordFile::replace(path, summary);
         QVERIFY2(written.ok, qPrintable(written.error));
-        QCOMPARE(readRaw(path), summary);
+        QCOMPARE(TestFiles::readRaw(path), summary);
         const RecordFile::WriteResult appended = RecordFile::append(path, experimenter);
         QVERIFY2(appended.ok, qPrintable(appended.error));
-        QCOMPARE(readRaw(path), summary + experimenter);
+        QCOMPARE(TestFiles::readRaw(path), summary + experimenter);
     }
     QCOMPARE(QDir(m_dir->path()).entryList(QDir::Files), QStringList{name});
 }
@@ -224,7 +216,7 @@ void RecordFileTest::replaceKeepsLinksOwnerAndPermissions()
     QFETCH(QString, setup);
     const QString path = pathOf(QStringLiteral("record.txt"));
     const QString link = pathOf(QStringLiteral("link.txt"));
-    writeRaw(path, QByteArray("a longer old summary\r\nexperimenter\r\n"));
+    QVERIFY(TestFiles::writeRaw(path, QByteArray("a longer old summary\r\nexperimenter\r\n")));
     const QFile::Permissions permissions = QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup;
     QVERIFY(QFile::setPermissions(path, permissions));
     if (setup == QLatin1String("hard link")) {
@@ -246,7 +238,7 @@ void RecordFileTest::replaceKeepsLinksOwnerAndPermissions()
 
     const RecordFile::WriteResult written = RecordFile::replace(path, QByteArray("new\r\n"));
     QVERIFY2(written.ok, qPrintable(written.error));
-    QCOMPARE(readRaw(path), QByteArray("new\r\n"));
+    QCOMPARE(TestFiles::readRaw(path), QByteArray("new\r\n"));
     const QFileInfo after(path);
     // The "user" bits are this process's access, not the file's mode.
     const QFile::Permissions userBits = QFile::ReadUser | QFile::WriteUser | QFile::ExeUser;
@@ -254,7 +246,7 @@ void RecordFileTest::replaceKeepsLinksOwnerAndPermissions()
     QCOMPARE(after.ownerId(), owner);
     QCOMPARE(after.groupId(), group);
     if (setup == QLatin1String("hard link")) {
-        QCOMPARE(readRaw(link), QByteArray("new\r\n"));
+        QCOMPARE(TestFiles::readRaw(link), QByteArray("new\r\n"));
     }
     // No temporary file is left beside it.
     QCOMPARE(QDir(m_dir->path()).entryList(QDir::Files).size(),
@@ -298,7 +290,7 @@ void RecordFileTest::writeFailuresNameFileAndReason()
         QSKIP("this system has no such device");
     }
     QVERIFY(QDir(m_dir->path()).mkdir(QStringLiteral("folder")));
-    writeRaw(pathOf(QStringLiteral("plain")), QByteArray("x"));
+    QVERIFY(TestFiles::writeRaw(pathOf(QStringLiteral("plain")), QByteArray("x")));
     path.replace(QLatin1String("<tmp>"), m_dir->path());
     reason.replace(QLatin1String("<tmp>"), QDir::toNativeSeparators(m_dir->path()));
 
@@ -328,16 +320,16 @@ void RecordFileTest::appendCreatesAMissingFile()
     const QString path = pathOf(QStringLiteral("new.txt"));
     const RecordFile::WriteResult written = RecordFile::append(path, QByteArray("line\r\n"));
     QVERIFY2(written.ok, qPrintable(written.error));
-    QCOMPARE(readRaw(path), QByteArray("line\r\n"));
+    QCOMPARE(TestFiles::readRaw(path), QByteArray("line\r\n"));
 }
 
 void RecordFileTest::appendAddsAtTheEnd()
 {
     const QString path = pathOf(QStringLiteral("record.txt"));
-    writeRaw(path, QByteArray("summary\r\n"));
+    QVERIFY(TestFiles::writeRaw(path, QByteArray("summary\r\n")));
     QVERIFY(RecordFile::append(path, QByteArray("one\r\n")).ok);
     QVERIFY(RecordFile::append(path, QByteArray("two\r\n")).ok);
-    QCOMPARE(readRaw(path), QByteArray("summary\r\none\r\ntwo\r\n"));
+    QCOMPARE(TestFiles::readRaw(path), QByteArray("summary\r\none\r\ntwo\r\n"));
 }
 
 void RecordFileTest::pipesAndSocketsAreRefusedWithoutWaiting_data()
@@ -469,84 +461,79 @@ void RecordFileTest::hugeNamesGetAShortMessage()
 
 namespace {
 
-// A small file system of its own, to be filled up; mounting needs root.
-class SmallDisk
+// A record of about `kilobytes` KB as the program writes one: a summary line
+// with a long running record, then experimenter lines.
+QByteArray recordOf(int kilobytes)
 {
-public:
-    explicit SmallDisk(const QString& path) : m_path(path)
-    {
-        QDir().mkpath(path);
-        m_mounted = run(QStringLiteral("mount"),
-                        {QStringLiteral("-t"), QStringLiteral("tmpfs"), QStringLiteral("-o"),
-                         QStringLiteral("size=64k"), QStringLiteral("tmpfs"), path});
+    const QString head =
+        QStringLiteral("\"試行数　9999 的中数　5000 偶然で出る率　50.000% 超能力度　2.00 記録　");
+    const QString experimenter =
+        QStringLiteral("氏名　鈴木一  生年月日　    2026/12/20日  9時05分07秒時\r\n");
+    const qsizetype triplets = (qsizetype(kilobytes) * 1024 - 200) / 4;
+    QString text = head;
+    text.reserve(head.size() + triplets * 3 + 200);
+    for (qsizetype i = 0; i < triplets; ++i) {
+        text += (i % 3 == 0) ? QStringLiteral("xo×") : QStringLiteral("oo○");
     }
-    ~SmallDisk()
-    {
-        if (m_mounted) {
-            run(QStringLiteral("umount"), {m_path});
-        }
-    }
-    SmallDisk(const SmallDisk&) = delete;
-    SmallDisk& operator=(const SmallDisk&) = delete;
-
-    bool mounted() const { return m_mounted; }
-
-    // Writes a file until the disk takes no more.
-    bool fill(const QString& path)
-    {
-        QFile file(path);
-        if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered)) {
-            return false;
-        }
-        const QByteArray block(4096, 'f');
-        qint64 total = 0;
-        for (qint64 written = 0; (written = file.write(block)) > 0;) {
-            total += written;
-        }
-        return total > 0;
-    }
-
-private:
-    static bool run(const QString& program, const QStringList& arguments)
-    {
-        QProcess process;
-        process.start(program, arguments);
-        return process.waitForFinished() && process.exitStatus() == QProcess::NormalExit &&
-               process.exitCode() == 0;
-    }
-
-    QString m_path;
-    bool m_mounted = false;
-};
+    text += QStringLiteral(" コメント　\"\r\n") + experimenter + experimenter;
+    return Cp932::encode(text).bytes;
+}
 
 } // namespace
 
 void RecordFileTest::fullDiskLeavesTheFileAsItWas_data()
 {
+    QTest::addColumn<bool>("ext2");
     QTest::addColumn<bool>("append");
+    QTest::addColumn<bool>("readOnlyFolder");
+    QTest::addColumn<int>("oldKilobytes");
+    QTest::addColumn<int>("newKilobytes");
     QTest::addColumn<QString>("reason");
 
-    QTest::newRow("append") << true << QStringLiteral("ファイルは元のままです");
-    QTest::newRow("replace") << false << QStringLiteral("元のファイルは変わっていません");
+    QTest::newRow("append") << false << true << false << 4 << 0
+                            << QStringLiteral("ファイルは元のままです");
+    QTest::newRow("replace through a temporary file")
+        << false << false << false << 4 << 6 << QStringLiteral("元のファイルは変わっていません");
+    // A read-only folder takes no temporary file: the record is rewritten in
+    // place, its blocks reused, and the new content needs more than are free.
+    // Told before a byte is written, where the space is set aside first.
+    QTest::newRow("replace in place, space set aside first")
+        << false << false << true << 130 << 140 << QStringLiteral("ディスクがいっぱいです（");
+    QTest::newRow("replace in place where no space can be set aside")
+        << true << false << true << 130 << 140 << QStringLiteral("元のファイルは変わっていません");
 }
 
 // The disk fills up in the middle of the write: the old file's last block
 // takes the first bytes, the next block cannot be had.
 void RecordFileTest::fullDiskLeavesTheFileAsItWas()
 {
+    QFETCH(bool, ext2);
     QFETCH(bool, append);
+    QFETCH(bool, readOnlyFolder);
+    QFETCH(int, oldKilobytes);
+    QFETCH(int, newKilobytes);
     QFETCH(QString, reason);
-    SmallDisk disk(pathOf(QStringLiteral("small disk")));
+    const QString mountPoint = pathOf(QStringLiteral("small disk"));
+    SmallDisk disk(mountPoint, ext2 ? SmallDisk::Kind::Ext2 : SmallDisk::Kind::Tmpfs, 512);
     if (!disk.mounted()) {
         QSKIP("mounting a small file system is not allowed here");
     }
-    const QString path = pathOf(QStringLiteral("small disk/record.txt"));
-    const QByteArray old = QByteArray(4090, 's') + QByteArray("\r\n");
-    writeRaw(path, old);
-    const QString filler = pathOf(QStringLiteral("small disk/filler"));
-    QVERIFY(disk.fill(filler));
-    const QByteArray bytes = append ? QByteArray("氏名　Yamada 生年月日　 2026/12/20日\r\n")
-                                    : QByteArray(6000, 'n') + QByteArray("\r\n");
+    const QString folder = mountPoint + QStringLiteral("/class");
+    QVERIFY(QDir().mkdir(folder));
+    const QString path = folder + QStringLiteral("/record.txt");
+    const QByteArray old = recordOf(oldKilobytes);
+    QVERIFY(TestFiles::writeRaw(path, old));
+    std::unique_ptr<ReadOnlyFolder> readOnly;
+    if (readOnlyFolder) {
+        readOnly = std::make_unique<ReadOnlyFolder>(folder);
+        if (!readOnly->ok()) {
+            QSKIP("this system lets this user make files in any folder");
+        }
+    }
+    const QString filler = mountPoint + QStringLiteral("/filler");
+    QVERIFY(SmallDisk::fill(filler));
+    const QByteArray bytes =
+        append ? QByteArray("氏名　Yamada 生年月日　 2026/12/20日\r\n") : recordOf(newKilobytes);
 
     const auto write = [&] {
         return append ? RecordFile::append(path, bytes) : RecordFile::replace(path, bytes);
@@ -555,13 +542,291 @@ void RecordFileTest::fullDiskLeavesTheFileAsItWas()
     QVERIFY(!failed.ok);
     QVERIFY2(failed.error.contains(QStringLiteral("ディスクがいっぱい")), qPrintable(failed.error));
     QVERIFY2(failed.error.contains(reason), qPrintable(failed.error));
-    QCOMPARE(readRaw(path), old);
+    if (!append) {
+        QVERIFY2(failed.error.contains(QStringLiteral("元のファイルは変わっていません")),
+                 qPrintable(failed.error));
+    }
+    QVERIFY(TestFiles::readRaw(path) == old);
 
     // Space freed, the same press saves the line once.
     QVERIFY(QFile::remove(filler));
     const RecordFile::WriteResult written = write();
     QVERIFY2(written.ok, qPrintable(written.error));
-    QCOMPARE(readRaw(path), append ? old + bytes : bytes);
+    QVERIFY(TestFiles::readRaw(path) == (append ? old + bytes : bytes));
+    QCOMPARE(QDir(folder).entryList(QDir::Files), QStringList{QStringLiteral("record.txt")});
+}
+
+void RecordFileTest::blockDevicesAreRefused_data()
+{
+    QTest::addColumn<QString>("operation");
+    QTest::addColumn<bool>("ownNode");
+
+    for (const char* operation : {"read", "replace", "append"}) {
+        QTest::addRow("%s, the loop device", operation) << QString::fromLatin1(operation) << false;
+        QTest::addRow("%s, a node made in the folder", operation)
+            << QString::fromLatin1(operation) << true;
+    }
+}
+
+// Root may open a disk; its first bytes are not a record's to overwrite.
+void RecordFileTest::blockDevicesAreRefused()
+{
+    QFETCH(QString, operation);
+    QFETCH(bool, ownNode);
+    const LoopDevice loop(64);
+    if (!loop.ok()) {
+        QSKIP("this system gives this user no loop device");
+    }
+    QString path = loop.device();
+    if (ownNode) {
+        path = pathOf(QStringLiteral("disk"));
+        QVERIFY(loop.makeNode(path));
+    }
+    const QByteArray before = TestFiles::readRaw(loop.image());
+
+    QString error;
+    if (operation == QLatin1String("read")) {
+        const RecordFile::ReadResult read = RecordFile::read(path);
+        QVERIFY(!read.ok);
+        QVERIFY(read.text.isEmpty());
+        error = read.error;
+    } else {
+        const QByteArray line("line\r\n");
+        const RecordFile::WriteResult written = operation == QLatin1String("append")
+                                                    ? RecordFile::append(path, line)
+                                                    : RecordFile::replace(path, line);
+        QVERIFY(!written.ok);
+        error = written.error;
+    }
+    QVERIFY2(error.contains(QStringLiteral("「%1」").arg(path)), qPrintable(error));
+    QVERIFY2(error.contains(QStringLiteral("ブロックデバイス")), qPrintable(error));
+    QVERIFY(TestFiles::readRaw(loop.image()) == before);
+    QVERIFY(!QFileInfo(path).isFile());
+}
+
+void RecordFileTest::writesGoToTheFileThatWasChecked_data()
+{
+    QTest::addColumn<bool>("append");
+    QTest::addColumn<QString>("setup");
+    QTest::addColumn<bool>("saved");
+    // Where the line must be found afterwards, or empty text.
+    QTest::addColumn<QString>("holder");
+
+    QTest::newRow("replace a file, through a temporary file")
+        << false << QStringLiteral("plain") << true << QStringLiteral("record.txt");
+    QTest::newRow("replace a hard-linked file, in place")
+        << false << QStringLiteral("hard link") << true << QStringLiteral("other name.txt");
+    QTest::newRow("replace where there was no file")
+        << false << QStringLiteral("none") << true << QStringLiteral("record.txt");
+    QTest::newRow("append to a file") << true << QStringLiteral("plain") << true << QString();
+    QTest::newRow("append to a hard-linked file")
+        << true << QStringLiteral("hard link") << true << QStringLiteral("other name.txt");
+    QTest::newRow("append where there was no file")
+        << true << QStringLiteral("none") << false << QString();
+}
+
+// Someone who may write to the folder renames a link to another file over
+// the record's name after the save has looked at it and before it writes.
+void RecordFileTest::writesGoToTheFileThatWasChecked()
+{
+    QFETCH(bool, append);
+    QFETCH(QString, setup);
+    QFETCH(bool, saved);
+    QFETCH(QString, holder);
+    QVERIFY(QDir(m_dir->path()).mkdir(QStringLiteral("home")));
+    QVERIFY(QDir(m_dir->path()).mkdir(QStringLiteral("shared")));
+    const QString victim = pathOf(QStringLiteral("home/.bashrc"));
+    const QByteArray victimBytes("alias ls='ls --color'\n");
+    QVERIFY(TestFiles::writeRaw(victim, victimBytes));
+    const QString path = pathOf(QStringLiteral("shared/record.txt"));
+    const QByteArray old("\"old summary\"\r\n");
+    if (setup != QLatin1String("none")) {
+        QVERIFY(TestFiles::writeRaw(path, old));
+    }
+    if (setup == QLatin1String("hard link")) {
+        std::error_code error;
+        std::filesystem::create_hard_link(
+            QFile::encodeName(path).toStdString(),
+            QFile::encodeName(pathOf(QStringLiteral("shared/other name.txt"))).toStdString(),
+            error);
+        QVERIFY2(!error, error.message().c_str());
+    }
+    const QString link = pathOf(QStringLiteral("shared/swap"));
+    QVERIFY(QFile::link(victim, link));
+
+    bool swapped = false;
+    const RecordFile::BeforeWriting swap = [&](const RecordFile::Found&) {
+        std::error_code error;
+        std::filesystem::rename(QFile::encodeName(link).toStdString(),
+                                QFile::encodeName(path).toStdString(), error);
+        swapped = !error;
+        return true;
+    };
+    const QByteArray line("\"new line\"\r\n");
+    const RecordFile::WriteResult written =
+        append ? RecordFile::append(path, line, swap) : RecordFile::replace(path, line, swap);
+    QVERIFY(swapped);
+
+    QVERIFY(TestFiles::readRaw(victim) == victimBytes);
+    QCOMPARE(written.ok, saved);
+    if (!saved) {
+        QVERIFY2(written.error.contains(QStringLiteral("リンク")), qPrintable(written.error));
+    }
+    if (!holder.isEmpty()) {
+        const QString holderPath = pathOf(QStringLiteral("shared/") + holder);
+        QVERIFY(!QFileInfo(holderPath).isSymLink());
+        QVERIFY(TestFiles::readRaw(holderPath) == (append ? old + line : line));
+    }
+}
+
+void RecordFileTest::linksLeadToTheirTarget_data()
+{
+    QTest::addColumn<QString>("linkTo");
+    QTest::addColumn<bool>("chain");
+    QTest::addColumn<bool>("targetExists");
+
+    QTest::newRow("absolute link") << QStringLiteral("<tmp>/records/target.txt") << false << true;
+    QTest::newRow("relative link") << QStringLiteral("../records/target.txt") << false << true;
+    QTest::newRow("link to a link") << QStringLiteral("<tmp>/records/target.txt") << true << true;
+    QTest::newRow("link to a file not made yet")
+        << QStringLiteral("../records/target.txt") << false << false;
+}
+
+// A link the user names is followed once, to the file it leads to: that file
+// is written and the link stays.
+void RecordFileTest::linksLeadToTheirTarget()
+{
+    QFETCH(QString, linkTo);
+    QFETCH(bool, chain);
+    QFETCH(bool, targetExists);
+    QVERIFY(QDir(m_dir->path()).mkdir(QStringLiteral("records")));
+    QVERIFY(QDir(m_dir->path()).mkdir(QStringLiteral("links")));
+    const QString target = pathOf(QStringLiteral("records/target.txt"));
+    if (targetExists) {
+        QVERIFY(TestFiles::writeRaw(target, QByteArray("old\r\n")));
+    }
+    linkTo.replace(QLatin1String("<tmp>"), m_dir->path());
+    const QString path = pathOf(QStringLiteral("links/record.txt"));
+    const QString first = chain ? pathOf(QStringLiteral("links/first.txt")) : path;
+    const std::string firstName = QFile::encodeName(first).toStdString();
+    std::error_code error;
+    std::filesystem::create_symlink(QFile::encodeName(linkTo).toStdString(), firstName, error);
+    QVERIFY2(!error, error.message().c_str());
+    if (chain) {
+        std::filesystem::create_symlink("first.txt", QFile::encodeName(path).toStdString(), error);
+        QVERIFY2(!error, error.message().c_str());
+    }
+
+    const RecordFile::WriteResult replaced = RecordFile::replace(path, QByteArray("summary\r\n"));
+    QVERIFY2(replaced.ok, qPrintable(replaced.error));
+    const RecordFile::WriteResult appended = RecordFile::append(path, QByteArray("next\r\n"));
+    QVERIFY2(appended.ok, qPrintable(appended.error));
+
+    QVERIFY(TestFiles::readRaw(target) == QByteArray("summary\r\nnext\r\n"));
+    QVERIFY(QFileInfo(path).isSymLink());
+    QVERIFY(QFileInfo(first).isSymLink());
+    QCOMPARE(QDir(pathOf(QStringLiteral("records"))).entryList(QDir::Files),
+             QStringList{QStringLiteral("target.txt")});
+    QCOMPARE(replaced.identity, appended.identity);
+}
+
+void RecordFileTest::nothingChangesWhenTheWriteIsDeclined_data()
+{
+    QTest::addColumn<bool>("append");
+    QTest::addColumn<QString>("setup");
+    QTest::addColumn<bool>("existingFile");
+
+    for (const bool append : {false, true}) {
+        const char* operation = append ? "append" : "replace";
+        QTest::addRow("%s, a file", operation) << append << QStringLiteral("file") << true;
+        QTest::addRow("%s, no file", operation) << append << QStringLiteral("none") << false;
+        QTest::addRow("%s, a character device", operation)
+            << append << QStringLiteral("/dev/null") << false;
+    }
+}
+
+// The save asks first where a file's content would be lost; going back must
+// leave everything as it was, nothing made.
+void RecordFileTest::nothingChangesWhenTheWriteIsDeclined()
+{
+    QFETCH(bool, append);
+    QFETCH(QString, setup);
+    QFETCH(bool, existingFile);
+    QString path = pathOf(QStringLiteral("record.txt"));
+    const QByteArray old("\"another pupil's summary\"\r\n");
+    if (setup == QLatin1String("file")) {
+        QVERIFY(TestFiles::writeRaw(path, old));
+    } else if (setup.startsWith(QLatin1Char('/'))) {
+        if (!QFile::exists(setup)) {
+            QSKIP("this system has no such device");
+        }
+        path = setup;
+    }
+
+    std::optional<RecordFile::Found> found;
+    const RecordFile::BeforeWriting goBack = [&](const RecordFile::Found& what) {
+        found = what;
+        return false;
+    };
+    const QByteArray line("line\r\n");
+    const RecordFile::WriteResult written =
+        append ? RecordFile::append(path, line, goBack) : RecordFile::replace(path, line, goBack);
+
+    QVERIFY(found.has_value());
+    QCOMPARE(found->existingFile, existingFile);
+    QVERIFY(!written.ok);
+    QVERIFY(written.declined);
+    QVERIFY(written.error.isEmpty());
+    const QStringList expected =
+        setup == QLatin1String("file") ? QStringList{QStringLiteral("record.txt")} : QStringList();
+    QCOMPARE(QDir(m_dir->path()).entryList(QDir::Files), expected);
+    if (setup == QLatin1String("file")) {
+        QVERIFY(TestFiles::readRaw(path) == old);
+    }
+}
+
+void RecordFileTest::identityFollowsTheFile_data()
+{
+    QTest::addColumn<QString>("spelling");
+    QTest::addColumn<bool>("same");
+
+    QTest::newRow("the same name") << QStringLiteral("record.txt") << true;
+    QTest::newRow("with ./") << QStringLiteral("./record.txt") << true;
+    QTest::newRow("through a folder and ..") << QStringLiteral("sub/../record.txt") << true;
+    QTest::newRow("a doubled slash") << QStringLiteral("sub//../record.txt") << true;
+    QTest::newRow("a symbolic link") << QStringLiteral("link.txt") << true;
+    QTest::newRow("a hard link") << QStringLiteral("hard.txt") << true;
+    QTest::newRow("another file with the same bytes") << QStringLiteral("copy.txt") << false;
+}
+
+// "This run wrote that file" must hold whatever spelling reaches it.
+void RecordFileTest::identityFollowsTheFile()
+{
+    QFETCH(QString, spelling);
+    QFETCH(bool, same);
+    QVERIFY(QDir(m_dir->path()).mkdir(QStringLiteral("sub")));
+    const QString path = pathOf(QStringLiteral("record.txt"));
+    const QByteArray line("summary\r\n");
+    const RecordFile::WriteResult written = RecordFile::replace(path, line);
+    QVERIFY2(written.ok, qPrintable(written.error));
+    QVERIFY(written.identity.known);
+    QVERIFY(QFile::link(path, pathOf(QStringLiteral("link.txt"))));
+    std::error_code error;
+    std::filesystem::create_hard_link(
+        QFile::encodeName(path).toStdString(),
+        QFile::encodeName(pathOf(QStringLiteral("hard.txt"))).toStdString(), error);
+    QVERIFY2(!error, error.message().c_str());
+    QVERIFY(TestFiles::writeRaw(pathOf(QStringLiteral("copy.txt")), line));
+
+    FileOpening::Identity seen;
+    const RecordFile::WriteResult declined =
+        RecordFile::append(pathOf(spelling), QByteArray("x"), [&](const RecordFile::Found& found) {
+            seen = found.identity;
+            return false;
+        });
+    QVERIFY(declined.declined);
+    QVERIFY(seen.known);
+    QCOMPARE(seen == written.identity, same);
 }
 
 QTEST_GUILESS_MAIN(RecordFileTest)

@@ -2,11 +2,11 @@
 // SPDX-License-Identifier: MIT
 
 #include "RecordFile.h"
+#include "TestFiles.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QTemporaryDir>
 #include <QTest>
 
 // The record file where permission bits decide, each test in a fresh
@@ -31,10 +31,7 @@ private Q_SLOTS:
 
 private:
     QString pathOf(const QString& name) const { return m_dir->filePath(name); }
-    void writeRaw(const QString& path, const QByteArray& bytes);
-    QByteArray readRaw(const QString& path);
-
-    std::unique_ptr<QTemporaryDir> m_dir;
+    std::unique_ptr<TestFolder> m_dir;
 };
 
 namespace {
@@ -46,43 +43,25 @@ const QFile::Permissions readOnlyFolder = QFile::ReadOwner | QFile::ExeOwner;
 
 void RecordFilePermissionsTest::initTestCase()
 {
-    init();
-    const QString probe = pathOf(QStringLiteral("probe"));
-    writeRaw(probe, QByteArray("x"));
+    const TestFolder folder;
+    QVERIFY(folder.isValid());
+    const QString probe = folder.filePath(QStringLiteral("probe"));
+    QVERIFY(TestFiles::writeRaw(probe, QByteArray("x")));
     QVERIFY(QFile::setPermissions(probe, QFile::ReadOwner));
     QFile file(probe);
     QVERIFY2(!file.open(QIODevice::WriteOnly | QIODevice::Append),
              "permission bits do not bind this user; run the test through its ctest entry");
-    cleanup();
 }
 
 void RecordFilePermissionsTest::init()
 {
-    m_dir = std::make_unique<QTemporaryDir>();
+    m_dir = std::make_unique<TestFolder>();
     QVERIFY(m_dir->isValid());
 }
 
 void RecordFilePermissionsTest::cleanup()
 {
-    // Permission changes made by a test must not stop the folder's removal.
-    QFile::setPermissions(m_dir->path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     m_dir.reset();
-}
-
-void RecordFilePermissionsTest::writeRaw(const QString& path, const QByteArray& bytes)
-{
-    QFile file(path);
-    QVERIFY(file.open(QIODevice::WriteOnly));
-    QCOMPARE(file.write(bytes), bytes.size());
-}
-
-QByteArray RecordFilePermissionsTest::readRaw(const QString& path)
-{
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
-        return QByteArray("<unreadable>");
-    }
-    return file.readAll();
 }
 
 void RecordFilePermissionsTest::readOnlyFileIsRefusedAndKept_data()
@@ -97,7 +76,7 @@ void RecordFilePermissionsTest::readOnlyFileIsRefusedAndKept()
 {
     QFETCH(bool, append);
     const QString path = pathOf(QStringLiteral("r.txt"));
-    writeRaw(path, oldContent);
+    QVERIFY(TestFiles::writeRaw(path, oldContent));
     QVERIFY(QFile::setPermissions(path, QFile::ReadOwner));
 
     const QByteArray line("new\r\n");
@@ -108,7 +87,7 @@ void RecordFilePermissionsTest::readOnlyFileIsRefusedAndKept()
     QVERIFY2(written.error.contains(
                  QStringLiteral("ファイルが読み取り専用か、書き込む権限がありません")),
              qPrintable(written.error));
-    QCOMPARE(readRaw(path), oldContent);
+    QCOMPARE(TestFiles::readRaw(path), oldContent);
 }
 
 void RecordFilePermissionsTest::writableFileInReadOnlyFolderIsWrittenInPlace_data()
@@ -127,7 +106,7 @@ void RecordFilePermissionsTest::writableFileInReadOnlyFolderIsWrittenInPlace()
     const QString folder = pathOf(QStringLiteral("read-only"));
     QVERIFY(QDir().mkdir(folder));
     const QString file = folder + QStringLiteral("/r.txt");
-    writeRaw(file, oldContent + QByteArray("experimenter line\r\n"));
+    QVERIFY(TestFiles::writeRaw(file, oldContent + QByteArray("experimenter line\r\n")));
     const QFile::Permissions permissions = QFile::ReadOwner | QFile::WriteOwner | QFile::ReadUser |
                                            QFile::WriteUser | QFile::ReadGroup;
     QVERIFY(QFile::setPermissions(file, permissions));
@@ -139,12 +118,12 @@ void RecordFilePermissionsTest::writableFileInReadOnlyFolderIsWrittenInPlace()
 
     RecordFile::WriteResult written = RecordFile::replace(path, QByteArray("first\r\n"));
     QVERIFY2(written.ok, qPrintable(written.error));
-    QCOMPARE(readRaw(file), QByteArray("first\r\n"));
+    QCOMPARE(TestFiles::readRaw(file), QByteArray("first\r\n"));
     written = RecordFile::append(path, QByteArray("line\r\n"));
     QVERIFY2(written.ok, qPrintable(written.error));
     written = RecordFile::replace(path, QByteArray("second\r\n"));
     QVERIFY2(written.ok, qPrintable(written.error));
-    QCOMPARE(readRaw(file), QByteArray("second\r\n"));
+    QCOMPARE(TestFiles::readRaw(file), QByteArray("second\r\n"));
 
     QCOMPARE(QFileInfo(file).permissions(), permissions);
     QCOMPARE(QDir(folder).entryList(QDir::Files), QStringList{QStringLiteral("r.txt")});
@@ -179,7 +158,7 @@ void RecordFilePermissionsTest::newFileInReadOnlyFolderIsRefused()
 void RecordFilePermissionsTest::unreadableFileIsRefused()
 {
     const QString path = pathOf(QStringLiteral("r.txt"));
-    writeRaw(path, oldContent);
+    QVERIFY(TestFiles::writeRaw(path, oldContent));
     QVERIFY(QFile::setPermissions(path, QFile::WriteOwner));
 
     const RecordFile::ReadResult read = RecordFile::read(path);

@@ -3,41 +3,108 @@
 
 #include "RecordSaving.h"
 
+#include "TestFiles.h"
+#include "WrittenFiles.h"
+
 #include <QDir>
 #include <QFile>
-#include <QTemporaryDir>
 #include <QTest>
 
-// What the user is told about a save.
+#include <filesystem>
+
+// What the user is told about a save, and when a save asks first.
 class RecordSavingTest : public QObject
 {
     Q_OBJECT
 
 private Q_SLOTS:
+    void init();
+    void cleanup();
+
     void unstorableCharactersAreListedReadably();
     void refusedNameSaysHowToTryAgain_data();
     void refusedNameSaysHowToTryAgain();
+
+    void asksOnlyAboutFilesThisRunDidNotWrite_data();
+    void asksOnlyAboutFilesThisRunDidNotWrite();
+    void goingBackWritesNothing_data();
+    void goingBackWritesNothing();
+    void questionNamesTheFileAndWhatWouldHappen_data();
+    void questionNamesTheFileAndWhatWouldHappen();
+
+private:
+    QString pathOf(const QString& name) const { return m_dir->filePath(name); }
+    std::unique_ptr<TestFolder> m_dir;
 };
+
+namespace {
+
+RecordSaving::Outcome save(bool experimenter, const QString& path, const QString& line,
+                           WrittenFiles& written, const RecordSaving::GoOnQuestion& goOn)
+{
+    return experimenter ? RecordSaving::appendExperimenter(path, line, written, goOn)
+                        : RecordSaving::saveSummary(path, line, written, goOn);
+}
+
+// For saves that must not ask: counts the questions and goes back.
+struct Questions
+{
+    int asked = 0;
+    bool answer = false;
+    RecordSaving::GoOnQuestion question()
+    {
+        return [this] {
+            ++asked;
+            return answer;
+        };
+    }
+};
+
+bool link(const QString& target, const QString& name, bool hard)
+{
+    std::error_code error;
+    const std::string from = QFile::encodeName(target).toStdString();
+    const std::string to = QFile::encodeName(name).toStdString();
+    if (hard) {
+        std::filesystem::create_hard_link(from, to, error);
+    } else {
+        std::filesystem::create_symlink(from, to, error);
+    }
+    return !error;
+}
+
+} // namespace
+
+void RecordSavingTest::init()
+{
+    m_dir = std::make_unique<TestFolder>();
+    QVERIFY(m_dir->isValid());
+}
+
+void RecordSavingTest::cleanup()
+{
+    m_dir.reset();
+}
 
 // Shown raw, a direction-changing character would turn the rest of the
 // message around, and an invisible one would be an empty pair of brackets.
 void RecordSavingTest::unstorableCharactersAreListedReadably()
 {
-    QTemporaryDir dir;
-    QVERIFY(dir.isValid());
-    const QString path = dir.filePath(QStringLiteral("record.txt"));
+    const QString path = pathOf(QStringLiteral("record.txt"));
+    WrittenFiles written;
+    Questions questions;
 
     const RecordSaving::Outcome outcome =
-        RecordSaving::saveSummary(path, QStringLiteral("a\u202Eb\U0001F600c\u200Bd\u202E\r\n"));
+        RecordSaving::saveSummary(path, QStringLiteral("a\u202Eb\U0001F600c\u200Bd\u202E\r\n"),
+                                  written, questions.question());
     QVERIFY(outcome.saved);
     QVERIFY(outcome.failure.isEmpty());
     const QString message = outcome.notice;
     QVERIFY2(message.endsWith(QStringLiteral("\n「U+202E」「\U0001F600」「U+200B」")),
              qPrintable(message));
     QVERIFY(!message.contains(QChar(0x202E)));
-    QFile file(path);
-    QVERIFY(file.open(QIODevice::ReadOnly));
-    QCOMPARE(file.readAll(), QByteArray("a?b?c?d?\r\n"));
+    QCOMPARE(TestFiles::readRaw(path), QByteArray("a?b?c?d?\r\n"));
+    QCOMPARE(questions.asked, 0);
 }
 
 void RecordSavingTest::refusedNameSaysHowToTryAgain_data()
@@ -53,21 +120,179 @@ void RecordSavingTest::refusedNameSaysHowToTryAgain()
 {
     QFETCH(bool, experimenter);
     QFETCH(QString, button);
-    QTemporaryDir dir;
-    QVERIFY(dir.isValid());
-    const QString path = dir.filePath(QStringLiteral("pasted\nrecord.txt"));
+    const QString path = pathOf(QStringLiteral("pasted\nrecord.txt"));
+    WrittenFiles written;
+    Questions questions;
 
-    const QString line = QStringLiteral("line\r\n");
-    const RecordSaving::Outcome outcome = experimenter
-                                              ? RecordSaving::appendExperimenter(path, line)
-                                              : RecordSaving::saveSummary(path, line);
+    const RecordSaving::Outcome outcome =
+        save(experimenter, path, QStringLiteral("line\r\n"), written, questions.question());
     QVERIFY(!outcome.saved);
+    QVERIFY(!outcome.wentBack);
     QVERIFY(outcome.notice.isEmpty());
     const QString message = outcome.failure;
     QVERIFY2(message.contains(QStringLiteral("pastedU+000Arecord.txt」")), qPrintable(message));
     QVERIFY2(message.contains(QStringLiteral("制御文字")), qPrintable(message));
     QVERIFY2(message.contains(button), qPrintable(message));
-    QVERIFY(QDir(dir.path()).isEmpty());
+    QVERIFY(QDir(m_dir->path()).isEmpty());
+}
+
+void RecordSavingTest::asksOnlyAboutFilesThisRunDidNotWrite_data()
+{
+    QTest::addColumn<bool>("experimenter");
+    QTest::addColumn<QString>("setup");
+    // The name the save is made under; "<tmp>" is the test's folder.
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<bool>("asked");
+
+    const struct
+    {
+        const char* tag;
+        const char* setup;
+        const char* name;
+        bool asked;
+    } rows[] = {
+        {"no file yet", "none", "record.txt", false},
+        {"another run's record", "foreign", "record.txt", true},
+        {"another run's empty file", "foreign empty", "record.txt", true},
+        {"saved by this run", "saved", "record.txt", false},
+        {"saved by this run, named with ./", "saved", "./record.txt", false},
+        {"saved by this run, named through ..", "saved", "sub/../record.txt", false},
+        {"saved by this run, through a link", "saved", "link.txt", false},
+        {"saved by this run, under a hard link", "saved", "hard.txt", false},
+        {"saved by this run, then replaced by another program", "saved then replaced", "record.txt",
+         true},
+        {"a link to another run's record", "foreign", "link.txt", true},
+        {"a character device", "none", "/dev/null", false},
+    };
+    for (const bool experimenter : {false, true}) {
+        for (const auto& row : rows) {
+            QTest::addRow("%s, %s", experimenter ? "次" : "記録する", row.tag)
+                << experimenter << QString::fromLatin1(row.setup) << QString::fromLatin1(row.name)
+                << row.asked;
+        }
+    }
+}
+
+void RecordSavingTest::asksOnlyAboutFilesThisRunDidNotWrite()
+{
+    QFETCH(bool, experimenter);
+    QFETCH(QString, setup);
+    QFETCH(QString, name);
+    QFETCH(bool, asked);
+    QVERIFY(QDir(m_dir->path()).mkdir(QStringLiteral("sub")));
+    const QString record = pathOf(QStringLiteral("record.txt"));
+    WrittenFiles written;
+    Questions questions;
+    if (setup.startsWith(QLatin1String("foreign"))) {
+        QVERIFY(TestFiles::writeRaw(record, setup == QLatin1String("foreign")
+                                                ? QByteArray("\"another pupil\"\r\n")
+                                                : QByteArray()));
+    } else if (setup.startsWith(QLatin1String("saved"))) {
+        QVERIFY(RecordSaving::saveSummary(record, QStringLiteral("\"ours\"\r\n"), written,
+                                          questions.question())
+                    .saved);
+        if (setup == QLatin1String("saved then replaced")) {
+            const QString other = pathOf(QStringLiteral("other.txt"));
+            QVERIFY(TestFiles::writeRaw(other, QByteArray("\"theirs\"\r\n")));
+            std::filesystem::rename(QFile::encodeName(other).toStdString(),
+                                    QFile::encodeName(record).toStdString());
+        }
+    }
+    if (setup != QLatin1String("none")) {
+        QVERIFY(link(record, pathOf(QStringLiteral("link.txt")), false));
+        QVERIFY(link(record, pathOf(QStringLiteral("hard.txt")), true));
+    }
+    if (name.startsWith(QLatin1Char('/')) && !QFile::exists(name)) {
+        QSKIP("this system has no such device");
+    }
+    const QString path = name.startsWith(QLatin1Char('/')) ? name : pathOf(name);
+    questions.asked = 0;
+    questions.answer = true;
+
+    const RecordSaving::Outcome outcome =
+        save(experimenter, path, QStringLiteral("line\r\n"), written, questions.question());
+    QVERIFY2(outcome.saved, qPrintable(outcome.failure));
+    QCOMPARE(questions.asked, asked ? 1 : 0);
+
+    // Once written, the same file is written again without asking.
+    questions.asked = 0;
+    QVERIFY(
+        save(experimenter, path, QStringLiteral("line\r\n"), written, questions.question()).saved);
+    QCOMPARE(questions.asked, 0);
+}
+
+void RecordSavingTest::goingBackWritesNothing_data()
+{
+    QTest::addColumn<bool>("experimenter");
+
+    QTest::newRow("記録する") << false;
+    QTest::newRow("次") << true;
+}
+
+void RecordSavingTest::goingBackWritesNothing()
+{
+    QFETCH(bool, experimenter);
+    const QString path = pathOf(QStringLiteral("photo.jpg"));
+    const QByteArray photo = QByteArray::fromHex("ffd8ffe000104a46494600") + QByteArray(100, 'p');
+    QVERIFY(TestFiles::writeRaw(path, photo));
+    WrittenFiles written;
+    Questions questions;
+
+    for (int attempt = 1; attempt <= 2; ++attempt) {
+        const RecordSaving::Outcome outcome =
+            save(experimenter, path, QStringLiteral("line\r\n"), written, questions.question());
+        QVERIFY(outcome.wentBack);
+        QVERIFY(!outcome.saved);
+        QVERIFY(outcome.failure.isEmpty());
+        QVERIFY(outcome.notice.isEmpty());
+        QVERIFY(TestFiles::readRaw(path) == photo);
+        // Going back is no permission for later: the next save asks again.
+        QCOMPARE(questions.asked, attempt);
+    }
+    QCOMPARE(QDir(m_dir->path()).entryList(QDir::Files), QStringList{QStringLiteral("photo.jpg")});
+}
+
+void RecordSavingTest::questionNamesTheFileAndWhatWouldHappen_data()
+{
+    QTest::addColumn<bool>("experimenter");
+    QTest::addColumn<QString>("consequence");
+    QTest::addColumn<QString>("goOn");
+
+    QTest::newRow("記録する") << false << QStringLiteral("今の内容はすべて消えて")
+                              << QStringLiteral("置き換える");
+    QTest::newRow("次") << true << QStringLiteral("終わりに実験者の記録が1行加わります")
+                        << QStringLiteral("書き足す");
+}
+
+void RecordSavingTest::questionNamesTheFileAndWhatWouldHappen()
+{
+    QFETCH(bool, experimenter);
+    QFETCH(QString, consequence);
+    QFETCH(QString, goOn);
+    const QString shortPath = pathOf(QStringLiteral("report.docx"));
+    const QString longPath = pathOf(QString(5000, QChar(0x8A18)) + QStringLiteral(".txt"));
+    for (const QString& path : {shortPath, longPath}) {
+        const RecordSaving::Question question = experimenter
+                                                    ? RecordSaving::experimenterQuestion(path)
+                                                    : RecordSaving::summaryQuestion(path);
+        QCOMPARE(question.title, QStringLiteral("記録ファイルの確認"));
+        QCOMPARE(question.goOn, goOn);
+        QCOMPARE(question.back, QStringLiteral("戻る"));
+        QVERIFY2(question.text.contains(consequence), qPrintable(question.text));
+        QVERIFY2(question.text.contains(QStringLiteral("戻ると、何も書き込みません")),
+                 qPrintable(question.text));
+        if (path == shortPath) {
+            QVERIFY2(question.text.contains(
+                         QStringLiteral("「%1」").arg(QDir::toNativeSeparators(path))),
+                     qPrintable(question.text));
+        } else {
+            // Elided as in every other message: both ends, the middle gone.
+            QVERIFY2(question.text.contains(QStringLiteral("記記…記記")),
+                     qPrintable(question.text));
+            QVERIFY2(question.text.contains(QStringLiteral(".txt」")), qPrintable(question.text));
+            QVERIFY(question.text.size() < 400);
+        }
+    }
 }
 
 QTEST_GUILESS_MAIN(RecordSavingTest)

@@ -5,13 +5,14 @@
 """Random clicks and keys over all windows of the program, from a seeded
 generator: buttons in and out of the one-second pause, typing in every box,
 closing windows and opening them again, the end question answered either
-way, the open-file dialog with good and bad files, SIGTERM (answered as a
-close of the last window), SIGKILL and a new start, whose offer of the
-trials the killed run left is saved, dropped or kept at random, and any
-other question the program asks, answered at random. After every action
-the program must answer a ping (it is alive and its event thread is not
-stuck); at the end it must close cleanly and every file it wrote must be a
-well-formed record file.
+way, the name of a file an earlier run wrote typed for a save and the
+question about it answered either way, the open-file dialog with good and
+bad files, SIGTERM (answered as a close of the last window), SIGKILL and a
+new start, whose offer of the trials the killed run left is saved, dropped
+or kept at random, and any other question the program asks, answered at
+random. After every action the program must answer a ping (it is alive
+and its event thread is not stuck); at the end it must close cleanly and
+every file it wrote must be a well-formed record file.
 
 Dialogs are only ever answered from the keyboard with Escape, Return or a
 path of a prepared file: random clicks and keys never reach the open-file
@@ -49,7 +50,7 @@ KEYS = ["BackSpace", "Delete", "Return", "KP_Enter", "Tab", "shift+Tab", "Left",
         "shift+End", "shift+Home", "ctrl+BackSpace", "ctrl+Delete", "alt+F4", "F1"]
 # The dialogs the monkey answers in ways of their own; the open-file
 # dialog's title is Qt's.
-KNOWN_DIALOGS = {xs.QUESTION_TITLE, xs.OFFER_TITLE, "開く", "Open"}
+KNOWN_DIALOGS = {xs.QUESTION_TITLE, xs.OFFER_TITLE, xs.FOREIGN_FILE_TITLE, "開く", "Open"}
 ANSWER_BUTTONS = ["crossButton", "circleButton", "crossButton", "circleButton", "startButton",
                   "chanceButton", "saveButton"]
 
@@ -207,6 +208,22 @@ class Monkey:
         self.s.xdotool("mousemove", x1, y1, "mousedown", 1, "mousemove", x2, y2, "mouseup", 1,
                        check=False)
 
+    def name_written_file(self, forms):
+        """Types the name of a file an earlier run wrote into the record
+        file box: a save then asks before writing over it."""
+        window = forms.get(1)
+        written = [n for n in sorted(os.listdir(self.s.workdir))
+                   if n not in ("samples", ".runtime")
+                   and os.path.isfile(os.path.join(self.s.workdir, n))]
+        if window is None or not written:
+            return self.type_text(forms)
+        name = self.rng.choice(written)
+        self.note(f"name {name!r}")
+        self.s.x.raise_window(window.id)
+        self.s.click(window, TRIAL_WINDOW["recordFileBox"])
+        self.s.xdotool("key", "ctrl+a", "BackSpace", check=False)
+        self.s.xdotool("type", "--delay", 5, "--", name, check=False)
+
     def idle(self, forms):
         # Lets pauses run out, so that nested pauses unwind as well.
         seconds = self.rng.choice([0.2, 0.5, 1.2])
@@ -231,7 +248,7 @@ class Monkey:
     ACTIONS = [
         (click_control, 30), (click_anywhere, 6), (type_text, 16), (press_key, 12),
         (trial_burst, 12), (close_window, 3), (wheel, 3), (drag, 3), (idle, 3),
-        (terminate, 1), (kill_and_restart, 1),
+        (name_written_file, 2), (terminate, 1), (kill_and_restart, 1),
     ]
 
     def handle_dialog(self, forms):
@@ -259,6 +276,11 @@ class Monkey:
             # The end question: end, dropping the unsaved trials.
             self.note(f"question end {dialog.name!r}")
             xs.answer_question(self.s, dialog, end=True)
+        elif dialog.name == xs.FOREIGN_FILE_TITLE and self.dialog_rounds <= 10 and choice < 0.6:
+            # Writing over a file this run did not write, or going back.
+            go_on = self.rng.random() < 0.5
+            self.note(f"foreign-file {'go on' if go_on else 'back'}")
+            xs.answer_foreign_file_question(self.s, dialog, go_on)
         elif self.dialog_rounds > 10 or choice < 0.1:
             self.note(f"dialog close {dialog.name!r}")
             self.s.x.request_close(dialog.id)

@@ -89,6 +89,8 @@ TRIAL_WINDOW_TITLE = "試行数"
 VIEWER_TITLE = "印刷"
 # The question before the last window's close drops unsaved trials.
 QUESTION_TITLE = "終了の確認"
+# The question before a save writes over a file this run did not write.
+FOREIGN_FILE_TITLE = "記録ファイルの確認"
 # The offer, at start, of trials a run that ended from outside left unsaved.
 OFFER_TITLE = "記録していない試行"
 
@@ -919,6 +921,27 @@ def answer_question(session, dialog, end):
     goes back (Escape)."""
     session.x.raise_window(dialog.id)
     if end:
+        session.key("Tab", "space")
+    else:
+        session.key("Escape")
+
+
+def wait_foreign_file_question(session, timeout=30):
+    """The question before a save writes over a file this run did not
+    write, once it is up and answering."""
+    def shown():
+        session.check_alive()
+        return [d for d in session.forms()["dialogs"] if d.name == FOREIGN_FILE_TITLE]
+    dialog = wait_until(shown, timeout, "the question about a file this run did not write")[0]
+    session.settle(dialog)
+    return dialog
+
+
+def answer_foreign_file_question(session, dialog, go_on):
+    """Writes (the button beside the focused default "戻る": "置き換える" or
+    "書き足す") or goes back (Escape)."""
+    session.x.raise_window(dialog.id)
+    if go_on:
         session.key("Tab", "space")
     else:
         session.key("Escape")

@@ -66,9 +66,10 @@ def check_files(root, app_id, version):
         text = f.read()
     assert f'<launchable type="desktop-id">{app_id}.desktop</launchable>' in text
     assert f'<release version="{version}"' in text, f"no release entry for {version}"
-    for manual in ("man1", os.path.join("ja", "man1")):
-        page = os.path.join(share, "man", manual, "esp-experiment.1.gz")
-        assert os.path.isfile(page), f"the package has no {os.path.relpath(page, root)}"
+    for program in ("esp-experiment", "esp-records"):
+        for manual in ("man1", os.path.join("ja", "man1")):
+            page = os.path.join(share, "man", manual, f"{program}.1.gz")
+            assert os.path.isfile(page), f"the package has no {os.path.relpath(page, root)}"
     return installed
 
 

@@ -5,10 +5,13 @@
 #include "Cp932.h"
 #include "DisplayWidth.h"
 #include "RecordFile.h"
+#include "RecordFormat.h"
 #include "RecordsCommand.h"
 #include "RecordsTable.h"
 
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QLocale>
 #include <QProcess>
 #include <QTemporaryDir>
@@ -29,6 +32,41 @@ QString summary(const QString& trials, const QString& hits, const QString& recor
 // Ten trials, eight hits, as the program writes them.
 const QString tenEight = QStringLiteral("oo○xx○oo○xx○oo○xx○oo○xx○oo×xo×");
 
+// A small file system of its own, to be filled up; mounting needs root.
+class SmallDisk
+{
+public:
+    explicit SmallDisk(const QString& path) : m_path(path)
+    {
+        QDir().mkpath(path);
+        m_mounted = run(QStringLiteral("mount"),
+                        {QStringLiteral("-t"), QStringLiteral("tmpfs"), QStringLiteral("-o"),
+                         QStringLiteral("size=8k"), QStringLiteral("tmpfs"), path});
+    }
+    ~SmallDisk()
+    {
+        if (m_mounted) {
+            run(QStringLiteral("umount"), {m_path});
+        }
+    }
+    SmallDisk(const SmallDisk&) = delete;
+    SmallDisk& operator=(const SmallDisk&) = delete;
+
+    bool mounted() const { return m_mounted; }
+
+private:
+    static bool run(const QString& program, const QStringList& arguments)
+    {
+        QProcess process;
+        process.start(program, arguments);
+        return process.waitForFinished() && process.exitStatus() == QProcess::NormalExit &&
+               process.exitCode() == 0;
+    }
+
+    QString m_path;
+    bool m_mounted = false;
+};
+
 } // namespace
 
 // The rows of record files, the pooled row, both outputs and the command.
@@ -43,32 +81,50 @@ private Q_SLOTS:
     void rowsOfRecords_data();
     void rowsOfRecords();
     void rowFiguresOfARecord();
+    void storedProbabilityAsNumber_data();
+    void storedProbabilityAsNumber();
+    void experimenterDetails_data();
+    void experimenterDetails();
     void badTextsSayWhy_data();
     void badTextsSayWhy();
     void badFileAmongGoodOnes();
     void refusesFilesOverTheSizeLimit();
+    void pooledTailWithinItsRange_data();
+    void pooledTailWithinItsRange();
+    void fileNamedTwiceCountsOnce_data();
+    void fileNamedTwiceCountsOnce();
     void csvBytesOfASmallCase();
     void terminalTableAlignsByDisplayWidth();
+    void narrowTerminalsGetTheNarrowForm_data();
+    void narrowTerminalsGetTheNarrowForm();
+    void trialRows();
+    void hiddenCharactersShowAsCodePoints_data();
+    void hiddenCharactersShowAsCodePoints();
     void displayWidths_data();
     void displayWidths();
     void commandLine_data();
     void commandLine();
     void executablePassesStatusAndStreams_data();
     void executablePassesStatusAndStreams();
+    void outputFailuresAreReported_data();
+    void outputFailuresAreReported();
 
 private:
     QString writeRecord(const QString& name, const QString& text);
     QTemporaryDir* m_dir = nullptr;
+    QString m_startFolder;
 };
 
 void RecordsTableTest::init()
 {
+    m_startFolder = QDir::currentPath();
     m_dir = new QTemporaryDir;
     QVERIFY(m_dir->isValid());
 }
 
 void RecordsTableTest::cleanup()
 {
+    QDir::setCurrent(m_startFolder);
     delete m_dir;
     m_dir = nullptr;
     QLocale::setDefault(QLocale::c());
@@ -111,6 +167,10 @@ void RecordsTableTest::rowsOfRecords_data()
                    QStringLiteral(" 的中数　99 ox○○")) +
                QStringLiteral("氏名　Taro Kato     生年月日　  \r\n")
         << qint64(3) << qint64(2) << qint64(2) << qint64(1) << false;
+    QTest::newRow("quote and line break in the comment")
+        << summary(QStringLiteral("3"), QStringLiteral("2"), QStringLiteral("oo○xo×xx○"),
+                   QStringLiteral("「よし\"\r\n」と言った"))
+        << qint64(3) << qint64(2) << qint64(2) << qint64(1) << false;
     QTest::newRow("empty record, letters in the experimenter line")
         << summary(QString(), QString(), QString()) + QStringLiteral("氏名　xoxo○×  \r\n")
         << qint64(0) << qint64(0) << qint64(0) << qint64(0) << false;
@@ -147,6 +207,121 @@ void RecordsTableTest::rowFiguresOfARecord()
     QCOMPARE(*row.z, 6 / std::sqrt(10.0));
 }
 
+void RecordsTableTest::storedProbabilityAsNumber_data()
+{
+    QTest::addColumn<QString>("stored");
+    QTest::addColumn<QString>("comment");
+    QTest::addColumn<double>("value"); // -1: none
+
+    QTest::newRow("percent") << QStringLiteral("12.345%") << QString() << 0.12345;
+    QTest::newRow("smallest percent shown") << QStringLiteral("0.001%") << QString() << 1e-5;
+    QTest::newRow("all of it") << QStringLiteral("100.000%") << QString() << 1.0;
+    QTest::newRow("too small to show, value in the comment")
+        << QStringLiteral("上欄に表示") << QStringLiteral("偶然に出る率4.5E-12 ほかに書いたこと")
+        << 4.5e-12;
+    QTest::newRow("too small to show, comment typed over")
+        << QStringLiteral("上欄に表示") << QStringLiteral("よくできました") << -1.0;
+    QTest::newRow("not worked out") << QString() << QString() << -1.0;
+    QTest::newRow("decimal comma typed in") << QStringLiteral("12,345%") << QString() << -1.0;
+    QTest::newRow("no percent sign") << QStringLiteral("12.345") << QString() << -1.0;
+    QTest::newRow("exponent typed in") << QStringLiteral("1e5%") << QString() << -1.0;
+    QTest::newRow("percent sign alone") << QStringLiteral("%") << QString() << -1.0;
+}
+
+void RecordsTableTest::storedProbabilityAsNumber()
+{
+    QFETCH(QString, stored);
+    QFETCH(QString, comment);
+    QFETCH(double, value);
+
+    QString text = summary(QStringLiteral("10"), QStringLiteral("8"), tenEight, comment);
+    text.replace(QStringLiteral("12.345%"), stored);
+    const FileRow row = rowOfText(QStringLiteral("a.txt"), text);
+    QVERIFY2(row.ok(), qPrintable(row.error));
+    QCOMPARE(row.storedProbability, stored);
+    QCOMPARE(row.storedProbabilityValue.value_or(-1), value);
+}
+
+void RecordsTableTest::experimenterDetails_data()
+{
+    // Each line as its four boxes: name, birth date, date, time.
+    QTest::addColumn<QStringList>("boxes");
+    QTest::addColumn<QString>("after"); // text after the lines
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("birthDate");
+    QTest::addColumn<QString>("date");
+
+    const QString t = QStringLiteral("10:00:00");
+    const QString d = QStringLiteral("2026/12/20");
+    QTest::newRow("one line") << QStringList{QStringLiteral("山田 太郎"),
+                                             QStringLiteral("2010/4/1"), d, t}
+                              << QString() << QStringLiteral("山田 太郎")
+                              << QStringLiteral("2010/4/1") << d;
+    QTest::newRow("no birth date") << QStringList{QStringLiteral("Taro"), QString(), d, t}
+                                   << QString() << QStringLiteral("Taro") << QString() << d;
+    QTest::newRow("everything empty") << QStringList{QString(), QString(), QString(), t}
+                                      << QString() << QString() << QString() << QString();
+    QTest::newRow("name past its zone, half-width katakana")
+        << QStringList{QStringLiteral("ﾔﾏﾀﾞﾀﾛｳ ﾔﾏﾀﾞﾀﾛｳ ﾔﾏﾀﾞﾀﾛｳ"), QStringLiteral("H22"), d, t}
+        << QString() << QStringLiteral("ﾔﾏﾀﾞﾀﾛｳ ﾔﾏﾀﾞﾀﾛｳ ﾔﾏﾀﾞﾀﾛｳ") << QStringLiteral("H22") << d;
+    QTest::newRow("labels pasted into the name")
+        << QStringList{QStringLiteral("a 生年月日　b 日 c"), QStringLiteral("x"), d, t} << QString()
+        << QStringLiteral("a 生年月日　b 日 c") << QStringLiteral("x") << d;
+    QTest::newRow("dates that end in 日")
+        << QStringList{QStringLiteral("花子"), QStringLiteral("2010年4月1日"),
+                       QStringLiteral("2026年12月20日"), t}
+        << QString() << QStringLiteral("花子") << QStringLiteral("2010年4月1日")
+        << QStringLiteral("2026年12月20日");
+    QTest::newRow("line break typed into the date")
+        << QStringList{QStringLiteral("花子"), QString(), QStringLiteral("2026/12\r\n/20"), t}
+        << QString() << QStringLiteral("花子") << QString() << QStringLiteral("2026/12\r\n/20");
+    QTest::newRow("time of day with a space")
+        << QStringList{QStringLiteral("Jo"), QString(), d, QStringLiteral("9:05:07 AM")}
+        << QString() << QStringLiteral("Jo") << QString() << d;
+    QTest::newRow("a second 次 with the name cleared")
+        << QStringList{QStringLiteral("花子"),
+                       QStringLiteral("2010/4/1"),
+                       d,
+                       t,
+                       QString(),
+                       QStringLiteral("2010/4/1"),
+                       d,
+                       t}
+        << QString() << QStringLiteral("花子") << QStringLiteral("2010/4/1") << d;
+    QTest::newRow("a corrected name")
+        << QStringList{QStringLiteral("山田"),     QString(), d, t,
+                       QStringLiteral("山田太郎"), QString(), d, QStringLiteral("10:01:00")}
+        << QString() << QStringLiteral("山田、山田太郎") << QString() << d;
+    QTest::newRow("a line cut off before its time")
+        << QStringList{QStringLiteral("花子"), QString(), d, t} << QStringLiteral("氏名　次郎  ")
+        << QStringLiteral("花子") << QString() << d;
+    QTest::newRow("other text after the lines")
+        << QStringList{QStringLiteral("花子"), QString(), d, t}
+        << QStringLiteral("メモ 氏名　x 生年月日　 y日 z時\r\n") << QStringLiteral("花子")
+        << QString() << d;
+}
+
+// The reader against the program's own writer of the lines.
+void RecordsTableTest::experimenterDetails()
+{
+    QFETCH(QStringList, boxes);
+    QFETCH(QString, after);
+    QFETCH(QString, name);
+    QFETCH(QString, birthDate);
+    QFETCH(QString, date);
+
+    QString text = summary(QStringLiteral("10"), QStringLiteral("8"), tenEight);
+    for (qsizetype i = 0; i + 3 < boxes.size(); i += 4) {
+        text +=
+            RecordFormat::experimenterLine({boxes[i], boxes[i + 1], boxes[i + 2], boxes[i + 3]});
+    }
+    const FileRow row = rowOfText(QStringLiteral("a.txt"), text + after);
+    QVERIFY2(row.ok(), qPrintable(row.error));
+    QCOMPARE(row.name, name);
+    QCOMPARE(row.birthDate, birthDate);
+    QCOMPARE(row.date, date);
+}
+
 void RecordsTableTest::badTextsSayWhy_data()
 {
     QTest::addColumn<QString>("text");
@@ -166,6 +341,14 @@ void RecordsTableTest::badTextsSayWhy_data()
     QTest::newRow("cut off in the record")
         << QStringLiteral("\"試行数　3 的中数　2 偶然で出る率　1.0% 超能力度　1 記録　oo○x")
         << QStringLiteral("「コメント」がありません");
+    const QString cutOff = QStringLiteral("終わりの「\"」と改行がありません");
+    const QString whole = summary(QStringLiteral("3"), QStringLiteral("2"),
+                                  QStringLiteral("oo○xo×xx○"), QStringLiteral("よし"));
+    QTest::newRow("cut off in the comment") << whole.left(whole.size() - 4) << cutOff;
+    QTest::newRow("cut off after the closing quote") << whole.chopped(2) << cutOff;
+    QTest::newRow("cut off between CR and LF") << whole.chopped(1) << cutOff;
+    QTest::newRow("cut off after a line break in the comment")
+        << whole.chopped(3) + QStringLiteral("\r\n二行目") << cutOff;
     QTest::newRow("trial count typed over")
         << summary(QStringLiteral("12a"), QStringLiteral("2"), QString())
         << QStringLiteral("試行数「12a」が");
@@ -220,7 +403,8 @@ void RecordsTableTest::badFileAmongGoodOnes()
     QCOMPARE(pooled.failedFiles, 2);
     QCOMPARE(pooled.trials, qint64(13));
     QCOMPARE(pooled.hits, qint64(10)); // (C(13,10) + C(13,11) + C(13,12) + C(13,13)) / 2^13
-    QCOMPARE(pooled.exactProbability, 378.0 / 8192);
+    QVERIFY(pooled.exactProbability);
+    QCOMPARE(*pooled.exactProbability, 378.0 / 8192);
     QVERIFY(pooled.stoufferZ && pooled.stoufferProbability);
     QCOMPARE(*pooled.stoufferZ, (6 / std::sqrt(10.0) + 1 / std::sqrt(3.0)) / std::sqrt(2.0));
     QCOMPARE(*pooled.stoufferProbability, 0.5 * std::erfc(*pooled.stoufferZ / std::sqrt(2.0)));
@@ -240,31 +424,119 @@ void RecordsTableTest::refusesFilesOverTheSizeLimit()
     QCOMPARE(runRecordsCommand({QStringLiteral("esp-records"), path}).exitCode, 1);
 }
 
+void RecordsTableTest::pooledTailWithinItsRange_data()
+{
+    QTest::addColumn<int>("files");
+    QTest::addColumn<bool>("exact");
+
+    QTest::newRow("the most trials a file may hold") << 1 << true;
+    QTest::newRow("two such files") << 2 << false;
+    QTest::newRow("5,001 such files") << 5001 << false;
+}
+
+// Past the tail's range the pooled row keeps its counts and Stouffer's Z
+// and says why it has no exact probability, instead of a wrong one.
+void RecordsTableTest::pooledTailWithinItsRange()
+{
+    QFETCH(int, files);
+    QFETCH(bool, exact);
+
+    const QString most = QString::number(maxTrials);
+    const FileRow row = rowOfText(QStringLiteral("a.txt"),
+                                  summary(most, QString::number(maxTrials / 2), QString()));
+    QVERIFY2(row.ok(), qPrintable(row.error));
+    const QList<FileRow> rows(files, row);
+    const PooledRow pooled = pool(rows);
+    QCOMPARE(pooled.trials, files * maxTrials);
+    QCOMPARE(pooled.exactProbability.has_value(), exact);
+    QVERIFY(pooled.stoufferZ);
+    const QString note = QStringLiteral("試行数の合計が %1 を超えるため").arg(most);
+    QCOMPARE(QString::fromUtf8(csvTable(rows, pooled)).contains(note), !exact);
+    QCOMPARE(terminalTable(rows, pooled).contains(note), !exact);
+}
+
+void RecordsTableTest::fileNamedTwiceCountsOnce_data()
+{
+    QTest::addColumn<QString>("second");
+    QTest::addColumn<bool>("repeat");
+
+    QTest::newRow("the same name") << QStringLiteral("a.txt") << true;
+    QTest::newRow("./ in front") << QStringLiteral("./a.txt") << true;
+    QTest::newRow("through ..") << QStringLiteral("sub/../a.txt") << true;
+    QTest::newRow("through a symbolic link") << QStringLiteral("link.txt") << true;
+    QTest::newRow("another file of the same bytes") << QStringLiteral("copy.txt") << false;
+}
+
+// A shell pattern and a name typed beside it, or a link, name one pupil's
+// file twice; the totals take it once, the second row says why it has no
+// figures.
+void RecordsTableTest::fileNamedTwiceCountsOnce()
+{
+    QFETCH(QString, second);
+    QFETCH(bool, repeat);
+
+    const QString text = summary(QStringLiteral("10"), QStringLiteral("8"), tenEight);
+    writeRecord(QStringLiteral("a.txt"), text);
+    writeRecord(QStringLiteral("copy.txt"), text);
+    QVERIFY(QDir(m_dir->path()).mkdir(QStringLiteral("sub")));
+    QVERIFY(QFile::link(QStringLiteral("a.txt"), m_dir->filePath(QStringLiteral("link.txt"))));
+    QVERIFY(QDir::setCurrent(m_dir->path()));
+
+    const QList<FileRow> rows = rowsOfFiles({QStringLiteral("a.txt"), second});
+    QVERIFY(rows[0].ok() && rows[1].ok());
+    QVERIFY(rows[0].repeatOf.isEmpty());
+    QCOMPARE(rows[1].repeatOf, repeat ? QStringLiteral("a.txt") : QString());
+    const PooledRow pooled = pool(rows);
+    QCOMPARE(pooled.files, repeat ? 1 : 2);
+    QCOMPARE(pooled.repeatedFiles, repeat ? 1 : 0);
+    QCOMPARE(pooled.trials, repeat ? qint64(10) : qint64(20));
+
+    const CommandOutput output =
+        runRecordsCommand({QStringLiteral("esp-records"), QStringLiteral("a.txt"), second});
+    QCOMPARE(output.exitCode, 0);
+    const QStringList lines = QString::fromUtf8(output.out).split(u'\n', Qt::SkipEmptyParts);
+    QCOMPARE(lines.size(), 5);
+    QCOMPARE(lines[3].endsWith(
+                 QStringLiteral("「a.txt」と同じファイルです。合計には一度だけ入ります。")),
+             repeat);
+    QVERIFY(lines[4].startsWith(repeat ? QStringLiteral("合計（1 ファイル）")
+                                       : QStringLiteral("合計（2 ファイル）")));
+}
+
 // Names that a spreadsheet would take for a formula or split at a comma,
 // a bad row, a file without trials; under a locale that writes decimal
 // commas, which the CSV must not follow.
 void RecordsTableTest::csvBytesOfASmallCase()
 {
     QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
+    const QString experimenter =
+        RecordFormat::experimenterLine({QStringLiteral("山田 太郎"), QStringLiteral("2010/4/1"),
+                                        QStringLiteral("2026/12/20"), QStringLiteral("10:00:00")});
+    QString tooSmall = summary(QStringLiteral("3"), QStringLiteral("3"),
+                               QStringLiteral("oo○xo×xx○"), QStringLiteral("偶然に出る率1E-07"));
+    tooSmall.replace(QStringLiteral("12.345%"), QStringLiteral("上欄に表示"));
     const QList<FileRow> rows = {
-        rowOfText(QStringLiteral("a.txt"),
-                  summary(QStringLiteral("10"), QStringLiteral("8"), tenEight)),
-        rowOfText(QStringLiteral("=1+1,\"b\".txt"),
-                  summary(QStringLiteral("3"), QStringLiteral("3"), QStringLiteral("oo○xo×xx○"))),
+        rowOfText(QStringLiteral("a.txt"), summary(QStringLiteral("10"), QStringLiteral("8"),
+                                                   tenEight, QStringLiteral("一行目\r\n二行目")) +
+                                               experimenter),
+        rowOfText(QStringLiteral("=1+1,\"b\".txt"), tooSmall),
         rowOfText(QStringLiteral("空.txt"), QString()),
         rowOfText(QStringLiteral("-c.txt"), summary(QString(), QString(), QString())),
     };
     const QByteArray expected =
         QStringLiteral(
-            "\uFEFFファイル,試行数,的中数,○の数,×の数,記録との食い違い,偶然で出る率（記録）,"
-            "偶然で出る率（再計算）,正確な確率,z,Stouffer の Z,Z の片側確率,備考\r\n"
-            "a.txt,10,8,8,2,,12.345%,0.028983736724833176,0.0546875,1.8973665961010275,,,\r\n"
-            "\"'=1+1,\"\"b\"\".txt\",3,3,2,1,あり,12.345%,0.04181320382727077,0.125,"
-            "1.7320508075688774,,,\r\n"
-            "空.txt,,,,,,,,,,,,ファイルが空です（要約の行がありません）。\r\n"
-            "'-c.txt,0,0,0,0,,12.345%,0.5,1,,,,試行がなく、合計にだけ入ります。\r\n"
-            "合計（3 ファイル）,13,11,10,3,,,,0.01123046875,,2.5663856578914626,"
-            "0.005138225008485544,読めなかった 1 ファイルは入っていません。\r\n")
+            "\uFEFF種類,ファイル,氏名,生年月日,実験日,試行数,的中数,○の数,×の数,記録との食い違い,"
+            "偶然で出る率（記録）,偶然で出る率（記録の値）,偶然で出る率（再計算）,正確な確率,z,"
+            "Stouffer の Z,Z の片側確率,コメント,備考\r\n"
+            "ファイル,a.txt,山田 太郎,2010/4/1,2026/12/20,10,8,8,2,,12.345%,0.12345,"
+            "0.028983736724833176,0.0546875,1.8973665961010275,,,\"一行目\r\n二行目\",\r\n"
+            "ファイル,\"'=1+1,\"\"b\"\".txt\",,,,3,3,2,1,あり,上欄に表示,1e-07,0.04181320382727077,"
+            "0.125,1.7320508075688774,,,偶然に出る率1E-07,\r\n"
+            "ファイル,空.txt,,,,,,,,,,,,,,,,,ファイルが空です（要約の行がありません）。\r\n"
+            "ファイル,'-c.txt,,,,0,0,0,0,,12.345%,0.12345,0.5,1,,,,,"
+            "試行がなく、合計にだけ入ります。\r\n"
+            "合計,合計（3 ファイル）,,,,13,11,10,3,,,,,0.01123046875,,2.5663856578914626,"
+            "0.005138225008485544,,読めなかった 1 ファイルは入っていません。\r\n")
             .toUtf8();
     QCOMPARE(csvTable(rows, pool(rows)), expected);
 }
@@ -323,6 +595,164 @@ void RecordsTableTest::terminalTableAlignsByDisplayWidth()
     }
 }
 
+void RecordsTableTest::narrowTerminalsGetTheNarrowForm_data()
+{
+    QTest::addColumn<int>("columns"); // 0: not a terminal
+    QTest::addColumn<QStringList>("options");
+    QTest::addColumn<bool>("narrow");
+    QTest::addColumn<bool>("fits");
+
+    QTest::newRow("not a terminal") << 0 << QStringList() << false << true;
+    QTest::newRow("terminal wider than the table") << 400 << QStringList() << false << true;
+    QTest::newRow("80 columns") << 80 << QStringList() << true << true;
+    QTest::newRow("80 columns, every column asked for")
+        << 80 << QStringList{QStringLiteral("--wide")} << false << false;
+    QTest::newRow("60 columns") << 60 << QStringList() << true << true;
+    QTest::newRow("44 columns") << 44 << QStringList() << true << true;
+    // Too narrow for the figures alone: they stay whole, the lines wrap.
+    QTest::newRow("30 columns") << 30 << QStringList() << true << false;
+    QTest::newRow("CSV whatever the terminal")
+        << 40 << QStringList{QStringLiteral("--csv")} << false << false;
+}
+
+// The narrow form fits the terminal: long names give way in the middle,
+// a bad row's reason at its end, and the pooled row's z is Stouffer's Z.
+void RecordsTableTest::narrowTerminalsGetTheNarrowForm()
+{
+    QFETCH(int, columns);
+    QFETCH(QStringList, options);
+    QFETCH(bool, narrow);
+    QFETCH(bool, fits);
+
+    const QString longName =
+        QStringLiteral("クラス3年2組/") + QString(30, u'x') + QStringLiteral("/山田さんの記録.txt");
+    writeRecord(QStringLiteral("short.txt"),
+                summary(QStringLiteral("10"), QStringLiteral("8"), tenEight));
+    QVERIFY(QDir(m_dir->path()).mkpath(QFileInfo(longName).path()));
+    writeRecord(longName,
+                summary(QStringLiteral("3"), QStringLiteral("2"), QStringLiteral("oo○xo×xx○")));
+    writeRecord(QStringLiteral("memo.txt"), QStringLiteral("買い物メモ\r\n"));
+    QVERIFY(QDir::setCurrent(m_dir->path()));
+    const QStringList files = {QStringLiteral("short.txt"), longName, QStringLiteral("memo.txt")};
+
+    const CommandOutput output =
+        runRecordsCommand(QStringList{QStringLiteral("esp-records")} + options + files,
+                          columns > 0 ? std::optional<int>(columns) : std::nullopt);
+    QCOMPARE(output.exitCode, 1);
+    const QString out = QString::fromUtf8(output.out);
+    if (options.contains(QStringLiteral("--csv"))) {
+        QVERIFY(output.out.startsWith(QStringLiteral("\uFEFF種類,").toUtf8()));
+        return;
+    }
+    const QString wide = QString::fromUtf8(
+        runRecordsCommand(QStringList{QStringLiteral("esp-records")} + files).out);
+    if (!narrow) {
+        QCOMPARE(out, wide);
+        return;
+    }
+    const QStringList lines = out.split(u'\n', Qt::SkipEmptyParts);
+    QCOMPARE(lines.size(), 7); // headings, rule, three files, the pooled row and its note
+    QCOMPARE(
+        lines[0].split(u' ', Qt::SkipEmptyParts),
+        (QStringList{QStringLiteral("ファイル"), QStringLiteral("試行数"), QStringLiteral("的中数"),
+                     QStringLiteral("正確な確率"), QStringLiteral("z")}));
+    for (const QString& line : lines) {
+        QVERIFY2(!fits || displayWidth(line) <= columns, qPrintable(line));
+    }
+    QVERIFY2(lines[2].startsWith(QStringLiteral("sho")) &&
+                 lines[2].endsWith(QStringLiteral("0.0546875  1.897")),
+             qPrintable(lines[2]));
+    // Both ends of the long name, its middle given way.
+    QVERIFY2(lines[3].startsWith(QStringLiteral("ク")) && lines[3].contains(u'…') &&
+                 (columns < 60 || lines[3].contains(QStringLiteral("記録.txt "))) &&
+                 lines[3].endsWith(QStringLiteral("0.5  0.577")),
+             qPrintable(lines[3]));
+    QVERIFY2(lines[4].startsWith(QStringLiteral("memo.txt")) &&
+                 (!fits || columns < 60 ||
+                  lines[4].contains(QStringLiteral("記録ファイルではありません"))),
+             qPrintable(lines[4]));
+    QVERIFY2(lines[5].startsWith(columns < 60 ? QStringLiteral("合計 ")
+                                              : QStringLiteral("合計（2 ファイル）")) &&
+                 lines[5].endsWith(QStringLiteral("1.750")),
+             qPrintable(lines[5]));
+    QVERIFY2(lines[6].startsWith(QStringLiteral("読めなかった 1 ファイル")), qPrintable(lines[6]));
+    // The trial count ends where the rule of its column does.
+    const qsizetype fileRuleEnd = lines[1].indexOf(QStringLiteral("-  -"));
+    QCOMPARE(lines[2].indexOf(QStringLiteral("10")) + 1,
+             lines[1].indexOf(QStringLiteral("-  -"), fileRuleEnd + 1));
+}
+
+// One row per trial, from the record's triplets; files without figures
+// give none and say why on standard error.
+void RecordsTableTest::trialRows()
+{
+    writeRecord(QStringLiteral("a.txt"),
+                summary(QStringLiteral("3"), QStringLiteral("2"), QStringLiteral("oo○xo×xx○")));
+    writeRecord(QStringLiteral("=b.txt"),
+                summary(QStringLiteral("1"), QStringLiteral("0"), QStringLiteral("ox×")));
+    writeRecord(QStringLiteral("empty.txt"), summary(QString(), QString(), QString()));
+    QVERIFY(QDir::setCurrent(m_dir->path()));
+
+    const CommandOutput output = runRecordsCommand(
+        {QStringLiteral("esp-records"), QStringLiteral("--trials"), QStringLiteral("a.txt"),
+         QStringLiteral("missing.txt"), QStringLiteral("=b.txt"), QStringLiteral("./a.txt"),
+         QStringLiteral("empty.txt")});
+    QCOMPARE(output.exitCode, 1);
+    QCOMPARE(output.out, QStringLiteral("\uFEFFファイル,試行,答え,正解,的中\r\n"
+                                        "a.txt,1,○,○,1\r\n"
+                                        "a.txt,2,×,○,0\r\n"
+                                        "a.txt,3,×,×,1\r\n"
+                                        "'=b.txt,1,○,×,0\r\n")
+                             .toUtf8());
+    QCOMPARE(
+        QString::fromUtf8(output.err),
+        QStringLiteral("「missing.txt」：ファイルがありません。\n"
+                       "「./a.txt」：「a.txt」と同じファイルなので、一度だけ出しています。\n"));
+}
+
+void RecordsTableTest::hiddenCharactersShowAsCodePoints_data()
+{
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<QString>("storedProbability");
+    QTest::addColumn<QString>("terminal");
+    QTest::addColumn<QString>("csv");
+
+    const QString stored = QStringLiteral("12.345%");
+    QTest::newRow("right-to-left override in a file name")
+        << QStringLiteral("a\u202Etxt.exe") << stored << QStringLiteral("aU+202Etxt.exe")
+        << QStringLiteral("aU+202Etxt.exe,");
+    QTest::newRow("escape and bell in a file name")
+        << QStringLiteral("b\x1b]0;t\a.txt") << stored << QStringLiteral("bU+001B]0;tU+0007.txt")
+        << QStringLiteral("bU+001B]0;tU+0007.txt,");
+    QTest::newRow("line break in a file name")
+        << QStringLiteral("c\nd.txt") << stored << QStringLiteral("cU+000Ad.txt")
+        << QStringLiteral("\"c\nd.txt\",");
+    QTest::newRow("escape sequence in a stored text")
+        << QStringLiteral("d.txt") << QStringLiteral("\x1b[31m1%") << QStringLiteral("U+001B[31m1%")
+        << QStringLiteral(",U+001B[31m1%,");
+}
+
+void RecordsTableTest::hiddenCharactersShowAsCodePoints()
+{
+    QFETCH(QString, file);
+    QFETCH(QString, storedProbability);
+    QFETCH(QString, terminal);
+    QFETCH(QString, csv);
+
+    QString text = summary(QStringLiteral("3"), QStringLiteral("2"), QStringLiteral("oo○xo×xx○"));
+    text.replace(QStringLiteral("12.345%"), storedProbability);
+    const QList<FileRow> rows = {rowOfText(file, text)};
+    QVERIFY2(rows.front().ok(), qPrintable(rows.front().error));
+    const QString table = terminalTable(rows, pool(rows));
+    QVERIFY2(table.contains(terminal), qPrintable(table));
+    const QString csvText = QString::fromUtf8(csvTable(rows, pool(rows)));
+    QVERIFY2(csvText.contains(csv), qPrintable(csvText));
+    for (const QChar c : QStringView(u"\x1b\a\u202E")) {
+        QVERIFY(!table.contains(c) && !csvText.contains(c));
+    }
+    QCOMPARE(table.count(u'\n'), 4); // headings, rule, the file, the pooled row
+}
+
 void RecordsTableTest::displayWidths_data()
 {
     QTest::addColumn<QString>("text");
@@ -364,6 +794,17 @@ void RecordsTableTest::commandLine_data()
                                      << QStringLiteral("記録ファイルを一つ以上指定してください。");
     QTest::newRow("unknown option") << QStringList{QStringLiteral("--bogus"), QStringLiteral("a")}
                                     << 2 << QString() << QStringLiteral("--help」で確かめて");
+    QTest::newRow("unknown option named as typed")
+        << QStringList{QStringLiteral("a"), QStringLiteral("--bogus=1")} << 2 << QString()
+        << QStringLiteral("「--bogus=1」は未知のオプションです。");
+    QTest::newRow("file name with one dash, not five short options")
+        << QStringList{QStringLiteral("-x.txt")} << 2 << QString()
+        << QStringLiteral("「-x.txt」は未知のオプションです。その名前のファイルなら「./-x.txt」");
+    QTest::newRow("file name with a dash after the end of the options")
+        << QStringList{QStringLiteral("--"), QStringLiteral("-x.txt")} << 1
+        << QStringLiteral("-x.txt") << QString();
+    QTest::newRow("file name with a dash behind ./")
+        << QStringList{QStringLiteral("./-x.txt")} << 1 << QStringLiteral("./-x.txt") << QString();
 }
 
 void RecordsTableTest::commandLine()
@@ -423,6 +864,57 @@ void RecordsTableTest::executablePassesStatusAndStreams()
     QCOMPARE(out.isEmpty(), outStart.isEmpty());
     QVERIFY2(QString::fromUtf8(errText).contains(err), errText.constData());
     QCOMPARE(errText.isEmpty(), err.isEmpty());
+}
+
+void RecordsTableTest::outputFailuresAreReported_data()
+{
+    QTest::addColumn<QString>("redirection");
+    QTest::addColumn<QString>("reason");
+
+    QTest::newRow("closed") << QStringLiteral(">&-") << QStringLiteral("出力先が閉じています");
+    QTest::newRow("device that is always full")
+        << QStringLiteral("> /dev/full") << QStringLiteral("ディスクがいっぱいです");
+    QTest::newRow("disk that fills up in the middle")
+        << QStringLiteral("> 'small disk/class.csv'") << QStringLiteral("ディスクがいっぱいです");
+}
+
+// A table or CSV that did not reach its end is no success: the status and
+// standard error say so, whatever the table itself was.
+void RecordsTableTest::outputFailuresAreReported()
+{
+    QFETCH(QString, redirection);
+    QFETCH(QString, reason);
+
+    SmallDisk disk(m_dir->filePath(QStringLiteral("small disk")));
+    const bool toDisk = redirection.contains(QStringLiteral("small disk"));
+    if (toDisk && !disk.mounted()) {
+        QSKIP("mounting a small file system is not allowed here");
+    }
+    // Long names make a CSV a few times the size of the disk.
+    QStringList arguments{QStringLiteral("--csv")};
+    for (int i = 0; i < 60; ++i) {
+        const QString name = QStringLiteral("%1-%2.txt").arg(QString(180, u'r')).arg(i);
+        writeRecord(name, summary(QStringLiteral("10"), QStringLiteral("8"), tenEight));
+        arguments.append(name);
+    }
+    QProcess process;
+    process.setWorkingDirectory(m_dir->path());
+    process.start(QStringLiteral("sh"),
+                  QStringList{QStringLiteral("-c"),
+                              QStringLiteral("exec \"$0\" \"$@\" ") + redirection,
+                              QStringLiteral(ESP_RECORDS_PROGRAM)} +
+                      arguments);
+    QVERIFY(process.waitForFinished(60000));
+    QCOMPARE(process.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(process.exitCode(), 1);
+    const QString err = QString::fromUtf8(process.readAllStandardError());
+    QVERIFY2(err.startsWith(QStringLiteral("出力を書き込めませんでした。") + reason),
+             qPrintable(err));
+    if (toDisk) {
+        const qint64 written =
+            QFileInfo(m_dir->filePath(QStringLiteral("small disk/class.csv"))).size();
+        QVERIFY2(written > 0 && written <= 8192, qPrintable(QString::number(written)));
+    }
 }
 
 QTEST_GUILESS_MAIN(RecordsTableTest)

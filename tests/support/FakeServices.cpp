@@ -41,6 +41,17 @@ bool FakeEndQuestion::endDespiteUnsaved(QWidget*, int unsavedTrials)
     return answer;
 }
 
+bool FakeForeignFileQuestion::writeAnyway(QWidget*, const QString& path, Write write)
+{
+    asked.push_back({path, write});
+    if (during) {
+        auto action = std::move(during);
+        during = nullptr;
+        action();
+    }
+    return answer;
+}
+
 RecoveryOffer::Choice FakeRecoveryOffer::offer(QWidget*, const Trials& trials, QString& path)
 {
     offered.push_back(trials);

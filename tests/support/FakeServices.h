@@ -92,6 +92,24 @@ public:
     std::function<void()> during;
 };
 
+// Answers the question before a save writes over a file this run did not
+// write with `answer` (go on, as the tests that prepare such a file expect),
+// recording each question; `during` runs while the question is open.
+class FakeForeignFileQuestion : public ForeignFileQuestion
+{
+public:
+    struct Asked
+    {
+        QString path;
+        Write write;
+    };
+    bool writeAnyway(QWidget* parent, const QString& path, Write write) override;
+
+    bool answer = true;
+    std::vector<Asked> asked;
+    std::function<void()> during;
+};
+
 // Gives the queued answers in turn, then `Later`; records what each offer
 // showed and the path it came with. An answer with a path puts it in the
 // name box first.
@@ -123,6 +141,7 @@ public:
                    notifier,
                    fileChooser,
                    endQuestion,
+                   foreignFileQuestion,
                    recoveryOffer,
                    endRequests,
                    stateFolder.filePath(QStringLiteral("esp-experiment")),
@@ -138,6 +157,7 @@ public:
     RecordingNotifier notifier;
     FakeFileChooser fileChooser;
     FakeEndQuestion endQuestion;
+    FakeForeignFileQuestion foreignFileQuestion;
     FakeRecoveryOffer recoveryOffer;
     EndRequests endRequests;
     QTemporaryDir stateFolder;

@@ -1,0 +1,38 @@
+// SPDX-FileCopyrightText: 2026 The esp-experiment developers
+// SPDX-License-Identifier: MIT
+
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+#include <QTemporaryDir>
+
+// Files that the record file tests make and read back byte for byte.
+namespace TestFiles {
+
+// False when the file could not be made whole; check it at the call site,
+// so that a failed set-up fails the test instead of only this helper.
+[[nodiscard]] bool writeRaw(const QString& path, const QByteArray& bytes);
+
+// The file's bytes, or "<unreadable>".
+QByteArray readRaw(const QString& path);
+
+} // namespace TestFiles
+
+// A fresh temporary folder that a test may make read-only or fill with
+// folders it cannot enter: its permissions are put right before removal.
+class TestFolder
+{
+public:
+    TestFolder() = default;
+    ~TestFolder();
+    TestFolder(const TestFolder&) = delete;
+    TestFolder& operator=(const TestFolder&) = delete;
+
+    bool isValid() const { return m_dir.isValid(); }
+    QString path() const { return m_dir.path(); }
+    QString filePath(const QString& name) const { return m_dir.filePath(name); }
+
+private:
+    QTemporaryDir m_dir;
+};
