@@ -236,6 +236,12 @@ int main(int argc, char* argv[])
     Bench::printFigure("recovery_cost_ratio_1e2", keptFew / few, "ratio", "none, reported");
     Bench::printFigure("recovery_cost_ratio_1e4", keptMany / many, "ratio", "none, reported");
     Bench::printFigure("recovery_cost_ratio_1e5", keptMost / most, "ratio", "none, reported");
+    // Most of the difference is QSaveFile's fsync, which waits for the disk;
+    // the file's content itself is quick to make.
+    Answers many5;
+    const RecoveredTrials longest = unsavedTrials(many5.record(100000), 100000);
+    const double encoding = Bench::medianSeconds(21, [&] { (void)RecoveryFile::encode(longest); });
+    Bench::printFigure("recovery_encode_1e5_triplets", encoding * 1e6, "us", "none, reported");
 
     Answers answers;
     // 5 Mi characters: more than 5 MB of record file in any encoding.
