@@ -319,10 +319,13 @@ class Monkey:
 
     def handle_exit(self):
         code = self.s.program.process.returncode
-        closed = self.history and self.history[-1].startswith(("close", "question end", "sigterm"))
+        # The program may take a step or two to go after the last window's
+        # close: the actions picked meanwhile went to windows on their way.
+        closed = any(what.startswith(("close", "question end", "sigterm"))
+                     for what in self.history[-3:])
         if code != 0 or not closed:
             raise AssertionError(
-                f"the program ended ({xs.describe_exit(code)}) after: {self.history[-1:]}")
+                f"the program ended ({xs.describe_exit(code)}) after: {self.history[-3:]}")
         self.check_log()
         self.restarts += 1
         self.note("restart")
