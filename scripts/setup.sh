@@ -15,6 +15,7 @@ packages=(
   g++-mingw-w64-x86-64 wine wine64
   dpkg-dev fakeroot file man-db lintian appstream desktop-file-utils librsvg2-bin
   util-linux mount e2fsprogs
+  poppler-utils
 )
 
 missing=()

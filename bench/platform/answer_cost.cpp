@@ -1,14 +1,14 @@
 // SPDX-FileCopyrightText: 2026 The esp-experiment developers
 // SPDX-License-Identifier: MIT
 
-// What one answer costs the running record box: the trial window sets the
-// box to its own text plus one triplet and the box is repainted. Measured
-// with 10^2, 10^4 and 10^5 triplets already in the box, without and with the
-// recovery file that each unsaved answer rewrites (QSaveFile, on the disk
-// of the build tree, as the user's state folder would be on a home disk);
-// then how long showing a very long one-line text in the viewer's text box
-// and typing into it take, and what pasting many lines into the record box
-// costs. Offscreen unless the caller chose a platform.
+// What one answer costs the running record box: the trial window appends
+// one triplet to the box and the box is repainted. Measured with 10^2, 10^4
+// and 10^5 triplets already in the box, without and with the recovery file
+// that each unsaved answer rewrites (QSaveFile, on the disk of the build
+// tree, as the user's state folder would be on a home disk); then how long
+// showing a very long one-line text in the viewer's text box and typing
+// into it take, and what pasting many lines into the record box costs.
+// Offscreen unless the caller chose a platform.
 
 #include "BenchSupport.h"
 #include "Controls.h"
@@ -125,7 +125,7 @@ double secondsPerAnswer(qsizetype triplets, RecoveryStore* store = nullptr)
     for (int sample = 0; sample < warmUp + samples; ++sample) {
         const QString triplet = answers.next();
         const double seconds = Bench::medianSeconds(1, [&] {
-            record.box->setText(record.box->text() + triplet);
+            record.box->append(triplet);
             record.box->repaintNow();
             if (store && !store->keep(RecoveryFile::encode(
                              unsavedTrials(record.box->text(), triplets - warmUp + sample + 1)))) {

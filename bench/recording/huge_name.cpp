@@ -9,39 +9,18 @@
 #include "BenchSupport.h"
 #include "DefaultServices.h"
 #include "SharedState.h"
+#include "ShowingNotifier.h"
 #include "TextBox.h"
 #include "TrialWindow.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
-#include <QMessageBox>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
 
 #include <cstdio>
 #include <memory>
-
-namespace {
-
-// Shows the warning as QMessageBox::warning does, then closes it at once.
-class ShowingNotifier : public Notifier
-{
-public:
-    void warn(QWidget* parent, const QString& message) override
-    {
-        QMessageBox box(QMessageBox::Warning, QString(), message, QMessageBox::Ok, parent);
-        box.show();
-        shown = QTest::qWaitForWindowExposed(&box);
-        height = box.height();
-        ++calls;
-    }
-    bool shown = false;
-    int height = 0;
-    int calls = 0;
-};
-
-} // namespace
 
 int main(int argc, char** argv)
 {
@@ -58,8 +37,8 @@ int main(int argc, char** argv)
                       real.fileChooser,
                       real.endQuestion,
                       real.foreignFileQuestion,
+                      real.printing,
                       real.recoveryOffer,
-                      real.endRequests,
                       real.recoveryFolder};
 
     struct Case
@@ -97,7 +76,7 @@ int main(int argc, char** argv)
         }
         Bench::printFigure(c.figure, seconds, "s", c.target);
         const QByteArray heightName = QByteArray(c.figure) + "_height";
-        Bench::printFigure(heightName.constData(), notifier.height, "px", c.target);
+        Bench::printFigure(heightName.constData(), notifier.size.height(), "px", c.target);
     }
     return 0;
 }

@@ -117,8 +117,8 @@ int main(int argc, char* argv[])
                       real.fileChooser,
                       real.endQuestion,
                       real.foreignFileQuestion,
+                      real.printing,
                       real.recoveryOffer,
-                      real.endRequests,
                       real.recoveryFolder};
     SharedState shared;
     TrialWindow form(shared, services);

@@ -3,6 +3,7 @@
 
 #include "App.h"
 
+#include "EndSignals.h"
 #include "ExperimenterWindow.h"
 #include "RecordSaving.h"
 #include "Services.h"
@@ -45,7 +46,9 @@ App::App(Services& services)
         connect(box, &TextBox::changed, this, &App::keepUnsavedSoon);
     }
 
-    connect(&services.endRequests, &EndRequests::endRequested, this, &App::requestEnd);
+    if (services.endRequests) {
+        connect(services.endRequests, &EndRequests::endRequested, this, &App::requestEnd);
+    }
 #if QT_CONFIG(sessionmanager)
     if (auto* application = qobject_cast<QGuiApplication*>(QCoreApplication::instance())) {
         connect(application, &QGuiApplication::commitDataRequest, this, &App::onCommitDataRequest);
@@ -297,12 +300,11 @@ void App::offerLeftBehind()
 
 void App::offer(std::unique_ptr<RecoveryStore::LeftBehind> file, const RecoveredTrials& trials)
 {
-    const RecoveryOffer::Trials shown{trials.trials, trials.unsaved,
-                                      trials.lastChange.toLocalTime(), trials.typedName};
     QString path = trials.recordPath;
     for (;;) {
         const RecoveryOffer::Choice choice =
-            m_services.recoveryOffer.offer(&m_trialWindow, shown, path);
+            m_services.recoveryOffer.offer(&m_trialWindow, trials.trials, trials.unsaved,
+                                           trials.lastChange.toLocalTime(), trials.typedName, path);
         if (choice == RecoveryOffer::Choice::Later || m_ending) {
             RecoveryStore::release(std::move(file));
             return;

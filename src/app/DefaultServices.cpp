@@ -13,8 +13,9 @@ DefaultServices::DefaultServices()
                  m_fileChooser,
                  m_endQuestion,
                  m_foreignFileQuestion,
+                 m_printing,
                  m_recoveryOffer,
-                 m_endSignals,
                  RecoveryStore::defaultFolder()}
 {
+    m_services.endRequests = &m_endSignals;
 }

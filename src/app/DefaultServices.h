@@ -7,6 +7,7 @@
 #include "EndSignals.h"
 #include "ForeignFileDialog.h"
 #include "RecordFileDialog.h"
+#include "RecordPrintDialog.h"
 #include "RecoveryOfferDialog.h"
 #include "Services.h"
 #include "SystemServices.h"
@@ -26,6 +27,7 @@ private:
     RecordFileDialog m_fileChooser;
     EndQuestionDialog m_endQuestion;
     ForeignFileDialog m_foreignFileQuestion;
+    RecordPrintDialog m_printing;
     RecoveryOfferDialog m_recoveryOffer;
     EndSignals m_endSignals;
     Services m_services;

@@ -35,36 +35,36 @@ QString RecoveryOfferDialog::title()
     return QStringLiteral("記録していない試行");
 }
 
-QString RecoveryOfferDialog::description(const Trials& trials)
+QString RecoveryOfferDialog::description(int trials, int unsaved, const QDateTime& lastChange,
+                                         const QString& typedName)
 {
-    const QString when = trials.lastChange.isValid()
-                             ? DateTimeText::shortDate(trials.lastChange.date()) +
-                                   QLatin1Char(' ') +
-                                   DateTimeText::longTime(trials.lastChange.time())
+    const QString when = lastChange.isValid()
+                             ? DateTimeText::shortDate(lastChange.date()) + QLatin1Char(' ') +
+                                   DateTimeText::longTime(lastChange.time())
                              : QStringLiteral("不明");
-    const QString name =
-        trials.typedName.isEmpty()
-            ? QStringLiteral("（なし）")
-            : QStringLiteral("「") + MessageText::path(trials.typedName) + QStringLiteral("」");
+    const QString name = typedName.isEmpty() ? QStringLiteral("（なし）")
+                                             : QStringLiteral("「") + MessageText::path(typedName) +
+                                                   QStringLiteral("」");
     return QStringLiteral("前に、記録しないまま終わった実験があります。\n"
                           "試行数　%1回（そのうち記録していない試行　%2回）\n"
                           "最後の変更　%3\n"
                           "記録するファイル　%4\n\n"
                           "「記録する」で下のファイルに記録し、「捨てる」でこの試行を捨てます。"
                           "「後で」なら、次に起動したときにまた尋ねます。")
-        .arg(trials.trials)
-        .arg(trials.unsaved)
+        .arg(trials)
+        .arg(unsaved)
         .arg(when, name);
 }
 
-RecoveryOffer::Choice RecoveryOfferDialog::offer(QWidget* parent, const Trials& trials,
-                                                 QString& path)
+RecoveryOffer::Choice RecoveryOfferDialog::offer(QWidget* parent, int trials, int unsaved,
+                                                 const QDateTime& lastChange,
+                                                 const QString& typedName, QString& path)
 {
     QDialog dialog(parent);
     dialog.setWindowTitle(title());
     dialog.setWindowModality(Qt::ApplicationModal);
     auto* layout = new QVBoxLayout(&dialog);
-    auto* text = new QLabel(description(trials), &dialog);
+    auto* text = new QLabel(description(trials, unsaved, lastChange, typedName), &dialog);
     text->setWordWrap(true);
     text->setTextFormat(Qt::PlainText);
     layout->addWidget(text);

@@ -11,9 +11,11 @@
 class RecoveryOfferDialog : public RecoveryOffer
 {
 public:
-    Choice offer(QWidget* parent, const Trials& trials, QString& path) override;
+    Choice offer(QWidget* parent, int trials, int unsaved, const QDateTime& lastChange,
+                 const QString& typedName, QString& path) override;
 
     static QString title();
     // The description above the name box.
-    static QString description(const Trials& trials);
+    static QString description(int trials, int unsaved, const QDateTime& lastChange,
+                               const QString& typedName);
 };

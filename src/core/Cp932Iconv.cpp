@@ -5,6 +5,7 @@
 
 #include <QSet>
 
+#include <algorithm>
 #include <cerrno>
 #include <iconv.h>
 
@@ -30,17 +31,33 @@ public:
 
     // Converts as much as it can; returns false with errno set where it
     // stops early. `in` and `inLeft` are advanced past what was used.
+    //
+    // glibc takes in all the input it is given on every call, whatever stops
+    // it, so that after each character it cannot convert the whole rest of a
+    // text would be taken in again: tens of thousands of them took seconds.
+    // The input goes in pieces, small after a stop and growing while they
+    // convert.
     bool run(const char*& in, size_t& inLeft, QByteArray& out)
     {
+        size_t piece = 64;
         while (inLeft > 0) {
             char buffer[4096];
             char* outPtr = buffer;
             size_t outLeft = sizeof buffer;
             char* inPtr = const_cast<char*>(in);
-            const size_t rc = iconv(m_cd, &inPtr, &inLeft, &outPtr, &outLeft);
+            const size_t given = std::min(piece, inLeft);
+            const bool whole = given == inLeft;
+            size_t givenLeft = given;
+            const size_t rc = iconv(m_cd, &inPtr, &givenLeft, &outPtr, &outLeft);
             out.append(buffer, static_cast<qsizetype>(outPtr - buffer));
             in = inPtr;
-            if (rc == static_cast<size_t>(-1) && errno != E2BIG) {
+            inLeft -= given - givenLeft;
+            if (rc != static_cast<size_t>(-1)) {
+                piece = std::min<size_t>(piece * 2, 1 << 16);
+            } else if (errno == EINVAL && !whole) {
+                // A surrogate pair split by the end of the piece: the next
+                // piece starts with it.
+            } else if (errno != E2BIG) {
                 return false;
             }
         }

@@ -10,6 +10,8 @@
 
 #include <QList>
 
+#include <algorithm>
+
 namespace RecordSaving {
 
 namespace {
@@ -31,8 +33,13 @@ QString unmappableMessage(const QString& path, const QString& unmappable)
 {
     QString listed;
     const QList<uint> codePoints = unmappable.toUcs4();
-    for (const uint codePoint : codePoints) {
-        listed += QStringLiteral("「") + MessageText::character(codePoint) + QStringLiteral("」");
+    const qsizetype shown = std::min(codePoints.size(), listedUnstorable);
+    for (qsizetype i = 0; i < shown; ++i) {
+        listed +=
+            QStringLiteral("「") + MessageText::character(codePoints.at(i)) + QStringLiteral("」");
+    }
+    if (shown < codePoints.size()) {
+        listed += QStringLiteral("ほか %1 文字").arg(codePoints.size() - shown);
     }
     return QStringLiteral("記録ファイル「%1」には次の文字を記録できないため、"
                           "「%2」に置き換えて記録しました。\n%3")

@@ -15,11 +15,16 @@ class WrittenFiles;
 //    window keeps everything it holds;
 //  - characters that code page 932 cannot hold are listed after a
 //    successful write, which stored them as "?"; those that would not show
-//    (U+202E and the like) are listed as their code points.
+//    (U+202E and the like) are listed as their code points. Past
+//    listedUnstorable of them, the message only says how many more there
+//    are: a list of thousands made a message taller than the screen and
+//    took seconds to lay out.
 // A file with content that this run did not write (another pupil's record
 // of the same name, a photo) is asked about first: going back writes
 // nothing. The files this run writes are noted in `written`.
 namespace RecordSaving {
+
+inline constexpr qsizetype listedUnstorable = 40;
 
 // Whether to write over a file this run did not write; true goes on.
 using GoOnQuestion = std::function<bool()>;

@@ -5,14 +5,13 @@
 
 #include "IntervalTimer.h"
 
-#include <QDate>
 #include <QDateTime>
-#include <QObject>
 #include <QString>
-#include <QTime>
 
 #include <chrono>
 
+class EndRequests;
+class QPrinter;
 class QWidget;
 
 // The seams through which the windows reach the clock, chance, time and the
@@ -81,37 +80,25 @@ public:
     virtual bool writeAnyway(QWidget* parent, const QString& path, Write write) = 0;
 };
 
-// Offers, when the program starts, the trials a run that ended from outside
-// left unsaved: to save them as a record file, to drop them, or to keep them
-// for a later start. `path` comes in as the file the run had named and goes
-// out as the one to save to.
+// The print dialog, opened on `printer` as the caller set it up. True when
+// the user chose to print, with the chosen printer or PDF file and the
+// options then set in `printer`; false when the user cancelled.
+class Printing
+{
+public:
+    virtual ~Printing() = default;
+    virtual bool choosePrinter(QWidget* parent, QPrinter& printer) = 0;
+};
+
+// At start: trials a run ended from outside left unsaved, to save to `path` (in: the file that
+// run named), drop or keep for a later start.
 class RecoveryOffer
 {
 public:
     enum class Choice { Save, Discard, Later };
-    struct Trials
-    {
-        int trials = 0;
-        int unsaved = 0;
-        QDateTime lastChange;
-        QString typedName;
-    };
     virtual ~RecoveryOffer() = default;
-    virtual Choice offer(QWidget* parent, const Trials& trials, QString& path) = 0;
-};
-
-// Requests from outside the windows to end the program, such as the signals
-// a logout or a closed terminal sends; the program answers them as it
-// answers the close of its last window.
-class EndRequests : public QObject
-{
-    Q_OBJECT
-
-public:
-    using QObject::QObject;
-
-Q_SIGNALS:
-    void endRequested();
+    virtual Choice offer(QWidget* parent, int trials, int unsaved, const QDateTime& lastChange,
+                         const QString& typedName, QString& path) = 0;
 };
 
 struct Services
@@ -123,9 +110,9 @@ struct Services
     FileChooser& fileChooser;
     EndQuestion& endQuestion;
     ForeignFileQuestion& foreignFileQuestion;
+    Printing& printing;
     RecoveryOffer& recoveryOffer;
-    EndRequests& endRequests;
-    // Where the program keeps the unsaved trials of a run while it runs.
-    QString recoveryFolder;
+    QString recoveryFolder; // where a run keeps its unsaved trials
     IntervalTimer::Driving timers = IntervalTimer::Driving::ByTime;
+    EndRequests* endRequests = nullptr; // a logout's signals, where the program takes them
 };

@@ -9,28 +9,22 @@
 class QLineEdit;
 class QPlainTextEdit;
 
-// A text box whose change notification behaves the way the windows' rules
-// expect, which Qt's editors do not give directly:
-//  - setText() notifies at once, inside the call, and only when the text
-//    really changes (setting the text already held notifies nothing);
-//  - a keystroke notifies once, right after the editor has finished handling
-//    it, so that a handler that pauses or processes events never runs inside
-//    the editor's own key handling;
-//  - multi-line boxes hold line breaks as CR LF, as the record file stores
-//    them; the editor shows them as ordinary line breaks;
-//  - a text that only grows at its end, as the running record does, is
-//    appended to the editor rather than shown anew.
-// text() is the box's text exactly as last set or typed; the editor is only
-// its display.
+// A text box whose text is exactly what the program set or the user typed or
+// pasted, whatever its display does with it, and whose change notification
+// behaves as the windows' rules expect, which Qt's editors do not give:
+//  - setText() and append() notify at once, inside the call, and only when
+//    the text really changes;
+//  - a keystroke notifies once, right after the editor has handled it, so
+//    that a handler that pauses never runs inside the editor's own handling;
+//  - multi-line boxes hold typed line breaks as CR LF, as records store them.
+// A multi-line box shows its text cut into pieces that Qt lays out cheaply;
+// what the user copies and a screen reader reads is the text without cuts.
 class TextBox : public QWidget
 {
     Q_OBJECT
 
 public:
-    enum class Kind {
-        SingleLine,
-        MultiLine,
-    };
+    enum class Kind { SingleLine, MultiLine };
 
     struct Style
     {
@@ -39,30 +33,33 @@ public:
         bool verticalScrollBar = false;
     };
 
+    // A line longer than this is shown cut into several pieces.
+    static constexpr int cutLength = 1000;
+
     explicit TextBox(const Style& style, QWidget* parent = nullptr);
-    ~TextBox() override;
+    ~TextBox() override = default;
 
     const QString& text() const { return m_text; }
+    // Shows the text anew, from its start.
     void setText(const QString& text);
+    // Adds to the end of the text, keeping the user's place in the box.
+    void append(const QString& added);
 
     // Paints the box now, not at the next pass of the event loop.
     void repaintNow();
 
-    // The widget that takes the user's typing, for tests and focus handling.
+    // The widget that takes the focus and the user's typing, and that a
+    // screen reader reads.
     QWidget* editorWidget() const;
-
-    Style style() const { return m_style; }
 
 Q_SIGNALS:
     void changed();
 
 private:
-    void showInEditor(const QString& shown, const QString& text);
-    QString editorText() const;
+    void display(const QString& shown, bool appending);
     void onEditorEdited();
     void applyTypedText(const QString& typed, quint64 generation);
 
-    Style m_style;
     QString m_text;
     // Bumped whenever the program sets the text, so that a keystroke snapshot
     // taken before it is not applied over the program's text.

@@ -218,7 +218,7 @@ void TrialWindow::onCircleClicked()
 void TrialWindow::onTrialCountChanged()
 {
     const QString mark = m_state.lastMark();
-    m_runningRecordBox->setText(m_runningRecordBox->text() + m_state.lastTriplet());
+    m_runningRecordBox->append(m_state.lastTriplet());
     m_shared.markTrail += mark;
     Q_EMIT trialRecorded();
     m_services.pause.wait(answerPause);

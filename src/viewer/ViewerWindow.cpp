@@ -6,12 +6,15 @@
 #include "Controls.h"
 #include "MarkExtraction.h"
 #include "RecordFile.h"
+#include "RecordPrintout.h"
 #include "Services.h"
 #include "SharedState.h"
 #include "TextBox.h"
 #include "WalkPicture.h"
 
 #include <QPalette>
+#include <QPointer>
+#include <QPrinter>
 #include <QPushButton>
 
 namespace {
@@ -43,7 +46,7 @@ void ViewerWindow::buildControls()
                             {120, 2160, 1815, 540}, 20.25, QStringLiteral("ファイル名"));
     m_walkPicture = new WalkPicture(this);
     m_walkPicture->setAccessibleName(QStringLiteral("当たり外れの推移"));
-    Twips::place(m_walkPicture, {2040, 2040, 5775, 3855});
+    Twips::place(m_walkPicture, WalkPicture::place);
     m_otherFileButton = button(this, QStringLiteral("別のファイル"), {240, 4320, 1695, 615}, 14.25);
     QPalette grey = m_otherFileButton->palette();
     grey.setColor(QPalette::Button, QColor(192, 192, 192));
@@ -53,11 +56,11 @@ void ViewerWindow::buildControls()
     Twips::placeWindow(this, {225, 1950, 8190, 5925});
 
     connect(m_otherFileButton, &QPushButton::clicked, this, &ViewerWindow::onOtherFileClicked);
+    connect(m_printButton, &QPushButton::clicked, this, &ViewerWindow::onPrintClicked);
 }
 
 void ViewerWindow::load()
 {
-    m_fileTextBox->setText(QString());
     if (!m_shared.recordPath.isEmpty()) {
         RecordFile::ReadResult read = RecordFile::read(m_shared.recordPath);
         if (read.ok) {
@@ -88,9 +91,27 @@ void ViewerWindow::onOtherFileClicked()
         m_services.notifier.warn(this, read.error);
         return;
     }
-    m_fileTextBox->setText(QString());
     m_fileTextBox->setText(read.text);
     m_filePathBox->setText(path);
     m_shared.markTrail = MarkExtraction::extractMarks(m_fileTextBox->text(), otherFileStep);
     m_walkPicture->drawWalk(m_shared.markTrail);
+}
+
+void ViewerWindow::onPrintClicked()
+{
+    // What the viewer shows when asked, the walk as the picture has it
+    // even where answers have been added since.
+    const RecordPrintout printout(m_filePathBox->text(), m_fileTextBox->text(),
+                                  m_walkPicture->marks());
+    QPrinter printer(QPrinter::HighResolution);
+    printout.setUp(printer);
+    // The dialog runs an event loop of its own, in which the program may
+    // close this window.
+    const QPointer<ViewerWindow> self(this);
+    if (!m_services.printing.choosePrinter(this, printer)) {
+        return;
+    }
+    if (!printout.print(printer)) {
+        m_services.notifier.warn(self, RecordPrintout::failure(printer));
+    }
 }

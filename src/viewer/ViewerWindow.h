@@ -13,7 +13,8 @@ struct SharedState;
 
 // The record viewer "印刷": the text of a record file, its path and the
 // walk of its marks. It reads the experiment's record file each time it is
-// created; "別のファイル" reads another and makes its marks the experiment's.
+// created; "別のファイル" reads another and makes its marks the experiment's;
+// "印刷" prints what it shows, through the print dialog.
 class ViewerWindow : public QWidget
 {
     Q_OBJECT
@@ -31,6 +32,7 @@ private:
     void buildControls();
     void load();
     void onOtherFileClicked();
+    void onPrintClicked();
 
     SharedState& m_shared;
     Services& m_services;

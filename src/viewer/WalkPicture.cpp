@@ -22,6 +22,7 @@ void WalkPicture::drawWalk(const QString& marks)
                        static_cast<int>(std::lround(height() * ratio)));
     m_image = QImage(pixels, QImage::Format_RGB32);
     m_image.setDevicePixelRatio(ratio);
+    m_marks = marks;
     WalkPlot::drawWalk(m_image, marks);
     update();
 }

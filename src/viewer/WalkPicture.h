@@ -3,7 +3,10 @@
 
 #pragma once
 
+#include "Twips.h"
+
 #include <QImage>
+#include <QString>
 #include <QWidget>
 
 // The picture box of the viewer: a white surface whose drawing persists.
@@ -15,9 +18,16 @@ class WalkPicture : public QWidget
     Q_OBJECT
 
 public:
+    // Its place in the viewer; the printout keeps its proportions.
+    static constexpr Twips::Rect place{2040, 2040, 5775, 3855};
+
     explicit WalkPicture(QWidget* parent = nullptr);
 
     void drawWalk(const QString& marks);
+
+    // The marks drawn last; later answers show only when the walk is drawn
+    // again.
+    const QString& marks() const { return m_marks; }
 
     // What the picture shows, in device pixels.
     const QImage& image() const { return m_image; }
@@ -27,4 +37,5 @@ protected:
 
 private:
     QImage m_image;
+    QString m_marks;
 };

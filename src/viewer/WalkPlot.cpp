@@ -13,19 +13,10 @@
 
 namespace WalkPlot {
 
-void drawWalk(QImage& picture, const QString& marks)
+void drawWalk(QPainter& painter, const QRect& area, const QString& marks)
 {
-    if (picture.isNull()) {
-        return;
-    }
-    // Device pixels while drawing, so that the transform below is the whole
-    // mapping and a cosmetic pen is exactly one device pixel.
-    const qreal ratio = picture.devicePixelRatio();
-    picture.setDevicePixelRatio(1);
-    picture.fill(Qt::white);
-
     const std::vector<float> walk = walkValues(marks);
-    const WalkSpace space(marks.size(), picture.size());
+    const WalkSpace space(marks.size(), area.size());
     const auto pixelOfPoint = [&](std::size_t point) {
         return space.pixelOf(static_cast<double>(point), walk[point]);
     };
@@ -45,10 +36,17 @@ void drawWalk(QImage& picture, const QString& marks)
     // picture. It would gain little anyway: the time goes into rasterising,
     // and one drawLines of every segment is only about a third faster than
     // a call each.
-    QPainter painter(&picture);
+    painter.save();
+    const QTransform toDevice = painter.transform();
+    // Lines one pixel of the grid thick, however large that is on the device.
+    const qreal pixel = std::sqrt(std::abs(toDevice.determinant()));
+    painter.setClipRect(area, Qt::IntersectClip);
     painter.setRenderHint(QPainter::Antialiasing, false);
-    painter.setTransform(space.toPixels());
-    painter.setPen(QPen(black, 0));
+    painter.setTransform(space.toPixels() * QTransform::fromTranslate(area.left(), area.top()) *
+                         toDevice);
+    QPen pen(black, pixel);
+    pen.setCosmetic(true);
+    painter.setPen(pen);
     QPoint at = pixelOfPoint(0);
     QPointF atCentre = space.centreOf(at);
     for (std::size_t point = 0; point < walk.size(); ++point) {
@@ -63,6 +61,21 @@ void drawWalk(QImage& picture, const QString& marks)
         painter.fillRect(box + halfPixel, black);
         painter.fillRect(box - halfPixel, red);
     }
+    painter.restore();
+}
+
+void drawWalk(QImage& picture, const QString& marks)
+{
+    if (picture.isNull()) {
+        return;
+    }
+    // Device pixels while drawing, so that the grid is the image's pixels
+    // and a line exactly one of them.
+    const qreal ratio = picture.devicePixelRatio();
+    picture.setDevicePixelRatio(1);
+    picture.fill(Qt::white);
+    QPainter painter(&picture);
+    drawWalk(painter, picture.rect(), marks);
     painter.end();
     picture.setDevicePixelRatio(ratio);
 }

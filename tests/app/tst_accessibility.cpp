@@ -5,6 +5,8 @@
 #include "ExperimenterWindow.h"
 #include "FakeServices.h"
 #include "TextBox.h"
+#include "TextSamples.h"
+#include "TrialWindow.h"
 #include "ViewerWindow.h"
 
 #include <QAbstractButton>
@@ -22,6 +24,8 @@ private Q_SLOTS:
     void init() { QLocale::setDefault(QLocale(QLocale::Japanese, QLocale::Japan)); }
 
     void everyControlHasAName();
+    void longRecordsReadWithoutFalseBreaks_data();
+    void longRecordsReadWithoutFalseBreaks();
 };
 
 void AccessibilityTest::everyControlHasAName()
@@ -72,6 +76,57 @@ void AccessibilityTest::everyControlHasAName()
         QAccessible::queryAccessibleInterface(app.experimenterWindow()->nameBox()->editorWidget())
             ->text(QAccessible::Name),
         QStringLiteral("お名前"));
+}
+
+void AccessibilityTest::longRecordsReadWithoutFalseBreaks_data()
+{
+    QTest::addColumn<QString>("box");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<bool>("appended");
+
+    const QString record = TextSamples::triplets(1000);
+    QTest::newRow("running record, answer by answer")
+        << QStringLiteral("試行の記録") << record << true;
+    QTest::newRow("running record, set at once") << QStringLiteral("試行の記録") << record << false;
+    QTest::newRow("viewer, a record file")
+        << QStringLiteral("記録ファイルの内容")
+        << QStringLiteral("\"試行数　1000　記録　") + record + QStringLiteral(" コメント\"\r\n氏名")
+        << false;
+}
+
+void AccessibilityTest::longRecordsReadWithoutFalseBreaks()
+{
+    QFETCH(QString, box);
+    QFETCH(QString, text);
+    QFETCH(bool, appended);
+    FakeServices fake;
+    App app(fake.services);
+    app.start();
+    app.showExperimenterWindow();
+    app.showViewer();
+    TextBox* found = box == QStringLiteral("試行の記録") ? app.trialWindow().runningRecordBox()
+                                                         : app.viewerWindow()->fileTextBox();
+    QCOMPARE(found->accessibleName(), box);
+    QVERIFY(found);
+    if (appended) {
+        for (qsizetype at = 0; at < text.size(); at += 3) {
+            found->append(text.mid(at, 3));
+        }
+    } else {
+        found->setText(text);
+    }
+    QCOMPARE(found->text(), text);
+
+    const QString read = TextSamples::withLineBreaks(text, QStringLiteral("\n"));
+    QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(found->editorWidget());
+    QCOMPARE(accessible->text(QAccessible::Value), read);
+    QAccessibleTextInterface* reader = accessible->textInterface();
+    QCOMPARE(reader->characterCount(), read.size());
+    QCOMPARE(reader->text(0, reader->characterCount()), read);
+    int start = -1;
+    int end = -1;
+    QCOMPARE(reader->textAtOffset(read.size() / 2, QAccessible::LineBoundary, &start, &end),
+             read.left(read.indexOf(u'\n') < 0 ? read.size() : read.indexOf(u'\n') + 1));
 }
 
 QTEST_MAIN(AccessibilityTest)

@@ -1,21 +1,28 @@
 // SPDX-FileCopyrightText: 2026 The esp-experiment developers
 // SPDX-License-Identifier: MIT
 
+#include "DialogDriving.h"
 #include "QtJapanese.h"
+#include "RecordPrintDialog.h"
 #include "TextBox.h"
 
 #include <QAbstractScrollArea>
 #include <QAction>
 #include <QApplication>
+#include <QComboBox>
 #include <QContextMenuEvent>
 #include <QDialogButtonBox>
 #include <QFileDialog>
+#include <QLabel>
 #include <QMenu>
+#include <QPrintDialog>
+#include <QPrinter>
 #include <QPushButton>
 #include <QTest>
 
 // Qt's own texts that the user meets, read back after the start-up's
-// translation is installed: the file dialog and the boxes' right-click menu.
+// translation is installed: the file dialog, the print dialog and the boxes'
+// right-click menu.
 class QtJapaneseTest : public QObject
 {
     Q_OBJECT
@@ -23,6 +30,7 @@ class QtJapaneseTest : public QObject
 private Q_SLOTS:
     void initTestCase();
     void fileDialogButtonsAreJapanese();
+    void printDialogIsJapanese();
     void boxContextMenuIsJapanese_data();
     void boxContextMenuIsJapanese();
 };
@@ -44,6 +52,41 @@ void QtJapaneseTest::fileDialogButtonsAreJapanese()
     QVERIFY(buttons);
     QCOMPARE(buttons->button(QDialogButtonBox::Open)->text(), QStringLiteral("開く(&O)"));
     QCOMPARE(buttons->button(QDialogButtonBox::Cancel)->text(), QStringLiteral("キャンセル"));
+}
+
+void QtJapaneseTest::printDialogIsJapanese()
+{
+#ifdef Q_OS_WIN
+    QSKIP("the system's own print dialog, in the system's language");
+#endif
+    QString title;
+    QStringList buttons;
+    QStringList printers;
+    QStringList labels;
+    DialogDriving::whenThePrintDialogIsUp([&](QPrintDialog& dialog) {
+        title = dialog.windowTitle();
+        for (const QPushButton* button : dialog.findChildren<QPushButton*>()) {
+            buttons << button->text();
+        }
+        if (const auto* box = dialog.findChild<QComboBox*>(QStringLiteral("printers"))) {
+            for (int i = 0; i < box->count(); ++i) {
+                printers << box->itemText(i);
+            }
+        }
+        for (const QLabel* label : dialog.findChildren<QLabel*>()) {
+            labels << label->text();
+        }
+    });
+    QPrinter printer;
+    RecordPrintDialog dialog;
+    QVERIFY(!dialog.choosePrinter(nullptr, printer));
+
+    QCOMPARE(title, QStringLiteral("印刷"));
+    QVERIFY2(buttons.contains(QStringLiteral("印刷(&P)")), qPrintable(buttons.join(u'|')));
+    QVERIFY2(buttons.contains(QStringLiteral("キャンセル")), qPrintable(buttons.join(u'|')));
+    QVERIFY2(printers.contains(QStringLiteral("PDF ファイルに出力")),
+             qPrintable(printers.join(u'|')));
+    QVERIFY2(labels.contains(QStringLiteral("出力ファイル名(&F):")), qPrintable(labels.join(u'|')));
 }
 
 void QtJapaneseTest::boxContextMenuIsJapanese_data()

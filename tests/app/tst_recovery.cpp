@@ -2,6 +2,7 @@
 // SPDX-License-Identifier: MIT
 
 #include "App.h"
+#include "EndSignals.h"
 #include "ExperimenterWindow.h"
 #include "FakeServices.h"
 #include "IntervalTimer.h"
@@ -75,7 +76,13 @@ struct Run
 
     struct Services : FakeServices
     {
-        explicit Services(const QString& folder) { services.recoveryFolder = folder; }
+        explicit Services(const QString& folder)
+        {
+            services.recoveryFolder = folder;
+            services.endRequests = &endRequests;
+        }
+        // As a logout's signals would send them.
+        EndRequests endRequests;
     };
 
     // Lets the offer of what earlier runs left, queued by start(), happen.
@@ -320,7 +327,7 @@ void RecoveryTest::savingTheOfferWritesWhatTheRunWouldHave()
     next.fake.recoveryOffer.answers.push_back({RecoveryOffer::Choice::Save, recovered});
     next.started();
     QCOMPARE(next.fake.recoveryOffer.offered.size(), size_t(1));
-    const RecoveryOffer::Trials& offered = next.fake.recoveryOffer.offered.front();
+    const FakeRecoveryOffer::Offered& offered = next.fake.recoveryOffer.offered.front();
     QCOMPARE(offered.trials, 3);
     QCOMPARE(offered.unsaved, 3);
     QCOMPARE(offered.typedName, QStringLiteral("typed.txt"));
@@ -474,7 +481,7 @@ void RecoveryTest::severalAreOfferedOldestFirst()
                                        {RecoveryOffer::Choice::Discard, std::nullopt}};
     next.started();
     std::vector<int> counts;
-    for (const RecoveryOffer::Trials& offered : next.fake.recoveryOffer.offered) {
+    for (const FakeRecoveryOffer::Offered& offered : next.fake.recoveryOffer.offered) {
         counts.push_back(offered.trials);
     }
     QCOMPARE(counts, (std::vector<int>{1, 2, 3}));
@@ -668,10 +675,10 @@ void RecoveryTest::offerDialogReadsJapaneseAndAnswers()
         }
     });
     RecoveryOfferDialog offer;
-    const RecoveryOffer::Trials trials{12, 5, QDateTime(QDate(2026, 12, 20), QTime(9, 5, 7)),
-                                       QStringLiteral("記録.txt")};
     QString chosen = path;
-    QCOMPARE(int(offer.offer(&parent, trials, chosen)), choice);
+    QCOMPARE(int(offer.offer(&parent, 12, 5, QDateTime(QDate(2026, 12, 20), QTime(9, 5, 7)),
+                             QStringLiteral("記録.txt"), chosen)),
+             choice);
     QCOMPARE(chosen, pathAfter);
     QCOMPARE(title, QStringLiteral("記録していない試行"));
     QVERIFY2(text.contains(QStringLiteral("試行数　12回（そのうち記録していない試行　5回）")),

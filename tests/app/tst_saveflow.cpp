@@ -10,8 +10,10 @@
 #include "ViewerWindow.h"
 
 #include <QApplication>
+#include <QClipboard>
 #include <QDir>
 #include <QFile>
+#include <QGuiApplication>
 #include <QMessageBox>
 #include <QPointer>
 #include <QPushButton>
@@ -36,6 +38,7 @@ private Q_SLOTS:
     void recordingTwiceReplacesTheFile();
     void secondNextWritesALineWithAnEmptyName();
     void failedSaveKeepsTheTrialWindowAndTheOldFile();
+    void unstorableCommentCharactersAreReported_data();
     void unstorableCommentCharactersAreReported();
     void typingIntoTheTimeBoxShowsTheCurrentTime();
 
@@ -213,20 +216,39 @@ void SaveFlowTest::failedSaveKeepsTheTrialWindowAndTheOldFile()
     QCOMPARE(fake.notifier.messages.size(), 1);
 }
 
+void SaveFlowTest::unstorableCommentCharactersAreReported_data()
+{
+    QTest::addColumn<bool>("pasted");
+    QTest::newRow("set by the program") << false;
+    QTest::newRow("pasted") << true;
+}
+
 void SaveFlowTest::unstorableCommentCharactersAreReported()
 {
+    // Line and paragraph separators and the noncharacters Qt's editor keeps
+    // for itself are stored as "?" too, not as line breaks.
+    QFETCH(bool, pasted);
     FakeServices fake;
     App app(fake.services);
     app.start();
     const QString path = pathOf(QStringLiteral("record.txt"));
     app.trialWindow().recordFileBox()->setText(path);
-    app.trialWindow().commentBox()->setText(QStringLiteral("Jörg\U0001F600"));
+    TextBox* comment = app.trialWindow().commentBox();
+    const QString text = QStringLiteral("Jörg\U0001F600\u2028\u2029\uFDD0\uFDD1");
+    if (pasted) {
+        QGuiApplication::clipboard()->setText(text);
+        QTest::keyClick(comment->editorWidget(), Qt::Key_V, Qt::ControlModifier);
+        QTRY_COMPARE(comment->text(), text);
+    } else {
+        comment->setText(text);
+    }
 
     pressRecord(app);
     QCOMPARE(fake.notifier.messages.size(), 1);
-    QVERIFY2(fake.notifier.messages.first().contains(QStringLiteral("「ö」「\U0001F600」")),
+    QVERIFY2(fake.notifier.messages.first().endsWith(
+                 QStringLiteral("「ö」「\U0001F600」「U+2028」「U+2029」「U+FDD0」「U+FDD1」")),
              qPrintable(fake.notifier.messages.first()));
-    QCOMPARE(contentOf(path), emptySummaryStart + QByteArray::fromHex("4a3f72673f220d0a"));
+    QCOMPARE(contentOf(path), emptySummaryStart + QByteArray::fromHex("4a3f72673f3f3f3f3f220d0a"));
     QVERIFY(app.experimenterWindow());
 }
 

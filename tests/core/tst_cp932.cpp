@@ -20,6 +20,8 @@ private Q_SLOTS:
     void everyDoubleByteCharacterSurvivesARoundTrip();
     void singleByteCharactersRoundTripExactly();
     void longTextConvertsWhole();
+    void charactersStayWholeWherePiecesEnd_data();
+    void charactersStayWholeWherePiecesEnd();
 };
 
 void Cp932Test::encodes_data()
@@ -159,6 +161,28 @@ void Cp932Test::longTextConvertsWhole()
     QCOMPARE(encoded.unmappable, QStringLiteral("ö"));
     text.back() = QLatin1Char('?');
     QCOMPARE(*Cp932::decode(encoded.bytes), text);
+}
+
+void Cp932Test::charactersStayWholeWherePiecesEnd_data()
+{
+    QTest::addColumn<QByteArray>("before");
+    QTest::addColumn<QString>("read");
+    QTest::newRow("from the start") << QByteArray() << QString();
+    QTest::newRow("after a byte that starts nothing")
+        << QByteArray("\xff") << QStringLiteral("\uFFFD");
+}
+
+void Cp932Test::charactersStayWholeWherePiecesEnd()
+{
+    // Bytes are converted in pieces of growing length: a double-byte
+    // character at every offset meets the end of some piece.
+    QFETCH(QByteArray, before);
+    QFETCH(QString, read);
+    for (int shift = 0; shift < 600; ++shift) {
+        const QByteArray bytes = before + QByteArray(shift, 'a') + QByteArray("\x81\x9b\x81\x7e");
+        QCOMPARE(*Cp932::decode(bytes),
+                 read + QString(shift, QLatin1Char('a')) + QStringLiteral("○×"));
+    }
 }
 
 QTEST_APPLESS_MAIN(Cp932Test)

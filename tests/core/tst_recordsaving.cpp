@@ -11,6 +11,7 @@
 #include <QTest>
 
 #include <filesystem>
+#include <vector>
 
 // What the user is told about a save, and when a save asks first.
 class RecordSavingTest : public QObject
@@ -22,6 +23,8 @@ private Q_SLOTS:
     void cleanup();
 
     void unstorableCharactersAreListedReadably();
+    void longListOfUnstorableCharactersSaysHowManyMore_data();
+    void longListOfUnstorableCharactersSaysHowManyMore();
     void refusedNameSaysHowToTryAgain_data();
     void refusedNameSaysHowToTryAgain();
 
@@ -105,6 +108,51 @@ void RecordSavingTest::unstorableCharactersAreListedReadably()
     QVERIFY(!message.contains(QChar(0x202E)));
     QCOMPARE(TestFiles::readRaw(path), QByteArray("a?b?c?d?\r\n"));
     QCOMPARE(questions.asked, 0);
+}
+
+void RecordSavingTest::longListOfUnstorableCharactersSaysHowManyMore_data()
+{
+    QTest::addColumn<int>("distinct");
+    QTest::addColumn<QString>("more");
+
+    const int listed = static_cast<int>(RecordSaving::listedUnstorable);
+    QTest::newRow("one") << 1 << QString();
+    QTest::newRow("as many as are listed") << listed << QString();
+    QTest::newRow("one more than are listed") << listed + 1 << QStringLiteral("ほか 1 文字");
+    QTest::newRow("every Hangul syllable")
+        << 11172 << QStringLiteral("ほか %1 文字").arg(11172 - listed);
+    QTest::newRow("54,000") << 54000 << QStringLiteral("ほか %1 文字").arg(54000 - listed);
+}
+
+void RecordSavingTest::longListOfUnstorableCharactersSaysHowManyMore()
+{
+    QFETCH(int, distinct);
+    QFETCH(QString, more);
+    const QString path = pathOf(QStringLiteral("record.txt"));
+    WrittenFiles written;
+    Questions questions;
+
+    // Hangul syllables, then ideographs beyond the BMP; code page 932 holds
+    // none of them. Each comes twice, but counts once.
+    std::vector<char32_t> codePoints;
+    for (int i = 0; i < distinct; ++i) {
+        codePoints.push_back(i < 11172 ? 0xAC00 + i : 0x20000 + (i - 11172));
+    }
+    const QString unstorable =
+        QString::fromUcs4(codePoints.data(), static_cast<qsizetype>(codePoints.size()));
+    const RecordSaving::Outcome outcome = RecordSaving::saveSummary(
+        path, unstorable + unstorable + QStringLiteral("\r\n"), written, questions.question());
+    QVERIFY(outcome.saved);
+    const QString list = outcome.notice.mid(outcome.notice.lastIndexOf(u'\n') + 1);
+    QCOMPARE(list.count(QStringLiteral("「")),
+             std::min(distinct, int(RecordSaving::listedUnstorable)));
+    QVERIFY2(list.startsWith(QStringLiteral("「가」")), qPrintable(list));
+    if (more.isEmpty()) {
+        QVERIFY2(list.endsWith(QStringLiteral("」")), qPrintable(list));
+    } else {
+        QVERIFY2(list.endsWith(QStringLiteral("」") + more), qPrintable(list));
+    }
+    QCOMPARE(TestFiles::readRaw(path).size(), 2 * distinct + 2);
 }
 
 void RecordSavingTest::refusedNameSaysHowToTryAgain_data()

@@ -7,16 +7,19 @@ generator: buttons in and out of the one-second pause, typing in every box,
 closing windows and opening them again, the end question answered either
 way, the name of a file an earlier run wrote typed for a save and the
 question about it answered either way, the open-file dialog with good and
-bad files, SIGTERM (answered as a close of the last window), SIGKILL and a
-new start, whose offer of the trials the killed run left is saved, dropped
-or kept at random, and any other question the program asks, answered at
-random. After every action the program must answer a ping (it is alive
+bad files, the print dialog cancelled or told to print to a new PDF file,
+SIGTERM (answered as a close of the last window), SIGKILL and a new start,
+whose offer of the trials the killed run left is saved, dropped or kept at
+random, and any other question the program asks, answered at random.
+After every action the program must answer a ping (it is alive
 and its event thread is not stuck); at the end it must close cleanly and
 every file it wrote must be a well-formed record file.
 
 Dialogs are only ever answered from the keyboard with Escape, Return or a
 path of a prepared file: random clicks and keys never reach the open-file
-dialog, which could otherwise delete files.
+dialog, which could otherwise delete files, nor the print dialog, which
+could overwrite them. The program's home folder is one of its own, so that
+nothing it might print by default lands in the tester's.
 
     monkey.py --program build/src/app/esp-experiment --artifacts build/artifacts \\
               --events 20000 --seed 7
@@ -27,6 +30,7 @@ import os
 import random
 import shutil
 import signal
+import subprocess
 import sys
 import time
 
@@ -50,7 +54,8 @@ KEYS = ["BackSpace", "Delete", "Return", "KP_Enter", "Tab", "shift+Tab", "Left",
         "shift+End", "shift+Home", "ctrl+BackSpace", "ctrl+Delete", "alt+F4", "F1"]
 # The dialogs the monkey answers in ways of their own; the open-file
 # dialog's title is Qt's.
-KNOWN_DIALOGS = {xs.QUESTION_TITLE, xs.OFFER_TITLE, xs.FOREIGN_FILE_TITLE, "開く", "Open"}
+KNOWN_DIALOGS = {xs.QUESTION_TITLE, xs.OFFER_TITLE, xs.FOREIGN_FILE_TITLE, xs.PRINT_DIALOG_TITLE,
+                 "開く", "Open"}
 ANSWER_BUTTONS = ["crossButton", "circleButton", "crossButton", "circleButton", "startButton",
                   "chanceButton", "saveButton"]
 
@@ -66,6 +71,10 @@ class Monkey:
         self.offers = 0
         self.counts = {}
         self.samples = self.make_samples()
+        self.prints = os.path.join(self.s.tmp, "prints")
+        os.makedirs(self.prints)
+        self.home = os.path.join(self.s.tmp, "home")
+        os.makedirs(self.home)
 
     def make_samples(self):
         folder = os.path.join(self.s.workdir, "samples")
@@ -265,6 +274,8 @@ class Monkey:
             how = self.rng.choice(["save", "save", "discard", "later"])
             self.note(f"offer {how}")
             xs.answer_offer(self.s, dialog, how)
+        elif dialog.name == xs.PRINT_DIALOG_TITLE and self.dialog_rounds <= 10 and choice >= 0.1:
+            self.handle_print_dialog(choice)
         elif dialog.name not in KNOWN_DIALOGS and self.dialog_rounds <= 10:
             # A question or a message the monkey does not know: any of its
             # buttons, or none.
@@ -295,6 +306,19 @@ class Monkey:
             self.note(f"dialog {key} {dialog.name!r}")
             self.s.xdotool("key", key, check=False)
 
+    def handle_print_dialog(self, choice):
+        if choice < 0.5:
+            self.note("print cancel")
+            self.s.xdotool("key", "Escape", check=False)
+            return
+        # Names of one length, none the start of another, so that the file
+        # name box's completer never offers one that exists.
+        path = os.path.join(self.prints, f"print-{self.counts.get('print', 0):05d}.pdf")
+        self.note(f"print {path}")
+        self.s.xdotool("key", "alt+f", "ctrl+a", check=False)
+        self.s.xdotool("type", "--delay", 5, "--", path, check=False)
+        self.s.xdotool("key", "Return", check=False)
+
     def start(self):
         """Starts the program and gives its clipboard and selection some
         text: pasting from an empty clipboard into a multi-line box crashes
@@ -302,7 +326,7 @@ class Monkey:
         after what lies beyond. Where an earlier run left trials unsaved,
         the start must offer them; the offer is answered first."""
         left = self.s.recovery_files()
-        self.s.start_program()
+        self.s.start_program(extra_env={"HOME": self.home})
         window = self.s.wait_form(1)
         if left:
             xs.wait_offer(self.s)
@@ -407,6 +431,25 @@ class Monkey:
                 f" {len(data)} bytes")
         return checked
 
+    def check_prints(self):
+        """Every PDF file printed is whole, as far as pdfinfo can tell."""
+        printed = sorted(os.listdir(self.prints))
+        if shutil.which("pdfinfo") is None:
+            return len(printed)
+        for name in printed:
+            result = subprocess.run(["pdfinfo", os.path.join(self.prints, name)],
+                                    capture_output=True, timeout=60)
+            if result.returncode != 0:
+                kept = os.path.join(self.s.artifacts, "rejected-print.pdf")
+                shutil.copyfile(os.path.join(self.prints, name), kept)
+                raise AssertionError(f"printed file {name!r} is no whole PDF ({kept}): "
+                                     f"{result.stderr.decode(errors='replace')}")
+        kept = [os.path.join(root, name) for root, dirs, names in os.walk(self.home)
+                for name in dirs + names]
+        if kept:
+            raise AssertionError(f"the program kept {kept} in its home folder")
+        return len(printed)
+
 
 def main():
     parser = argparse.ArgumentParser(description=__doc__,
@@ -433,6 +476,7 @@ def main():
                 log(f"  {event} events, {time.monotonic() - started:.0f} s")
         monkey.finish()
         files = monkey.check_files()
+        prints = monkey.check_prints()
     except AssertionError as error:
         log("last actions:\n  " + "\n  ".join(monkey.history))
         log(f"reproduce with: --seed {args.seed} --events {args.events}")
@@ -441,7 +485,7 @@ def main():
         session.close()
     log(f"passed: {args.events} events in {time.monotonic() - started:.0f} s, "
         f"{monkey.restarts} restarts, {monkey.kills} kills, {monkey.offers} offers, "
-        f"{files} record files; actions {monkey.counts}")
+        f"{files} record files, {prints} PDF files; actions {monkey.counts}")
 
 
 if __name__ == "__main__":

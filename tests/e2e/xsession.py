@@ -87,6 +87,8 @@ VIEWER_WINDOW = {
 }
 TRIAL_WINDOW_TITLE = "試行数"
 VIEWER_TITLE = "印刷"
+# Qt's print dialog, opened by the viewer's "印刷", is titled as the viewer.
+PRINT_DIALOG_TITLE = "印刷"
 # The question before the last window's close drops unsaved trials.
 QUESTION_TITLE = "終了の確認"
 # The question before a save writes over a file this run did not write.

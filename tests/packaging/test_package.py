@@ -86,7 +86,9 @@ def main():
         run("dpkg-deb", "-x", args.deb, root)
         version = run("dpkg-deb", "-f", args.deb, "Version").strip()
         depends = run("dpkg-deb", "-f", args.deb, "Depends")
-        for needed in ("fonts-ipafont-gothic", "qt6-translations-l10n", "libqt6widgets6"):
+        # libqt6printsupport6 also brings the plugin that lists CUPS printers.
+        for needed in ("fonts-ipafont-gothic", "qt6-translations-l10n", "libqt6widgets6",
+                       "libqt6printsupport6"):
             assert needed in depends, f"Depends lacks {needed}: {depends}"
         program = check_files(root, args.app_id, version)
         said = run(program, "--version").strip()

@@ -6,6 +6,7 @@
 #include "FakeServices.h"
 #include "SharedState.h"
 #include "TextBox.h"
+#include "TextBoxTesting.h"
 
 #include <QDir>
 #include <QFile>
@@ -100,10 +101,10 @@ void ExperimenterWindowTest::showsTheLayout()
                                     QStringLiteral("　　生年月日      　(入れなくても良い)"),
                                     QStringLiteral("実験日"), QStringLiteral("時")}));
     QCOMPARE(form.nextButton()->text(), QStringLiteral("次"));
-    QCOMPARE(form.nameBox()->style().kind, TextBox::Kind::SingleLine);
-    QCOMPARE(form.birthDateBox()->style().kind, TextBox::Kind::SingleLine);
-    QCOMPARE(form.dateBox()->style().kind, TextBox::Kind::MultiLine);
-    QCOMPARE(form.timeBox()->style().kind, TextBox::Kind::MultiLine);
+    QVERIFY(!readsAsMultiLine(form.nameBox()));
+    QVERIFY(!readsAsMultiLine(form.birthDateBox()));
+    QVERIFY(readsAsMultiLine(form.dateBox()));
+    QVERIFY(readsAsMultiLine(form.timeBox()));
     QVERIFY(form.nameBox()->text().isEmpty());
     QVERIFY(form.birthDateBox()->text().isEmpty());
 }

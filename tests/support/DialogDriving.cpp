@@ -5,17 +5,20 @@
 
 #include <QApplication>
 #include <QFileDialog>
+#include <QPrintDialog>
 #include <QTest>
 #include <QTimer>
 
 namespace DialogDriving {
 
-void whenTheFileDialogIsUp(const std::function<void(QFileDialog&)>& act)
+namespace {
+
+template <typename Dialog> void whenUp(const std::function<void(Dialog&)>& act)
 {
     QTimer::singleShot(0, qApp, [act] {
-        QFileDialog* dialog = nullptr;
+        Dialog* dialog = nullptr;
         (void)QTest::qWaitFor([&] {
-            dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+            dialog = qobject_cast<Dialog*>(QApplication::activeModalWidget());
             return dialog != nullptr;
         });
         if (!dialog) {
@@ -26,6 +29,18 @@ void whenTheFileDialogIsUp(const std::function<void(QFileDialog&)>& act)
             dialog->reject();
         }
     });
+}
+
+} // namespace
+
+void whenTheFileDialogIsUp(const std::function<void(QFileDialog&)>& act)
+{
+    whenUp(act);
+}
+
+void whenThePrintDialogIsUp(const std::function<void(QPrintDialog&)>& act)
+{
+    whenUp(act);
 }
 
 } // namespace DialogDriving

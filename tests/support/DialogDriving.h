@@ -6,6 +6,7 @@
 #include <functional>
 
 class QFileDialog;
+class QPrintDialog;
 
 namespace DialogDriving {
 
@@ -13,5 +14,8 @@ namespace DialogDriving {
 // left it open, so that a failed check never leaves the test waiting on
 // the dialog. Call just before the code that opens it.
 void whenTheFileDialogIsUp(const std::function<void(QFileDialog&)>& act);
+
+// The same for Qt's print dialog.
+void whenThePrintDialogIsUp(const std::function<void(QPrintDialog&)>& act);
 
 } // namespace DialogDriving

@@ -3,6 +3,9 @@
 
 #include "FakeServices.h"
 
+#include <QPrinter>
+#include <QTest>
+
 double FakeRandom::next()
 {
     if (!values.empty()) {
@@ -24,8 +27,7 @@ void FakePause::wait(std::chrono::milliseconds duration)
         action();
     }
     if (real) {
-        EventLoopPause().wait(std::chrono::milliseconds(
-            static_cast<long long>(static_cast<double>(duration.count()) * scale)));
+        QTest::qWait(static_cast<int>(static_cast<double>(duration.count()) * scale));
     }
     --depth;
 }
@@ -52,9 +54,28 @@ bool FakeForeignFileQuestion::writeAnyway(QWidget*, const QString& path, Write w
     return answer;
 }
 
-RecoveryOffer::Choice FakeRecoveryOffer::offer(QWidget*, const Trials& trials, QString& path)
+bool FakePrinting::choosePrinter(QWidget*, QPrinter& printer)
 {
-    offered.push_back(trials);
+    ++calls;
+    offeredLayout = printer.pageLayout();
+    offeredDocumentName = printer.docName();
+    if (during) {
+        auto action = std::move(during);
+        during = nullptr;
+        action();
+    }
+    if (answer) {
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setOutputFileName(outputFile);
+    }
+    return answer;
+}
+
+RecoveryOffer::Choice FakeRecoveryOffer::offer(QWidget*, int trials, int unsaved,
+                                               const QDateTime& lastChange,
+                                               const QString& typedName, QString& path)
+{
+    offered.push_back({trials, unsaved, lastChange, typedName});
     paths << path;
     if (during) {
         auto action = std::move(during);

@@ -4,8 +4,8 @@
 #pragma once
 
 #include "Services.h"
-#include "SystemServices.h"
 
+#include <QPageLayout>
 #include <QStringList>
 #include <QTemporaryDir>
 
@@ -35,8 +35,8 @@ public:
 };
 
 // Records each pause; by default does not wait at all. `during` runs inside
-// the pause (as the events a real pause handles would); `real` makes it a
-// real event-loop pause of the requested length scaled by `scale`.
+// the pause (as the events a real pause handles would); `real` makes it
+// handle events for the requested length scaled by `scale`.
 class FakePause : public Pause
 {
 public:
@@ -110,6 +110,22 @@ public:
     std::function<void()> during;
 };
 
+// Answers the print dialog with `answer`, choosing the PDF file
+// `outputFile` as the user would in the dialog, and keeps what the printer
+// was set up with when the dialog opened; `during` runs while it is open.
+class FakePrinting : public Printing
+{
+public:
+    bool choosePrinter(QWidget* parent, QPrinter& printer) override;
+
+    bool answer = true;
+    QString outputFile;
+    int calls = 0;
+    QPageLayout offeredLayout;
+    QString offeredDocumentName;
+    std::function<void()> during;
+};
+
 // Gives the queued answers in turn, then `Later`; records what each offer
 // showed and the path it came with. An answer with a path puts it in the
 // name box first.
@@ -121,10 +137,18 @@ public:
         Choice choice = Choice::Later;
         std::optional<QString> path;
     };
-    Choice offer(QWidget* parent, const Trials& trials, QString& path) override;
+    struct Offered
+    {
+        int trials = 0;
+        int unsaved = 0;
+        QDateTime lastChange;
+        QString typedName;
+    };
+    Choice offer(QWidget* parent, int trials, int unsaved, const QDateTime& lastChange,
+                 const QString& typedName, QString& path) override;
 
     std::deque<Answer> answers;
-    std::vector<Trials> offered;
+    std::vector<Offered> offered;
     QStringList paths;
     std::function<void()> during;
 };
@@ -142,8 +166,8 @@ public:
                    fileChooser,
                    endQuestion,
                    foreignFileQuestion,
+                   printing,
                    recoveryOffer,
-                   endRequests,
                    stateFolder.filePath(QStringLiteral("esp-experiment")),
                    IntervalTimer::Driving::Manually}
     {
@@ -158,8 +182,8 @@ public:
     FakeFileChooser fileChooser;
     FakeEndQuestion endQuestion;
     FakeForeignFileQuestion foreignFileQuestion;
+    FakePrinting printing;
     FakeRecoveryOffer recoveryOffer;
-    EndRequests endRequests;
     QTemporaryDir stateFolder;
     Services services;
 };

@@ -3,15 +3,22 @@
 
 #include "Cp932.h"
 #include "FakeServices.h"
+#include "PdfReading.h"
 #include "RecordFile.h"
+#include "RecordPrintout.h"
 #include "SharedState.h"
 #include "TextBox.h"
+#include "TextBoxTesting.h"
 #include "ViewerWindow.h"
 #include "WalkPicture.h"
 #include "WalkPlot.h"
 
 #include <QFile>
+#include <QFileInfo>
+#include <QPointer>
+#include <QPrinter>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -98,7 +105,11 @@ private Q_SLOTS:
     void unreadableChoiceChangesNothing_data();
     void unreadableChoiceChangesNothing();
     void fileThatIsNoRecordStillLoads();
-    void printDoesNothing();
+    void printPrintsWhatTheViewerShows_data();
+    void printPrintsWhatTheViewerShows();
+    void cancelledPrintWritesNothing();
+    void printThatFailsIsTold();
+    void closedDuringThePrintDialog();
 };
 
 void ViewerWindowTest::hasTheViewerControls()
@@ -106,8 +117,8 @@ void ViewerWindowTest::hasTheViewerControls()
     Fixture f;
     ViewerWindow form(f.shared, f.fake.services);
     QCOMPARE(form.windowTitle(), QStringLiteral("印刷"));
-    QCOMPARE(form.fileTextBox()->style().kind, TextBox::Kind::MultiLine);
-    QCOMPARE(form.filePathBox()->style().kind, TextBox::Kind::SingleLine);
+    QVERIFY(readsAsMultiLine(form.fileTextBox()));
+    QVERIFY(!readsAsMultiLine(form.filePathBox()));
     QCOMPARE(form.otherFileButton()->text(), QStringLiteral("別のファイル"));
     QCOMPARE(form.otherFileButton()->palette().color(QPalette::Button), QColor(192, 192, 192));
     QCOMPARE(form.printButton()->text(), QStringLiteral("印刷"));
@@ -256,17 +267,116 @@ void ViewerWindowTest::fileThatIsNoRecordStillLoads()
     QCOMPARE(form.walkPicture()->image(), plotOf(*form.walkPicture(), f.shared.markTrail));
 }
 
-void ViewerWindowTest::printDoesNothing()
+void ViewerWindowTest::printPrintsWhatTheViewerShows_data()
+{
+    QTest::addColumn<QString>("afterLoad");
+
+    QTest::newRow("the experiment's own file") << QString();
+    QTest::newRow("another file, its marks character by character") << QStringLiteral("other file");
+    QTest::newRow("answers given since the walk was drawn") << QStringLiteral("answers");
+}
+
+// The path box, the text box and the walk the picture shows go on paper,
+// A4 portrait unless the user chose other paper; the viewer stays as it
+// was.
+void ViewerWindowTest::printPrintsWhatTheViewerShows()
+{
+    QFETCH(QString, afterLoad);
+    REQUIRE_PDF_TOOLS();
+    Fixture f;
+    f.shared.recordPath = f.writeRecord(QStringLiteral("記録.txt"), otherRecord);
+    ViewerWindow form(f.shared, f.fake.services);
+    QVERIFY(Fixture::show(form));
+    if (afterLoad == QLatin1String("other file")) {
+        f.fake.fileChooser.answer = f.writeRecord(QStringLiteral("別の記録.txt"), editedRecord);
+        QTest::mouseClick(form.otherFileButton(), Qt::LeftButton);
+    }
+    const QString path = form.filePathBox()->text();
+    const QString text = form.fileTextBox()->text();
+    const QString marks = f.shared.markTrail;
+    if (afterLoad == QLatin1String("answers")) {
+        f.shared.markTrail += QStringLiteral("○○○○");
+    }
+    const Shown before(form, f.shared);
+    f.fake.printing.outputFile = f.folder.filePath(QStringLiteral("印刷.pdf"));
+
+    QTest::mouseClick(form.printButton(), Qt::LeftButton);
+    QCOMPARE(f.fake.printing.calls, 1);
+    QCOMPARE(f.fake.printing.offeredLayout.pageSize().id(), QPageSize::A4);
+    QCOMPARE(f.fake.printing.offeredLayout.orientation(), QPageLayout::Portrait);
+    QCOMPARE(f.fake.printing.offeredDocumentName, QFileInfo(path).fileName());
+    QCOMPARE(f.fake.notifier.messages, QStringList());
+    QVERIFY(Shown(form, f.shared) == before);
+    const QString printed = PdfReading::text(f.fake.printing.outputFile);
+    QVERIFY2(printed.contains(path) && printed.contains(QStringLiteral("コメント")),
+             qPrintable(printed));
+
+    // The same printout made from what the viewer showed, page by page.
+    const QString expected = f.folder.filePath(QStringLiteral("expected.pdf"));
+    QPrinter printer(QPrinter::HighResolution);
+    const RecordPrintout printout(path, text, marks);
+    printout.setUp(printer);
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setOutputFileName(expected);
+    QVERIFY(printout.print(printer));
+    QCOMPARE(PdfReading::pageCount(f.fake.printing.outputFile), PdfReading::pageCount(expected));
+    QCOMPARE(PdfReading::render(f.fake.printing.outputFile, 1, 96),
+             PdfReading::render(expected, 1, 96));
+}
+
+void ViewerWindowTest::cancelledPrintWritesNothing()
 {
     Fixture f;
     f.shared.recordPath = f.writeRecord(QStringLiteral("記録.txt"), otherRecord);
     ViewerWindow form(f.shared, f.fake.services);
     QVERIFY(Fixture::show(form));
     const Shown before(form, f.shared);
+    f.fake.printing.outputFile = f.folder.filePath(QStringLiteral("印刷.pdf"));
+    f.fake.printing.answer = false;
+
     QTest::mouseClick(form.printButton(), Qt::LeftButton);
-    QCoreApplication::processEvents();
+    QCOMPARE(f.fake.printing.calls, 1);
+    QVERIFY(!QFile::exists(f.fake.printing.outputFile));
     QVERIFY(Shown(form, f.shared) == before);
-    QCOMPARE(f.fake.fileChooser.calls, 0);
+    QCOMPARE(f.fake.notifier.messages, QStringList());
+}
+
+void ViewerWindowTest::printThatFailsIsTold()
+{
+    Fixture f;
+    f.shared.recordPath = f.writeRecord(QStringLiteral("記録.txt"), otherRecord);
+    ViewerWindow form(f.shared, f.fake.services);
+    QVERIFY(Fixture::show(form));
+    const Shown before(form, f.shared);
+    f.fake.printing.outputFile = f.folder.filePath(QStringLiteral("ないフォルダ/印刷.pdf"));
+
+    QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral(".*")));
+    QTest::mouseClick(form.printButton(), Qt::LeftButton);
+    QCOMPARE(f.fake.notifier.messages.size(), 1);
+    QVERIFY2(f.fake.notifier.messages.front().contains(QStringLiteral("ないフォルダ")),
+             qPrintable(f.fake.notifier.messages.front()));
+    QVERIFY(Shown(form, f.shared) == before);
+}
+
+// The program may close the window while the dialog's own event loop runs;
+// the printout asked for still comes out, and the window goes.
+void ViewerWindowTest::closedDuringThePrintDialog()
+{
+    REQUIRE_PDF_TOOLS();
+    Fixture f;
+    f.shared.recordPath = f.writeRecord(QStringLiteral("記録.txt"), otherRecord);
+    QPointer<ViewerWindow> form = new ViewerWindow(f.shared, f.fake.services);
+    form->setAttribute(Qt::WA_DeleteOnClose);
+    QVERIFY(Fixture::show(*form));
+    f.fake.printing.outputFile = f.folder.filePath(QStringLiteral("印刷.pdf"));
+    f.fake.printing.during = [&] {
+        form->close();
+        QCoreApplication::processEvents();
+    };
+
+    QTest::mouseClick(form->printButton(), Qt::LeftButton);
+    QTRY_VERIFY(form.isNull());
+    QCOMPARE(PdfReading::pageCount(f.fake.printing.outputFile), 1);
     QCOMPARE(f.fake.notifier.messages, QStringList());
 }
 

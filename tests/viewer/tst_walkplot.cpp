@@ -82,6 +82,21 @@ int countColour(const QImage& image, QRgb colour)
     return count;
 }
 
+// Whether the pixel or one beside it is black or red. Moved off the origin,
+// a line through pixel centres may round to the next pixel here and there.
+bool inkNear(const QImage& image, int x, int y)
+{
+    for (int dy = -1; dy <= 1; ++dy) {
+        for (int dx = -1; dx <= 1; ++dx) {
+            const QPoint at(x + dx, y + dy);
+            if (image.rect().contains(at) && image.pixel(at) != white) {
+                return true;
+            }
+        }
+    }
+    return false;
+}
+
 } // namespace
 
 class WalkPlotTest : public QObject
@@ -94,6 +109,8 @@ private Q_SLOTS:
     void emptyWalkDrawsOnlyTheOriginBox();
     void looksLikeEveryStrokeDrawnInOrder_data();
     void looksLikeEveryStrokeDrawnInOrder();
+    void drawsIntoAnAreaCutOffAtItsEdges_data();
+    void drawsIntoAnAreaCutOffAtItsEdges();
     void pictureKeepsItsDrawing();
 };
 
@@ -194,6 +211,49 @@ void WalkPlotTest::looksLikeEveryStrokeDrawnInOrder()
     QFETCH(QString, marks);
     QFETCH(QSize, size);
     QCOMPARE(plotted(marks, size), plottedStrokeByStroke(marks, size));
+}
+
+void WalkPlotTest::drawsIntoAnAreaCutOffAtItsEdges_data()
+{
+    QTest::addColumn<QString>("marks");
+    QTest::addColumn<QRect>("area");
+
+    QTest::newRow("inside the walk's range") << randomMarks(300, 8) << QRect(17, 9, 300, 221);
+    QTest::newRow("leaving the top and the bottom")
+        << repeated(QStringLiteral("○"), 60) + repeated(QStringLiteral("×"), 120)
+        << QRect(40, 30, 200, 100);
+    QTest::newRow("no marks: the origin on the right edge") << QString() << QRect(5, 50, 90, 60);
+}
+
+// The printout draws the walk into part of a page: there it must look as
+// the picture of that size does, the same boxes and the lines at most a
+// pixel off, and leave everything around it alone.
+void WalkPlotTest::drawsIntoAnAreaCutOffAtItsEdges()
+{
+    QFETCH(QString, marks);
+    QFETCH(QRect, area);
+    QImage page = blankPicture(area.size() + QSize(area.left() + 60, area.top() + 50));
+    page.fill(Qt::white);
+    QPainter painter(&page);
+    WalkPlot::drawWalk(painter, area, marks);
+    painter.end();
+
+    const QImage drawn = page.copy(area);
+    const QImage picture = plotted(marks, area.size());
+    QVERIFY(countColour(picture, red) > 0 || marks.isEmpty());
+    for (int y = 0; y < drawn.height(); ++y) {
+        for (int x = 0; x < drawn.width(); ++x) {
+            const QString where = QStringLiteral("(%1, %2)").arg(x).arg(y);
+            QVERIFY2((drawn.pixel(x, y) == red) == (picture.pixel(x, y) == red), qPrintable(where));
+            QVERIFY2(inkNear(drawn, x, y) || picture.pixel(x, y) == white, qPrintable(where));
+            QVERIFY2(inkNear(picture, x, y) || drawn.pixel(x, y) == white, qPrintable(where));
+        }
+    }
+    QImage around = page;
+    QPainter blank(&around);
+    blank.fillRect(area, Qt::white);
+    blank.end();
+    QCOMPARE(countColour(around, white), around.width() * around.height());
 }
 
 void WalkPlotTest::pictureKeepsItsDrawing()

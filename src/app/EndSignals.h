@@ -3,9 +3,22 @@
 
 #pragma once
 
-#include "Services.h"
+#include <QObject>
 
 class QSocketNotifier;
+
+// Requests from outside the windows to end the program; the app answers them
+// as the close of its last window (App::requestEnd).
+class EndRequests : public QObject
+{
+    Q_OBJECT
+
+public:
+    using QObject::QObject;
+
+Q_SIGNALS:
+    void endRequested();
+};
 
 // SIGTERM, SIGHUP and SIGINT (a logout, a closed terminal, Ctrl+C) as an end
 // request between events, where the program may ask its end question: the
