@@ -53,10 +53,12 @@ endfunction()
 
 esp_install_program(esp-experiment)
 esp_install_program(esp-records)
+esp_install_program(esp-class)
 
 if(${ESP_FREEDESKTOP})
   file(MAKE_DIRECTORY ${ESP_DIST_BINARY})
-  install(FILES ${ESP_DIST}/${ESP_APP_ID}.desktop DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
+  install(FILES ${ESP_DIST}/${ESP_APP_ID}.desktop ${ESP_DIST}/${ESP_CLASS_APP_ID}.desktop
+          DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
   install(FILES ${ESP_DIST}/${ESP_APP_ID}.metainfo.xml DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo)
   set(icons ${CMAKE_INSTALL_DATADIR}/icons/hicolor)
   install(FILES ${ESP_DIST}/${ESP_APP_ID}.svg DESTINATION ${icons}/scalable/apps)

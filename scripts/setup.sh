@@ -11,6 +11,7 @@ packages=(
   qt6-base-dev qt6-base-dev-tools libgl-dev qt6-translations-l10n libboost-dev
   fonts-ipafont-gothic fonts-noto-cjk
   xvfb xauth xdotool x11-utils imagemagick python3
+  dbus at-spi2-core python3-gi gir1.2-atspi-2.0
   clang libclang-rt-14-dev clang-format reuse
   g++-mingw-w64-x86-64 wine wine64
   dpkg-dev fakeroot file man-db lintian appstream desktop-file-utils librsvg2-bin

@@ -3,31 +3,13 @@
 
 #include "RecordFileDialog.h"
 
-#include <QCoreApplication>
+#include "QtDialogSettings.h"
+
 #include <QFileDialog>
-#include <QSettings>
 
 RecordFileDialog::RecordFileDialog()
 {
-    // Qt's own file dialog reads its last folder, history and view from the
-    // user's "QtProject" settings when it is built and writes them back when
-    // it is destroyed, and offers no option to do neither; the program keeps
-    // nothing between runs. Those settings are pointed below a file, which
-    // is never a folder: every read finds nothing, and every write fails
-    // before it creates a folder or a lock file. /dev/null serves here; on
-    // Windows, where the settings would go to the registry, they are made
-    // files first and put below the program's own executable.
-#ifdef Q_OS_WIN
-    QSettings::setDefaultFormat(QSettings::IniFormat);
-    const QString belowAFile = QCoreApplication::applicationFilePath();
-    const QSettings::Format format = QSettings::IniFormat;
-#else
-    const QString belowAFile = QStringLiteral("/dev/null");
-    const QSettings::Format format = QSettings::NativeFormat;
-#endif
-    for (const auto scope : {QSettings::UserScope, QSettings::SystemScope}) {
-        QSettings::setPath(format, scope, belowAFile);
-    }
+    QtDialogSettings::keepAway();
 }
 
 QString RecordFileDialog::chooseFileToOpen(QWidget* parent)

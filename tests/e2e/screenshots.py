@@ -4,8 +4,9 @@
 
 """PNGs of the three windows for review, each in use: the trial window
 after a dozen trials and the chance probability, the experimenter window
-with a name, the viewer with the file and its plotted walk. Run through
-scripts/screenshots.sh."""
+with a name, the viewer with the file and its plotted walk; with
+--class-program, also the class window on a class of 30 record files. Run
+through scripts/screenshots.sh."""
 
 import argparse
 import os
@@ -15,6 +16,7 @@ import sys
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 
 import recordcheck as rc  # noqa: E402
+import test_class_window as tcw  # noqa: E402
 import xsession as xs  # noqa: E402
 from test_experiment import answer, wait_plot  # noqa: E402
 from xsession import TRIAL_WINDOW, EXPERIMENTER_WINDOW, log  # noqa: E402
@@ -80,9 +82,33 @@ def outline(path, layout):
     return target
 
 
+def class_window(session):
+    """The class window once all 30 files are in: the window shows the same
+    pixels before and after the program has handled everything sent so far,
+    and the picture has its bars."""
+    # Named from the program's folder, as a teacher in the class's folder would.
+    pupils = tcw.write_class(os.path.join(session.workdir, tcw.FOLDER))
+    session.start_program(args=[os.path.relpath(path, session.workdir) for path, _, _ in pupils])
+    window = session.wait_form("class")
+
+    def shown():
+        session.settle(window)
+        before = session.x.grab(window.id, (0, 0, window.width, window.height))
+        session.settle(window)
+        after = session.x.grab(window.id, (0, 0, window.width, window.height))
+        if before is None or after is None or before.key() != after.key():
+            return False
+        right = range(window.width // 2, window.width, 3)
+        return any(all(abs(p - q) <= 30 for p, q in zip(after.pixel(x, y), tcw.BAR))
+                   for y in range(0, window.height, 3) for x in right)
+    xs.wait_until(shown, 30, "the class window with its picture")
+    log(session.screenshot(window, "class-window"))
+
+
 def main():
     parser = argparse.ArgumentParser(description=__doc__)
     parser.add_argument("--program", required=True)
+    parser.add_argument("--class-program")
     parser.add_argument("--out", required=True)
     args = parser.parse_args()
     session = xs.Session(args.program, args.out, "screenshots")
@@ -92,6 +118,14 @@ def main():
         xs.fail_with_context(session, error)
     finally:
         session.close()
+    if args.class_program:
+        session = xs.Session(args.class_program, args.out, "screenshots-class")
+        try:
+            class_window(session)
+        except AssertionError as error:
+            xs.fail_with_context(session, error)
+        finally:
+            session.close()
 
 
 if __name__ == "__main__":

@@ -89,6 +89,8 @@ TRIAL_WINDOW_TITLE = "試行数"
 VIEWER_TITLE = "印刷"
 # Qt's print dialog, opened by the viewer's "印刷", is titled as the viewer.
 PRINT_DIALOG_TITLE = "印刷"
+# The window of esp-class, the class's results.
+CLASS_WINDOW_TITLE = "超能力実験の集計"
 # The question before the last window's close drops unsaved trials.
 QUESTION_TITLE = "終了の確認"
 # The question before a save writes over a file this run did not write.
@@ -533,7 +535,8 @@ class Xvfb:
 class Program:
     """One run of the program, in `workdir`, its output kept in `log_path`."""
 
-    def __init__(self, executable, display, workdir, log_path, stack_bytes=None, extra_env=None):
+    def __init__(self, executable, display, workdir, log_path, stack_bytes=None, extra_env=None,
+                 args=()):
         self.executable = executable
         self.log_path = log_path
         runtime = os.path.join(workdir, ".runtime")
@@ -563,7 +566,7 @@ class Program:
                 _, hard = resource.getrlimit(resource.RLIMIT_STACK)
                 resource.setrlimit(resource.RLIMIT_STACK, (stack_bytes, hard))
 
-        self.process = subprocess.Popen([executable], cwd=workdir, env=env, stdout=self._log,
+        self.process = subprocess.Popen([executable, *args], cwd=workdir, env=env, stdout=self._log,
                                         stderr=subprocess.STDOUT, stdin=subprocess.DEVNULL,
                                         preexec_fn=limit_stack)
         self.pid = self.process.pid
@@ -674,10 +677,10 @@ class Session:
         return sorted(os.path.join(self.recovery_folder, name)
                       for name in os.listdir(self.recovery_folder) if name.endswith(".json"))
 
-    def start_program(self, stack_bytes=None, extra_env=None):
+    def start_program(self, stack_bytes=None, extra_env=None, args=()):
         self.runs += 1
         self.program = Program(self.executable, self.display, self.workdir, self.log_path,
-                               stack_bytes, extra_env)
+                               stack_bytes, extra_env, args)
         return self.program
 
     # Windows ---------------------------------------------------------------
@@ -687,8 +690,9 @@ class Session:
                 (w.pid is None and w.override_redirect)]
 
     def forms(self):
-        """The program's own windows by role: 1, 2, 3, plus a list of the
-        dialogs (transient windows) and popups in front of them."""
+        """The program's own windows by role: 1, 2, 3 (or "class", the window
+        of esp-class), plus a list of the dialogs (transient windows) and
+        popups in front of them."""
         found = {"dialogs": [], "popups": []}
         for w in self.app_windows():
             if w.override_redirect:
@@ -699,6 +703,8 @@ class Session:
                 found[1] = w
             elif w.name == VIEWER_TITLE:
                 found[3] = w
+            elif w.name == CLASS_WINDOW_TITLE:
+                found["class"] = w
             else:
                 found[2] = w
         return found
@@ -758,7 +764,7 @@ class Session:
 
     def _ping_target(self):
         found = self.forms()
-        for role in (1, 2, 3):
+        for role in (1, 2, 3, "class"):
             if role in found:
                 return found[role]
         return found["dialogs"][0] if found["dialogs"] else None

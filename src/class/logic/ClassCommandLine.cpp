@@ -1,0 +1,83 @@
+// SPDX-FileCopyrightText: 2026 The esp-experiment developers
+// SPDX-License-Identifier: MIT
+
+#include "ClassCommandLine.h"
+
+#include "QtJapanese.h"
+#include "StandardOptions.h"
+
+#include <QCommandLineParser>
+#include <QCoreApplication>
+
+#include <cstdio>
+
+namespace ClassCommandLine {
+
+namespace {
+
+constexpr int usageError = 2;
+
+void print(std::FILE* stream, const QString& text)
+{
+    if (!text.isEmpty()) {
+        std::fputs(text.toLocal8Bit().constData(), stream);
+        std::fflush(stream);
+    }
+}
+
+} // namespace
+
+Parsed parse(const QStringList& arguments)
+{
+    QCommandLineParser parser;
+    // "-platform" is one unknown option, not the letters p, l, a, ...
+    parser.setSingleDashWordOptionMode(QCommandLineParser::ParseAsLongOptions);
+    parser.setApplicationDescription(
+        QStringLiteral("実験の記録ファイルをまとめて開き、ファイルごとの結果の表と、z の分布を"
+                       "偶然だけの場合と比べる図を示します。表は CSV に保存でき、表と図は"
+                       "印刷できます。"));
+    const StandardOptions::Options options = StandardOptions::add(parser);
+    parser.addPositionalArgument(
+        QStringLiteral("ファイル"),
+        QStringLiteral("記録ファイル、またはそれを入れたフォルダ。いくつでも指定できます。"),
+        QStringLiteral("[ファイル...]"));
+
+    Parsed parsed;
+    const QString name = QCoreApplication::applicationName();
+    const QString seeHelp =
+        QStringLiteral("「") + name + QStringLiteral(" --help」で使い方を表示します。\n");
+    if (!parser.parse(arguments)) {
+        parsed.exitCode = usageError;
+        parsed.err = name + QStringLiteral(": ") + parser.errorText() + u'\n' + seeHelp;
+        return parsed;
+    }
+    if (parser.isSet(options.help)) {
+        parsed.exitCode = 0;
+        parsed.out = parser.helpText();
+        return parsed;
+    }
+    if (parser.isSet(options.version)) {
+        parsed.exitCode = 0;
+        parsed.out = StandardOptions::versionLine();
+        return parsed;
+    }
+    parsed.files = parser.positionalArguments();
+    return parsed;
+}
+
+std::optional<int> handle(int& argc, char* argv[], QStringList& files)
+{
+    if (argc <= 1) {
+        return std::nullopt;
+    }
+    QCoreApplication application(argc, argv);
+    QtJapanese::install(application);
+    QCoreApplication::setApplicationVersion(QStringLiteral(ESP_VERSION));
+    const Parsed parsed = parse(QCoreApplication::arguments());
+    print(stdout, parsed.out);
+    print(stderr, parsed.err);
+    files = parsed.files;
+    return parsed.exitCode;
+}
+
+} // namespace ClassCommandLine

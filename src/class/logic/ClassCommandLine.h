@@ -1,0 +1,32 @@
+// SPDX-FileCopyrightText: 2026 The esp-experiment developers
+// SPDX-License-Identifier: MIT
+
+#pragma once
+
+#include <QStringList>
+
+#include <optional>
+
+// esp-class takes record files and folders as arguments, as a file manager
+// passes those dropped on its icon, besides -h/--help and -v/--version. The
+// conventions are those of the project's other executables (CommandLine.cpp
+// of the experiment): Japanese help, usage errors with status 2.
+namespace ClassCommandLine {
+
+struct Parsed
+{
+    std::optional<int> exitCode; // set when no window is to open
+    QString out;                 // for standard output
+    QString err;                 // for standard error
+    QStringList files;           // to open in the window
+};
+
+// Needs an application object, for Qt's Japanese texts.
+Parsed parse(const QStringList& arguments);
+
+// Parses the command line before any window exists, so that asking for the
+// help needs no display, and prints what parse() gives to print. Returns
+// the exit code when no window is to open; otherwise fills `files`.
+std::optional<int> handle(int& argc, char* argv[], QStringList& files);
+
+} // namespace ClassCommandLine

@@ -1,0 +1,44 @@
+// SPDX-FileCopyrightText: 2026 The esp-experiment developers
+// SPDX-License-Identifier: MIT
+
+#include "ClassFiles.h"
+
+#include <QCollator>
+#include <QDir>
+#include <QFileInfo>
+#include <QLocale>
+
+#include <algorithm>
+
+namespace ClassFiles {
+
+QStringList inNameOrder(QStringList paths)
+{
+    // Japanese rules whatever the system's locale: in the C locale Qt
+    // compares code points and ignores the numeric mode.
+    QCollator order(QLocale(QLocale::Japanese, QLocale::Japan));
+    order.setNumericMode(true);
+    std::sort(paths.begin(), paths.end(), [&order](const QString& a, const QString& b) {
+        const int byOrder = order.compare(a, b);
+        return byOrder != 0 ? byOrder < 0 : a < b;
+    });
+    return paths;
+}
+
+QStringList expand(const QStringList& paths)
+{
+    QStringList files;
+    for (const QString& path : paths) {
+        if (!QFileInfo(path).isDir()) {
+            files.append(path);
+            continue;
+        }
+        const QDir folder(path);
+        for (const QString& name : inNameOrder(folder.entryList(QDir::Files))) {
+            files.append(folder.filePath(name));
+        }
+    }
+    return files;
+}
+
+} // namespace ClassFiles

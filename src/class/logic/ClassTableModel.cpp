@@ -1,0 +1,91 @@
+// SPDX-FileCopyrightText: 2026 The esp-experiment developers
+// SPDX-License-Identifier: MIT
+
+#include "ClassTableModel.h"
+
+#include "ClassColumns.h"
+
+ClassTableModel::ClassTableModel(QObject* parent) : QAbstractTableModel(parent)
+{
+    m_pooled = pool(m_rows);
+}
+
+int ClassTableModel::rowCount(const QModelIndex& parent) const
+{
+    return parent.isValid() ? 0 : static_cast<int>(m_rows.size());
+}
+
+int ClassTableModel::columnCount(const QModelIndex& parent) const
+{
+    return parent.isValid() ? 0 : ClassColumns::Count;
+}
+
+QVariant ClassTableModel::data(const QModelIndex& index, int role) const
+{
+    if (!checkIndex(index, CheckIndexOption::IndexIsValid | CheckIndexOption::ParentIsInvalid)) {
+        return QVariant();
+    }
+    const FileRow& row = m_rows[index.row()];
+    const int number = index.row() + 1;
+    switch (role) {
+    case Qt::DisplayRole:
+        return ClassColumns::fileText(row, number, index.column());
+    case SortRole:
+        return ClassColumns::fileSortValue(row, number, index.column());
+    case Qt::ToolTipRole: {
+        const QString tip = ClassColumns::fileToolTip(row, index.column());
+        return tip.isEmpty() ? QVariant() : QVariant(tip);
+    }
+    case Qt::TextAlignmentRole:
+        return ClassColumns::isNumeric(index.column()) ? QVariant(Qt::AlignRight | Qt::AlignVCenter)
+                                                       : QVariant(Qt::AlignLeft | Qt::AlignVCenter);
+    default:
+        return QVariant();
+    }
+}
+
+QVariant ClassTableModel::headerData(int section, Qt::Orientation orientation, int role) const
+{
+    if (orientation != Qt::Horizontal || role != Qt::DisplayRole) {
+        return QAbstractTableModel::headerData(section, orientation, role);
+    }
+    return ClassColumns::header(section);
+}
+
+void ClassTableModel::appendRows(const QList<FileRow>& rows)
+{
+    if (rows.isEmpty()) {
+        return;
+    }
+    const auto first = static_cast<int>(m_rows.size());
+    beginInsertRows(QModelIndex(), first, first + static_cast<int>(rows.size()) - 1);
+    m_rows.append(rows);
+    // Only the new rows can turn out to repeat an earlier one.
+    for (auto row = m_rows.begin() + first; row != m_rows.end(); ++row) {
+        if (row->identity.isEmpty()) {
+            continue;
+        }
+        const auto earlier = m_firstRows.constFind(row->identity);
+        if (earlier == m_firstRows.constEnd()) {
+            m_firstRows.insert(row->identity, row->file);
+        } else {
+            row->repeatOf = *earlier;
+        }
+    }
+    endInsertRows();
+    m_pooled = pool(m_rows);
+    Q_EMIT pooledChanged();
+}
+
+void ClassTableModel::clear()
+{
+    if (m_rows.isEmpty()) {
+        return;
+    }
+    beginResetModel();
+    m_rows.clear();
+    m_firstRows.clear();
+    endResetModel();
+    m_pooled = pool(m_rows);
+    Q_EMIT pooledChanged();
+}

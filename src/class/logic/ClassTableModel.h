@@ -1,0 +1,47 @@
+// SPDX-FileCopyrightText: 2026 The esp-experiment developers
+// SPDX-License-Identifier: MIT
+
+#pragma once
+
+#include "FileRows.h"
+
+#include <QAbstractTableModel>
+#include <QHash>
+
+// The files' rows of the class window, in the order the files came in, and
+// their pooled row. A file that comes in again keeps its row, shows no
+// figures and stays out of the pooled row, as in esp-records.
+class ClassTableModel : public QAbstractTableModel
+{
+    Q_OBJECT
+
+public:
+    // The value a column sorts by: a number where the cell shows one.
+    static constexpr int SortRole = Qt::UserRole;
+
+    explicit ClassTableModel(QObject* parent = nullptr);
+
+    int rowCount(const QModelIndex& parent = QModelIndex()) const override;
+    int columnCount(const QModelIndex& parent = QModelIndex()) const override;
+    QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
+    QVariant headerData(int section, Qt::Orientation orientation,
+                        int role = Qt::DisplayRole) const override;
+
+    void appendRows(const QList<FileRow>& rows);
+    void clear();
+
+    const QList<FileRow>& rows() const { return m_rows; }
+    const PooledRow& pooled() const { return m_pooled; }
+
+Q_SIGNALS:
+    // After every change of the rows, once the pooled row is up to date.
+    void pooledChanged();
+
+private:
+    QList<FileRow> m_rows;
+    PooledRow m_pooled;
+    // markRepeats' rule kept as the rows come: each file's first row, by
+    // the file's identity. Run over the whole table for every batch, it took
+    // 20 ms a batch at 10,000 files.
+    QHash<QString, QString> m_firstRows;
+};

@@ -1,0 +1,26 @@
+// SPDX-FileCopyrightText: 2026 The esp-experiment developers
+// SPDX-License-Identifier: MIT
+
+#include "ClassCommandLine.h"
+#include "ClassWindow.h"
+#include "QtJapanese.h"
+#include "SystemClassDialogs.h"
+
+#include <QApplication>
+
+int main(int argc, char* argv[])
+{
+    QStringList files;
+    if (const std::optional<int> exitCode = ClassCommandLine::handle(argc, argv, files)) {
+        return *exitCode;
+    }
+    QApplication application(argc, argv);
+    QtJapanese::install(application);
+    // Lets a Wayland desktop match the window to the menu entry and its icon.
+    QGuiApplication::setDesktopFileName(QStringLiteral(ESP_CLASS_APP_ID));
+    SystemClassDialogs dialogs;
+    ClassWindow window(dialogs);
+    window.show();
+    window.openPaths(files);
+    return QApplication::exec();
+}

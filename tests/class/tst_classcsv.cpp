@@ -1,0 +1,94 @@
+// SPDX-FileCopyrightText: 2026 The esp-experiment developers
+// SPDX-License-Identifier: MIT
+
+#include "ClassCsv.h"
+#include "ClassFixtures.h"
+#include "ClassReader.h"
+#include "ClassTableModel.h"
+
+#include <QFile>
+#include <QProcess>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+
+using ClassFixtures::Pupil;
+
+class ClassCsvTest : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void sameBytesAsEspRecords();
+    void failedSaveSaysWhy();
+};
+
+namespace {
+
+QByteArray contentOf(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+} // namespace
+
+// The rows as the window gets them: read on the reader's threads in chunks
+// and added to the table batch by batch.
+void ClassCsvTest::sameBytesAsEspRecords()
+{
+    QTemporaryDir dir;
+    QStringList files;
+    for (int i = 0; i < 40; ++i) {
+        Pupil pupil;
+        pupil.trials = 30 + i;
+        pupil.hits = 10 + i % 25;
+        pupil.name = QStringLiteral("生徒 %1").arg(i);
+        pupil.comment = i == 3 ? QStringLiteral("二行の\r\n\"コメント\", =1+1") : QString();
+        const QString name =
+            i == 5 ? QStringLiteral("x\u202Etxt.exe") : QStringLiteral("r%1.txt").arg(i);
+        QVERIFY(ClassFixtures::writeRecord(dir.filePath(name), pupil));
+        files.append(name);
+    }
+    QVERIFY(ClassFixtures::writeBytes(dir.filePath(QStringLiteral("broken.txt")),
+                                      QByteArrayLiteral("\"試行数　1")));
+    files.insert(7, QStringLiteral("broken.txt"));
+    files.insert(20, QStringLiteral("missing.txt"));
+    files.append(QStringLiteral("./r1.txt"));
+
+    QProcess records;
+    records.setWorkingDirectory(dir.path());
+    records.start(QStringLiteral(ESP_RECORDS_PROGRAM),
+                  QStringList{QStringLiteral("--csv")} + files);
+    QVERIFY(records.waitForFinished(60000));
+    const QByteArray expected = records.readAllStandardOutput();
+    QVERIFY(expected.startsWith("\xEF\xBB\xBF"));
+
+    QVERIFY(QDir::setCurrent(dir.path()));
+    ClassReader reader;
+    ClassTableModel model;
+    connect(&reader, &ClassReader::rowsRead, &model, &ClassTableModel::appendRows);
+    QSignalSpy finished(&reader, &ClassReader::finished);
+    reader.read(files);
+    QTRY_COMPARE_WITH_TIMEOUT(finished.count(), 1, 20000);
+    QCOMPARE(model.rowCount(), files.size());
+
+    const QString csv = dir.filePath(QStringLiteral("集計.csv"));
+    QCOMPARE(ClassCsv::save(csv, model.rows(), model.pooled()), QString());
+    QCOMPARE(contentOf(csv), expected);
+}
+
+void ClassCsvTest::failedSaveSaysWhy()
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("no-such-folder/集計.csv"));
+    const QString error = ClassCsv::save(path, {}, pool({}));
+    const QStringList lines = error.split(u'\n');
+    QCOMPARE(lines.size(), 2);
+    QCOMPARE(lines[0], QStringLiteral("CSV ファイル「%1」に書き込めませんでした。").arg(path));
+    QVERIFY2(lines[1].contains(QStringLiteral("no-such-folder")), qPrintable(lines[1]));
+    QVERIFY(!QFile::exists(path));
+}
+
+QTEST_GUILESS_MAIN(ClassCsvTest)
+#include "tst_classcsv.moc"

@@ -1,0 +1,62 @@
+// SPDX-FileCopyrightText: 2026 The esp-experiment developers
+// SPDX-License-Identifier: MIT
+
+#include "ClassFiles.h"
+#include "PipesAndSockets.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTest>
+
+class ClassFilesTest : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void folderStandsForItsFiles();
+};
+
+namespace {
+
+bool touch(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly);
+}
+
+} // namespace
+
+void ClassFilesTest::folderStandsForItsFiles()
+{
+    QTemporaryDir dir;
+    QDir root(dir.path());
+    QVERIFY(root.mkdir(QStringLiteral("class")));
+    const QString folder = dir.filePath(QStringLiteral("class"));
+    for (const QString& name : {QStringLiteral("記録10.txt"), QStringLiteral("記録2.txt"),
+                                QStringLiteral("記録1.txt"), QStringLiteral("b.txt")}) {
+        QVERIFY(touch(folder + u'/' + name));
+    }
+    // Not the class's files: a subfolder's, a named pipe, a hidden file.
+    QVERIFY(QDir(folder).mkdir(QStringLiteral("old")));
+    QVERIFY(touch(folder + QStringLiteral("/old/記録3.txt")));
+    const bool fifo = PipesAndSockets::makeFifo(folder + QStringLiteral("/pipe"));
+    QVERIFY(touch(folder + QStringLiteral("/.hidden")));
+    QVERIFY(touch(dir.filePath(QStringLiteral("single.txt"))));
+
+    const QStringList given = {dir.filePath(QStringLiteral("single.txt")), folder,
+                               dir.filePath(QStringLiteral("missing.txt"))};
+    const QStringList expected = {
+        dir.filePath(QStringLiteral("single.txt")), folder + QStringLiteral("/b.txt"),
+        folder + QStringLiteral("/記録1.txt"),      folder + QStringLiteral("/記録2.txt"),
+        folder + QStringLiteral("/記録10.txt"),     dir.filePath(QStringLiteral("missing.txt"))};
+    QCOMPARE(ClassFiles::expand(given), expected);
+    // A folder given with a trailing separator names its files alike.
+    QCOMPARE(ClassFiles::expand({folder + u'/'}), expected.mid(1, 4));
+    if (!fifo) {
+        QSKIP("no named pipe could be made here");
+    }
+}
+
+QTEST_GUILESS_MAIN(ClassFilesTest)
+#include "tst_classfiles.moc"

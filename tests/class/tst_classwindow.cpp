@@ -1,0 +1,382 @@
+// SPDX-FileCopyrightText: 2026 The esp-experiment developers
+// SPDX-License-Identifier: MIT
+
+#include "ClassColumns.h"
+#include "ClassFixtures.h"
+#include "ClassReader.h"
+#include "ClassTableModel.h"
+#include "ClassWindow.h"
+#include "FakeClassDialogs.h"
+#include "RecordsTable.h"
+#include "ZHistogramPicture.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QDropEvent>
+#include <QHeaderView>
+#include <QLabel>
+#include <QMimeData>
+#include <QProcess>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QRegularExpression>
+#include <QSemaphore>
+#include <QStandardPaths>
+#include <QTableView>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QUrl>
+
+#include <memory>
+
+using ClassFixtures::Pupil;
+
+class ClassWindowTest : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void init();
+    void cleanup();
+    void filesFromTheCommandLine();
+    void drop_data();
+    void drop();
+    void filesFromTheDialog();
+    void tableSortsByValueAndThePooledRowStaysApart();
+    void pictureAndSentenceFollowTheTable();
+    void csvIsEspRecordsCsv();
+    void failedCsvIsTold();
+    void printsTableAndPictureToPdf();
+    void slowReadingShowsProgressAndStaysLive();
+    void closedWhileReading();
+    void clearEmptiesTheTable();
+
+private:
+    // Files r0.txt ... in the test's folder, each of `trials` trials with
+    // hits rising from a third to two thirds.
+    QStringList writeClass(int files, int trials = 30, const QString& folder = QString());
+
+    std::unique_ptr<QTemporaryDir> m_dir;
+    FakeClassDialogs m_dialogs;
+};
+
+namespace {
+
+QString cell(const QTableView& view, int row, int column)
+{
+    return view.model()->index(row, column).data().toString();
+}
+
+QByteArray contentOf(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+// What a file manager gives when files are dropped: file URLs.
+void dropOn(QWidget& target, const QStringList& paths)
+{
+    QMimeData data;
+    QList<QUrl> urls;
+    for (const QString& path : paths) {
+        urls.append(QUrl::fromLocalFile(path));
+    }
+    data.setUrls(urls);
+    const QPoint at = target.rect().center();
+    QDragEnterEvent enter(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(&target, &enter);
+    QVERIFY2(enter.isAccepted(), "the window refused the drag");
+    QDropEvent drop(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(&target, &drop);
+    QVERIFY(drop.isAccepted());
+}
+
+bool finished(const ClassWindow& window, int rows)
+{
+    return !window.reader().isReading() && window.model().rowCount() == rows;
+}
+
+} // namespace
+
+void ClassWindowTest::init()
+{
+    m_dir = std::make_unique<QTemporaryDir>();
+    m_dialogs = FakeClassDialogs();
+}
+
+void ClassWindowTest::cleanup()
+{
+    m_dir.reset();
+}
+
+QStringList ClassWindowTest::writeClass(int files, int trials, const QString& folder)
+{
+    const QString where = folder.isEmpty() ? m_dir->path() : folder;
+    QDir().mkpath(where);
+    QStringList paths;
+    for (int i = 0; i < files; ++i) {
+        Pupil pupil;
+        pupil.trials = trials;
+        pupil.hits = trials / 3 + (trials / 3) * i / std::max(1, files - 1);
+        pupil.name = QStringLiteral("生徒%1").arg(i + 1);
+        const QString path = where + QStringLiteral("/r%1.txt").arg(i);
+        if (!ClassFixtures::writeRecord(path, pupil)) {
+            return {};
+        }
+        paths.append(path);
+    }
+    return paths;
+}
+
+void ClassWindowTest::filesFromTheCommandLine()
+{
+    const QStringList files = writeClass(5);
+    QCOMPARE(files.size(), 5);
+    ClassWindow window(m_dialogs);
+    QCOMPARE(window.windowTitle(), QStringLiteral("超能力実験の集計"));
+    QVERIFY(!window.csvButton()->isEnabled());
+    window.show();
+    window.openPaths(files);
+    QTRY_VERIFY(finished(window, 5));
+    const QTableView& view = *window.filesView();
+    QCOMPARE(view.model()->rowCount(), 5);
+    for (int row = 0; row < 5; ++row) {
+        QCOMPARE(cell(view, row, ClassColumns::File), files[row]);
+        QCOMPARE(cell(view, row, ClassColumns::Name), QStringLiteral("生徒%1").arg(row + 1));
+    }
+    QCOMPARE(cell(*window.pooledView(), 0, ClassColumns::File),
+             QStringLiteral("合計（5 ファイル）"));
+    QVERIFY(window.csvButton()->isEnabled());
+    QVERIFY(window.printButton()->isEnabled());
+    QVERIFY(m_dialogs.warnings.isEmpty());
+}
+
+void ClassWindowTest::drop_data()
+{
+    QTest::addColumn<bool>("folder");
+    QTest::addColumn<bool>("onTheTable");
+    QTest::newRow("files on the window") << false << false;
+    QTest::newRow("a folder on the window") << true << false;
+    QTest::newRow("files on the table") << false << true;
+}
+
+void ClassWindowTest::drop()
+{
+    QFETCH(bool, folder);
+    QFETCH(bool, onTheTable);
+    const QString classFolder = m_dir->filePath(QStringLiteral("3年1組"));
+    const QStringList files = writeClass(12, 30, classFolder);
+    QCOMPARE(files.size(), 12);
+    ClassWindow window(m_dialogs);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    QWidget& target = onTheTable ? *window.filesView()->viewport() : window;
+    // The file manager's selection order is its own; the table's is by name.
+    dropOn(target, folder ? QStringList{classFolder} : QStringList{files[2], files[10], files[0]});
+    if (QTest::currentTestFailed()) {
+        return;
+    }
+    const int expected = folder ? 12 : 3;
+    QTRY_VERIFY(finished(window, expected));
+    // In name order, numbers by value: r2 before r10.
+    const QStringList inOrder = folder ? files : QStringList{files[0], files[2], files[10]};
+    QStringList shown;
+    for (int row = 0; row < expected; ++row) {
+        shown.append(QDir::cleanPath(cell(*window.filesView(), row, ClassColumns::File)));
+    }
+    QCOMPARE(shown, inOrder);
+}
+
+void ClassWindowTest::filesFromTheDialog()
+{
+    const QStringList files = writeClass(12);
+    // As the dialog lists them, r10 before r2.
+    m_dialogs.filesToOpen = QStringList{files[1], files[10], files[11], files[2]};
+    ClassWindow window(m_dialogs);
+    window.show();
+    QTest::mouseClick(window.openButton(), Qt::LeftButton);
+    QTRY_VERIFY(finished(window, 4));
+    for (const int row : {0, 1, 2, 3}) {
+        QCOMPARE(cell(*window.filesView(), row, ClassColumns::File),
+                 (QStringList{files[1], files[2], files[10], files[11]}[row]));
+    }
+    // Cancelled: nothing changes.
+    m_dialogs.filesToOpen.clear();
+    QTest::mouseClick(window.openButton(), Qt::LeftButton);
+    QCOMPARE(window.model().rowCount(), 4);
+}
+
+void ClassWindowTest::tableSortsByValueAndThePooledRowStaysApart()
+{
+    QStringList files;
+    for (const auto& [trials, hits] : {std::pair{100, 50}, {9, 4}, {10, 5}}) {
+        Pupil pupil;
+        pupil.trials = trials;
+        pupil.hits = hits;
+        files.append(m_dir->filePath(QStringLiteral("t%1.txt").arg(trials)));
+        QVERIFY(ClassFixtures::writeRecord(files.back(), pupil));
+    }
+    ClassWindow window(m_dialogs);
+    window.show();
+    window.openPaths(files);
+    QTRY_VERIFY(finished(window, 3));
+    QTableView& view = *window.filesView();
+    // A click on the header, as the user sorts.
+    QHeaderView& header = *view.horizontalHeader();
+    const QPoint trialsHeader(header.sectionViewportPosition(ClassColumns::Trials) + 5,
+                              header.height() / 2);
+    QTest::mouseClick(header.viewport(), Qt::LeftButton, Qt::NoModifier, trialsHeader);
+    QCOMPARE(header.sortIndicatorSection(), int(ClassColumns::Trials));
+    const QStringList ascending = {cell(view, 0, ClassColumns::Trials),
+                                   cell(view, 1, ClassColumns::Trials),
+                                   cell(view, 2, ClassColumns::Trials)};
+    QCOMPARE(ascending,
+             (QStringList{QStringLiteral("9"), QStringLiteral("10"), QStringLiteral("100")}));
+    QCOMPARE(view.model()->rowCount(), 3);
+    QCOMPARE(window.pooledView()->model()->rowCount(), 1);
+    QCOMPARE(cell(*window.pooledView(), 0, ClassColumns::Trials), QStringLiteral("119"));
+    // The pooled row keeps under the files' columns.
+    view.setColumnWidth(ClassColumns::File, 321);
+    QCOMPARE(window.pooledView()->columnWidth(ClassColumns::File), 321);
+}
+
+void ClassWindowTest::pictureAndSentenceFollowTheTable()
+{
+    ClassWindow window(m_dialogs);
+    window.show();
+    QVERIFY(window.sentenceLabel()->text().contains(QStringLiteral("ドロップ")));
+    window.openPaths(writeClass(30, 200));
+    QTRY_VERIFY(finished(window, 30));
+    const ZHistogram& histogram = window.picture()->histogram();
+    QCOMPARE(histogram.files(), 30);
+    const QString sentence = window.sentenceLabel()->text();
+    QVERIFY2(
+        sentence.startsWith(QStringLiteral("偶然だけでも、30 ファイルのうち平均 1.5 ファイル")),
+        qPrintable(sentence));
+    QCOMPARE(window.picture()->accessibleDescription(), sentence);
+}
+
+void ClassWindowTest::csvIsEspRecordsCsv()
+{
+    const QStringList files =
+        writeClass(20) + QStringList{m_dir->filePath(QStringLiteral("none.txt"))};
+    ClassWindow window(m_dialogs);
+    window.show();
+    window.openPaths(files);
+    QTRY_VERIFY(finished(window, 21));
+    m_dialogs.csvFile = m_dir->filePath(QStringLiteral("集計.csv"));
+    QTest::mouseClick(window.csvButton(), Qt::LeftButton);
+    QVERIFY(m_dialogs.warnings.isEmpty());
+
+    QProcess records;
+    records.start(QStringLiteral(ESP_RECORDS_PROGRAM),
+                  QStringList{QStringLiteral("--csv")} + files);
+    QVERIFY(records.waitForFinished(60000));
+    QCOMPARE(contentOf(m_dialogs.csvFile), records.readAllStandardOutput());
+}
+
+void ClassWindowTest::failedCsvIsTold()
+{
+    ClassWindow window(m_dialogs);
+    window.show();
+    window.openPaths(writeClass(2));
+    QTRY_VERIFY(finished(window, 2));
+    m_dialogs.csvFile = m_dir->filePath(QStringLiteral("missing/集計.csv"));
+    QTest::mouseClick(window.csvButton(), Qt::LeftButton);
+    QCOMPARE(m_dialogs.warnings.size(), 1);
+    QVERIFY2(m_dialogs.warnings.front().startsWith(QStringLiteral("CSV ファイル「")),
+             qPrintable(m_dialogs.warnings.front()));
+}
+
+void ClassWindowTest::printsTableAndPictureToPdf()
+{
+    if (QStandardPaths::findExecutable(QStringLiteral("pdftotext")).isEmpty()) {
+        QSKIP("pdftotext is missing (scripts/setup.sh installs poppler-utils)");
+    }
+    ClassWindow window(m_dialogs);
+    window.show();
+    window.openPaths(writeClass(8));
+    QTRY_VERIFY(finished(window, 8));
+    // Sorted by z, highest first: the printout follows the window.
+    window.filesView()->sortByColumn(ClassColumns::Z, Qt::DescendingOrder);
+
+    QTest::mouseClick(window.printButton(), Qt::LeftButton);
+    QCOMPARE(m_dialogs.printerAsked, 1);
+    QCOMPARE(m_dialogs.offeredLayout.pageSize().id(), QPageSize::A4);
+    QCOMPARE(m_dialogs.offeredLayout.orientation(), QPageLayout::Landscape);
+    QVERIFY(!QFile::exists(m_dir->filePath(QStringLiteral("class.pdf"))));
+
+    m_dialogs.pdfFile = m_dir->filePath(QStringLiteral("class.pdf"));
+    QTest::mouseClick(window.printButton(), Qt::LeftButton);
+    QVERIFY(m_dialogs.warnings.isEmpty());
+    QProcess text;
+    text.start(QStringLiteral("pdftotext"),
+               {QStringLiteral("-layout"), m_dialogs.pdfFile, QStringLiteral("-")});
+    QVERIFY(text.waitForFinished(30000));
+    const QString printed = QString::fromUtf8(text.readAllStandardOutput());
+    QVERIFY2(printed.contains(QStringLiteral("超能力実験の集計")), qPrintable(printed));
+    QVERIFY(printed.contains(QStringLiteral("合計（8 ファイル）")));
+    // pdftotext gives the page number's spaces or not.
+    QVERIFY(printed.contains(QRegularExpression(QStringLiteral("1 ?/ ?1"))));
+    QVERIFY(printed.contains(QStringLiteral("ファイルの数")));
+    // The highest hits, 生徒8, come before the lowest, 生徒1.
+    QVERIFY(printed.indexOf(QStringLiteral("生徒8")) < printed.indexOf(QStringLiteral("生徒1 ")));
+}
+
+void ClassWindowTest::slowReadingShowsProgressAndStaysLive()
+{
+    ClassWindow window(m_dialogs);
+    QSemaphore gate;
+    window.reader().setRowReader([&gate](const QString& file) {
+        gate.acquire();
+        gate.release();
+        return rowOfFile(file);
+    });
+    window.show();
+    window.openPaths(writeClass(40));
+    QVERIFY(window.progressBar()->isHidden());
+    QVERIFY(!window.csvButton()->isEnabled());
+    // Shown after half a second of reading; waiting for it needs the event
+    // loop to run while the files are read.
+    QTRY_VERIFY_WITH_TIMEOUT(window.progressBar()->isVisible(), 10000);
+    QCOMPARE(window.progressBar()->maximum(), 40);
+    gate.release();
+    QTRY_VERIFY(finished(window, 40));
+    QVERIFY(window.progressBar()->isHidden());
+    QVERIFY(window.csvButton()->isEnabled());
+}
+
+void ClassWindowTest::closedWhileReading()
+{
+    auto window = std::make_unique<ClassWindow>(m_dialogs);
+    QSemaphore gate;
+    window->reader().setRowReader([&gate](const QString& file) {
+        gate.acquire();
+        gate.release();
+        return rowOfFile(file);
+    });
+    window->show();
+    window->openPaths(writeClass(100));
+    QVERIFY(window->close());
+    gate.release();
+    window.reset();
+    QCoreApplication::processEvents();
+}
+
+void ClassWindowTest::clearEmptiesTheTable()
+{
+    ClassWindow window(m_dialogs);
+    window.show();
+    window.openPaths(writeClass(3));
+    QTRY_VERIFY(finished(window, 3));
+    QTest::mouseClick(window.clearButton(), Qt::LeftButton);
+    QCOMPARE(window.model().rowCount(), 0);
+    QCOMPARE(cell(*window.pooledView(), 0, ClassColumns::File),
+             QStringLiteral("合計（0 ファイル）"));
+    QCOMPARE(window.picture()->histogram().files(), 0);
+    QVERIFY(!window.csvButton()->isEnabled());
+    QVERIFY(!window.clearButton()->isEnabled());
+}
+
+QTEST_MAIN(ClassWindowTest)
+#include "tst_classwindow.moc"

@@ -1,0 +1,200 @@
+#!/usr/bin/env python3
+# SPDX-FileCopyrightText: 2026 The esp-experiment developers
+# SPDX-License-Identifier: MIT
+
+"""The class window esp-class on 30 record files of a class, as a teacher
+opens them: once named on the command line, once picked all together in
+the open-file dialog. The table is read through the accessibility bus, as
+a screen reader reads it, and checked against the files and exact binomial
+sums worked out here; a screenshot of the window shows the picture's bars
+and the curve of chance alone."""
+
+import math
+import os
+import random
+import sys
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+
+import accessibility as a11y  # noqa: E402
+import recordcheck as rc  # noqa: E402
+import xsession as xs  # noqa: E402
+from xsession import log  # noqa: E402
+
+FILES = 30
+TRIALS = 1000
+FOLDER = "3年1組"
+BAR = (120, 160, 210)
+CURVE = (200, 30, 30)
+
+# Columns of the files' table, by their header.
+FILE, NAME, TRIALS_COLUMN, HITS, EXACT, Z = ("ファイル", "氏名", "試行数", "的中数", "正確な確率", "z")
+
+
+def zoned(items):
+    """An experimenter line's items, each but the last padded to the next
+    print zone, as the experiment writes them."""
+    line = ""
+    column = 0
+    for i, item in enumerate(items):
+        line += item
+        column += len(item.encode("cp932"))
+        if i < len(items) - 1:
+            following = (column // rc.ZONE + 1) * rc.ZONE
+            line += " " * (following - column)
+            column = following
+    return line
+
+
+def write_class(folder):
+    """FILES record files of TRIALS random answers each; their names,
+    pupils' names and hits, in name order."""
+    os.makedirs(folder)
+    pupils = []
+    chance = random.Random(18)
+    for i in range(1, FILES + 1):
+        record = ""
+        hits = 0
+        for _ in range(TRIALS):
+            guess, target = chance.choice("ox"), chance.choice("ox")
+            record += guess + target + ("○" if guess == target else "×")
+            hits += guess == target
+        name = f"生徒{i}"
+        summary = (f'"試行数　{TRIALS} 的中数　{hits} 偶然で出る率　12.345% 超能力度　8.10 '
+                   f'記録　{record} コメント　{i} 番目"\r\n')
+        experimenter = zoned([f"氏名　{name}", "生年月日　2014/4/1", "2026/12/20日",
+                              "09:05:07時"]) + "\r\n"
+        path = os.path.join(folder, f"記録{i}.txt")
+        with open(path, "wb") as f:
+            f.write(rc.encode(summary + experimenter))
+        pupils.append((path, name, hits))
+    return pupils
+
+
+def exact_tail(n, k):
+    """P(X >= k) for n fair trials, from exact integer sums (Python divides
+    the integers with correct rounding)."""
+    coefficient = math.comb(n, k)
+    total = 0
+    for i in range(k, n + 1):
+        total += coefficient
+        coefficient = coefficient * (n - i) // (i + 1)
+    return total / 2 ** n
+
+
+def check_table(window, pupils, how):
+    table = a11y.wait_find(window, "table", "ファイルごとの結果")
+    xs.wait_until(lambda: a11y.row_count(table) == FILES, 30, f"{FILES} rows ({how})")
+    headers = a11y.column_headers(table)
+    rows = a11y.table_rows(table)
+    at = {header: headers.index(header) for header in (FILE, NAME, TRIALS_COLUMN, HITS, EXACT, Z)}
+    for row, (path, name, hits) in zip(rows, pupils):
+        assert row[at[FILE]] == path, f"{how}: file {row[at[FILE]]!r}, expected {path!r}"
+        assert row[at[NAME]] == name, f"{how}: {row[at[NAME]]!r} for {name}"
+        assert row[at[TRIALS_COLUMN]] == str(TRIALS), row
+        assert row[at[HITS]] == str(hits), row
+        assert row[at[EXACT]] == f"{exact_tail(TRIALS, hits):.6g}", \
+            f"{how}: exact probability {row[at[EXACT]]} for {hits} hits"
+        assert row[at[Z]] == f"{(2 * hits - TRIALS) / math.sqrt(TRIALS):.3f}", row
+    pooled = a11y.table_rows(a11y.wait_find(window, "table", "合計"))
+    assert len(pooled) == 1, pooled
+    total = sum(hits for _, _, hits in pupils)
+    assert pooled[0][at[FILE]] == f"合計（{FILES} ファイル）", pooled
+    assert pooled[0][at[TRIALS_COLUMN]] == str(FILES * TRIALS), pooled
+    assert pooled[0][at[HITS]] == str(total), pooled
+    assert pooled[0][at[EXACT]] == f"{exact_tail(FILES * TRIALS, total):.6g}", pooled
+    # The sentence under the picture, on the files that reached p < 0.05.
+    reached = sum(exact_tail(TRIALS, hits) < 0.05 for _, _, hits in pupils)
+    sentence = a11y.wait_find(window, "label", lambda text: text.startswith("偶然だけでも"))
+    text = sentence.get_name()
+    assert text.startswith(f"偶然だけでも、{FILES} ファイルのうち平均 1.5 ファイル"), text
+    assert f"実際に 0.05 未満になったのは {reached} ファイル" in text, text
+    log(f"{how}: the table holds the {FILES} files and the pooled row; {reached} reached p < 0.05")
+
+
+def check_picture(session, class_window, window, how):
+    """The screenshot's picture holds bars and the red curve."""
+    picture = a11y.wait_find(window, "filler", "z の分布")
+    x, y, width, height = a11y.extents(picture)
+    image = session.x.grab(class_window.id, (x - class_window.x, y - class_window.y, width, height))
+    assert image is not None, "no picture to grab"
+
+    def share(color):
+        near = 0
+        for r in range(0, image.height, 2):
+            for c in range(0, image.width, 2):
+                if all(abs(p - q) <= 30 for p, q in zip(image.pixel(c, r), color)):
+                    near += 1
+        return near / ((image.height // 2) * (image.width // 2))
+    bars, curve = share(BAR), share(CURVE)
+    assert bars > 0.02, f"{how}: bars cover {bars:.1%} of the picture"
+    assert curve > 0.002, f"{how}: the curve covers {curve:.2%} of the picture"
+    path = session.screenshot(class_window, f"class-window-{how}")
+    log(f"{how}: screenshot {path} (bars {bars:.1%}, curve {curve:.2%})")
+
+
+def run_with(session, bus, args, act=None):
+    program = session.start_program(extra_env=bus.program_env(), args=args)
+    class_window = session.wait_form("class")
+    session.settle(class_window)
+    window = a11y.application(program.pid)
+    if act is not None:
+        act(window, class_window)
+    return program, class_window, window
+
+
+def pick_in_dialog(session, folder):
+    def act(window, class_window):
+        button = a11y.wait_find(window, "push button", "ファイルを開く…")
+        session.xdotool("mousemove", *a11y.center(button), "click", "1")
+        dialog = xs.wait_until(lambda: (session.check_alive(), session.forms()["dialogs"])[1], 30,
+                               "the open-file dialog")[0]
+        session.settle(dialog)
+        session.type_text(folder)
+        session.key("Return")
+        # Into the class's folder, once the dialog lists its files; then back
+        # from the name box to the list, every file in it, and open them.
+        dialog_window = a11y.wait_find(window, "dialog", "記録ファイルを開く")
+        xs.wait_until(lambda: a11y.find_shown(dialog_window, "記録1.txt"), 30,
+                      "the class's files in the dialog")
+        name_box = a11y.wait_find(dialog_window, "text", "ファイル名(N):")
+        session.settle(dialog)
+        session.key("shift+Tab")
+        session.settle(dialog)
+        session.key("ctrl+a")
+        xs.wait_until(lambda: a11y.text_of(name_box).count('"') == 2 * FILES, 30,
+                      f"the {FILES} files selected in the name box")
+        session.settle(dialog)
+        session.xdotool("mousemove", *a11y.center(a11y.wait_find(dialog_window, "push button",
+                                                                 "開く(O)")), "click", "1")
+        session.wait_form_gone(dialog)
+    return act
+
+
+def run(session):
+    a11y.require()
+    folder = os.path.join(session.tmp, FOLDER)
+    pupils = write_class(folder)
+    session.x.add_keys(folder)
+    bus = a11y.Bus(session.display, os.path.join(session.tmp, "a11y-runtime"))
+    try:
+        log("command line")
+        program, class_window, window = run_with(session, bus, [p for p, _, _ in pupils])
+        check_table(window, pupils, "command line")
+        session.settle(class_window)
+        check_picture(session, class_window, window, "command-line")
+        xs.expect_clean_exit(session, program, [class_window], 30)
+
+        log("dialog")
+        program, class_window, window = run_with(session, bus, [], pick_in_dialog(session, folder))
+        check_table(window, pupils, "dialog")
+        session.settle(class_window)
+        check_picture(session, class_window, window, "dialog")
+        xs.expect_clean_exit(session, program, [class_window], 30)
+    finally:
+        bus.stop()
+
+
+if __name__ == "__main__":
+    xs.run_script(__doc__, "class", run,
+                  lambda session: f"passed; screenshots and program output in {session.artifacts}")
