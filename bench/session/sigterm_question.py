@@ -42,7 +42,7 @@ def main():
     answering = []
     try:
         program = session.start_program()
-        trial_window = session.wait_form(1)
+        trial_window = session.wait_window("trial")
         xs.take_trial(session, trial_window)
         for _ in range(args.runs):
             session.settle(trial_window)

@@ -76,7 +76,7 @@ def expect_nothing_left(session, state_made_by_the_run=True):
 def ends_at_once(session):
     log("SIGTERM with nothing unsaved: the program ends at once")
     program = session.start_program()
-    session.settle(session.wait_form(1))
+    session.settle(session.wait_window("trial"))
     os.kill(program.pid, signal.SIGTERM)
     code = program.wait_exit(30)
     assert code == 0, f"SIGTERM: {xs.describe_exit(code)}"
@@ -88,7 +88,7 @@ def ends_at_once(session):
 def signals_ask(session):
     log("unsaved trials: SIGTERM and SIGINT ask and go back, SIGHUP asks and ends")
     program = session.start_program()
-    trial_window = session.wait_form(1)
+    trial_window = session.wait_window("trial")
     session.click(trial_window, TRIAL_WINDOW["commentBox"])
     session.type_text("kept")
     xs.take_trial(session, trial_window)
@@ -118,7 +118,7 @@ def signals_ask(session):
 def killed_and_offered(session, rng):
     log("SIGKILL at a random moment of a trial, then 記録する on the offer")
     program = session.start_program()
-    trial_window = session.wait_form(1)
+    trial_window = session.wait_window("trial")
     session.click(trial_window, TRIAL_WINDOW["commentBox"])
     session.type_text(COMMENT)
     answered = rng.randint(1, 3)
@@ -127,7 +127,7 @@ def killed_and_offered(session, rng):
     # 記録する with no file name saves nothing and opens the experimenter
     # window, whose fields the file then keeps too.
     session.click(trial_window, TRIAL_WINDOW["saveButton"])
-    experimenter_window = session.wait_form(2)
+    experimenter_window = session.wait_window("experimenter")
     session.settle(experimenter_window)
     session.click(experimenter_window, EXPERIMENTER_WINDOW["nameBox"])
     session.type_text(NAME)
@@ -155,7 +155,7 @@ def killed_and_offered(session, rng):
     program.kill()
 
     program = session.start_program()
-    session.wait_form(1)
+    session.wait_window("trial")
     dialog = xs.wait_offer(session)
     xs.answer_offer(session, dialog, "save")
     record_path = os.path.join(session.workdir, FILE_NAME)
@@ -172,9 +172,9 @@ def killed_and_offered(session, rng):
             f' コメント　{box["comment"]}"\r\n')
     assert data.startswith(rc.encode(line)), "the summary line is not the kept one"
     assert len(lines) == 1 and lines[0]["name"] == NAME, f"experimenter lines {lines}"
-    session.settle(session.wait_form(1))
+    session.settle(session.wait_window("trial"))
     assert session.recovery_files() == [], "the saved trials' file stayed"
-    xs.expect_clean_exit(session, program, (session.wait_form(1),), 30)
+    xs.expect_clean_exit(session, program, (session.wait_window("trial"),), 30)
     expect_nothing_left(session, state_made_by_the_run=False)
     program.kill()
     os.remove(record_path)
@@ -186,7 +186,7 @@ def display_gone(session):
     # Qt ends the program from inside its X connection, with everything still
     # allocated: a leak check at that exit tells nothing.
     program = session.start_program(extra_env={"ASAN_OPTIONS": "detect_leaks=0:abort_on_error=1"})
-    trial_window = session.wait_form(1)
+    trial_window = session.wait_window("trial")
     xs.take_trial(session, trial_window)
     xs.take_trial(session, trial_window)
     session.kill_display()
@@ -198,7 +198,7 @@ def display_gone(session):
     session.restart_display()
 
     program = session.start_program()
-    trial_window = session.wait_form(1)
+    trial_window = session.wait_window("trial")
     dialog = xs.wait_offer(session)
     xs.answer_offer(session, dialog, "later")
     session.wait_form_gone(dialog)
@@ -208,7 +208,7 @@ def display_gone(session):
     program.kill()
 
     program = session.start_program()
-    trial_window = session.wait_form(1)
+    trial_window = session.wait_window("trial")
     dialog = xs.wait_offer(session)
     xs.answer_offer(session, dialog, "discard")
     session.wait_form_gone(dialog)

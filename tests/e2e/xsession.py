@@ -709,6 +709,18 @@ class Session:
                 found[2] = w
         return found
 
+    # forms()'s keys for the windows under the names they have in the code.
+    ROLES = {"trial": 1, "experimenter": 2, "viewer": 3, "class": "class"}
+
+    def windows_by_role(self):
+        """forms() with the windows under their role names (ROLES)."""
+        names = {key: role for role, key in self.ROLES.items()}
+        return {names.get(key, key): value for key, value in self.forms().items()}
+
+    def wait_window(self, role, timeout=30):
+        """Waits for the window of `role`: "trial", "experimenter", "viewer" or "class"."""
+        return self.wait_form(self.ROLES[role], timeout)
+
     def wait_form(self, role, timeout=30):
         def present():
             self.check_alive()
