@@ -134,6 +134,16 @@ void NothingKeptTest::normalRunLeavesNoStateFolder()
 {
     QFETCH(QString, stateHome);
     QFETCH(QString, end);
+#ifdef Q_OS_WIN
+    if (!stateHome.isEmpty()) {
+        QSKIP("Windows keeps unsaved trials in %LOCALAPPDATA%, whatever XDG_STATE_HOME says");
+    }
+    // The wine prefix is the test's own: nothing of the program's is there yet.
+    const QString watched = RecoveryStore::defaultFolder();
+    QVERIFY(!QFileInfo::exists(watched));
+#else
+    const QString watched = m_home;
+#endif
     QTemporaryDir files;
     QVERIFY(files.isValid());
     if (stateHome.isEmpty()) {
@@ -152,7 +162,7 @@ void NothingKeptTest::normalRunLeavesNoStateFolder()
         app.trialWindow().flashTimer().advance();
         QTest::mouseClick(app.trialWindow().circleButton(), Qt::LeftButton);
         QVERIFY(app.recovery().holdsFile());
-        QVERIFY(app.recovery().ownPath().startsWith(m_home));
+        QVERIFY(app.recovery().ownPath().startsWith(watched));
         if (end == QLatin1String("saved")) {
             app.trialWindow().recordFileBox()->setText(files.filePath(QStringLiteral("r.txt")));
             QTest::mouseClick(app.trialWindow().saveButton(), Qt::LeftButton);
@@ -162,7 +172,11 @@ void NothingKeptTest::normalRunLeavesNoStateFolder()
         }
         QVERIFY(!app.recovery().holdsFile());
     }
-    QCOMPARE(everythingIn(m_home), QStringList());
+#ifdef Q_OS_WIN
+    QVERIFY(!QFileInfo::exists(watched));
+#else
+    QCOMPARE(everythingIn(watched), QStringList());
+#endif
 }
 
 int main(int argc, char* argv[])
