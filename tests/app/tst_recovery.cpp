@@ -204,9 +204,11 @@ void RecoveryTest::editsReachTheFileShortlyAfter()
         QTest::keyClicks(window.commentBox()->editorWidget(), QStringLiteral("ab"));
         QTRY_COMPARE(run.kept()->summary.comment, QStringLiteral("ab"));
     } else if (edit == QLatin1String("name")) {
-        window.recordFileBox()->setText(QStringLiteral("/tmp/名前.txt"));
-        QTRY_COMPARE(run.kept()->typedName, QStringLiteral("/tmp/名前.txt"));
-        QCOMPARE(run.kept()->recordPath, QStringLiteral("/tmp/名前.txt"));
+        // Absolute on every system: "/tmp" is not on Windows.
+        const QString typed = QDir::tempPath() + QStringLiteral("/名前.txt");
+        window.recordFileBox()->setText(typed);
+        QTRY_COMPARE(run.kept()->typedName, typed);
+        QCOMPARE(run.kept()->recordPath, typed);
     } else if (edit == QLatin1String("probability")) {
         QTest::mouseClick(window.chanceButton(), Qt::LeftButton);
         QTRY_COMPARE(run.kept()->summary.espDegree, window.espDegreeBox()->text());
