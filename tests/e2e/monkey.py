@@ -432,15 +432,28 @@ class Monkey:
                 f" {len(data)} bytes")
         return checked
 
+    @staticmethod
+    def is_record(path):
+        try:
+            rc.parse(rc.read(path)[1])
+        except (rc.RecordError, UnicodeDecodeError):
+            return False
+        return True
+
     def check_prints(self):
-        """Every PDF file printed is whole, as far as pdfinfo can tell."""
+        """Every PDF file printed is whole, as far as pdfinfo can tell. A
+        PDF file's name typed while the print dialog was on its way in or out
+        reaches the record file box instead, and a save then writes a record
+        file of that name: that must be a whole record file."""
         printed = sorted(os.listdir(self.prints))
         if shutil.which("pdfinfo") is None:
             return len(printed)
         for name in printed:
             result = subprocess.run(["pdfinfo", os.path.join(self.prints, name)],
                                     capture_output=True, timeout=60)
-            if result.returncode != 0:
+            if result.returncode != 0 and self.is_record(os.path.join(self.prints, name)):
+                log(f"  {name!r}: a record file, saved under the name typed for a print")
+            elif result.returncode != 0:
                 kept = os.path.join(self.s.artifacts, "rejected-print.pdf")
                 shutil.copyfile(os.path.join(self.prints, name), kept)
                 raise AssertionError(f"printed file {name!r} is no whole PDF ({kept}): "
