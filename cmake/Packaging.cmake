@@ -3,7 +3,8 @@
 
 # Installing the program as a desktop program (cmake --install, in the
 # GNUInstallDirs layout) and packaging it as a .deb with CPack
-# (scripts/package.sh).
+# (scripts/package.sh); on Windows, into one folder and a setup program
+# (cmake/WindowsPackaging.cmake, scripts/package-windows.sh).
 #
 # The application id (ESP_APP_ID, set at the top) is reverse DNS of the only
 # domain the project has, that of the maintainers' address
@@ -13,6 +14,9 @@
 include(GNUInstallDirs)
 
 set(ESP_PACKAGE_NAME esp-experiment)
+# The name of the menu entries and of the installed program on Windows.
+set(ESP_PRODUCT_NAME 超能力実験)
+set(ESP_VENDOR "ESP Experiment maintainers")
 set(ESP_MAINTAINER
     "ESP Experiment maintainers <maintainers@users.noreply.c-seed-9a6d1ed3.example>")
 set(ESP_DIST ${PROJECT_SOURCE_DIR}/dist/linux)
@@ -27,10 +31,21 @@ function(esp_gzip source output)
     DEPENDS ${source} VERBATIM)
 endfunction()
 
-# Installs an executable of the project and its manual pages,
-# dist/linux/<name>.1 (English) and dist/linux/ja/<name>.1 (Japanese) where
-# they exist: one call per executable.
+if(WIN32)
+  include(${CMAKE_CURRENT_LIST_DIR}/WindowsPackaging.cmake)
+endif()
+
+# Installs an executable of the project: one call per executable. On Linux
+# with its manual pages, dist/linux/<name>.1 (English) and
+# dist/linux/ja/<name>.1 (Japanese) where they exist; on Windows with an icon
+# and version information saying DESCRIPTION and, given SHORTCUT, a
+# Start-menu entry of that name.
 function(esp_install_program target)
+  cmake_parse_arguments(ARG "" "DESCRIPTION;SHORTCUT" "" ${ARGN})
+  if(WIN32)
+    esp_windows_program(${target} "${ARG_DESCRIPTION}" "${ARG_SHORTCUT}")
+    return()
+  endif()
   install(TARGETS ${target} RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
   if(NOT ${ESP_FREEDESKTOP})
     return()
@@ -51,9 +66,9 @@ function(esp_install_program target)
   endif()
 endfunction()
 
-esp_install_program(esp-experiment)
-esp_install_program(esp-records)
-esp_install_program(esp-class)
+esp_install_program(esp-experiment DESCRIPTION ${ESP_PRODUCT_NAME} SHORTCUT ${ESP_PRODUCT_NAME})
+esp_install_program(esp-records DESCRIPTION 実験の記録ファイルをまとめて一つの表にします)
+esp_install_program(esp-class DESCRIPTION 超能力実験の集計 SHORTCUT 超能力実験の集計)
 
 if(${ESP_FREEDESKTOP})
   file(MAKE_DIRECTORY ${ESP_DIST_BINARY})
@@ -88,10 +103,9 @@ if(${ESP_FREEDESKTOP})
   install(FILES ${ESP_DIST}/copyright ${ESP_DIST_BINARY}/changelog.gz DESTINATION ${doc})
 endif()
 
-set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGE_NAME ${ESP_PACKAGE_NAME})
 set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
-set(CPACK_PACKAGE_VENDOR "ESP Experiment maintainers")
+set(CPACK_PACKAGE_VENDOR ${ESP_VENDOR})
 set(CPACK_PACKAGE_CONTACT ${ESP_MAINTAINER})
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "forced-choice guessing experiment with ○ and ×")
 # CPack makes each line a continuation line of the control file's field.
@@ -101,8 +115,14 @@ string(CONCAT CPACK_PACKAGE_DESCRIPTION
        "program counts the hits, works out the chance probability of the score\n"
        "and its reciprocal, saves the result to a record file in code page 932\n"
        "and plots the experiment as a walk.")
-set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 set(CPACK_STRIP_FILES ON)
+if(WIN32)
+  esp_windows_cpack()
+  include(CPack)
+  return()
+endif()
+set(CPACK_GENERATOR DEB)
+set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 set(CPACK_INSTALL_DEFAULT_DIRECTORY_PERMISSIONS
     OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ GROUP_EXECUTE WORLD_READ WORLD_EXECUTE)
 find_program(ESP_DPKG dpkg)

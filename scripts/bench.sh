@@ -10,6 +10,7 @@
 # Each benchmark prints lines "figure: <name> = <value> <unit> (target: <t>)";
 # other lines are shown as they come. A missed target is a figure; only a
 # benchmark that fails or crashes makes the script fail.
+# Then the Windows program under wine (see below).
 # Usage: scripts/bench.sh [build-dir]
 set -uo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
@@ -63,6 +64,41 @@ for exe in "${benches[@]}"; do
     status=1
   fi
 done
+
+# The Windows program under wine: a Release build for Windows in
+# <build-dir>-windows with its setup program (bench/windows/wine_bench.py),
+# and the time the Windows part adds to CI (bench/windows/ci_time.sh).
+# ESP_BENCH_WINDOWS=0 leaves both out.
+if [ "${ESP_BENCH_WINDOWS:-1}" != 0 ]; then
+  windows_build="$build-windows"
+  echo "== windows/wine_bench.py (wine)"
+  if ESP_JOBS=$(nproc) "$root/scripts/windows/build.sh" "$windows_build" -DCMAKE_BUILD_TYPE=Release \
+       -DESP_BUILD_BENCH=ON >"$work/windows-build.log" 2>&1 &&
+     cpack --config "$windows_build/CPackConfig.cmake" -B "$windows_build/package" \
+       >>"$work/windows-build.log" 2>&1; then
+    installer=$(ls "$windows_build"/package/*.exe | head -n 1)
+    timeout 900 python3 "$root/bench/windows/wine_bench.py" --installer "$installer" \
+      --reference "$windows_build/bin/bench_minimal_window.exe" \
+      --linux-program "$build/src/app/esp-experiment" 2>"$work/stderr" | tee -a "$work/output"
+    if [ "${PIPESTATUS[0]}" -ne 0 ]; then
+      echo "!! windows/wine_bench.py failed; its last error output:"
+      tail -n 20 "$work/stderr"
+      failed+=(windows/wine_bench.py)
+      status=1
+    fi
+  else
+    echo "!! the Windows build failed; its last output:"
+    tail -n 20 "$work/windows-build.log"
+    failed+=(windows-build)
+    status=1
+  fi
+  echo "== windows/ci_time.sh"
+  "$root/bench/windows/ci_time.sh" | tee -a "$work/output"
+  if [ "${PIPESTATUS[0]}" -ne 0 ]; then
+    failed+=(windows/ci_time.sh)
+    status=1
+  fi
+fi
 
 echo
 echo "== figures"

@@ -9,28 +9,44 @@
 //    and -v/--version prints "name version" with the CMake project version,
 //    both to standard output with exit code 0;
 //  - a usage error (an unknown option, an unexpected argument) prints the
-//    reason and a pointer to --help to standard error and exits with 2.
+//    reason and a pointer to --help to standard error and exits with 2;
+//  - the texts are written as StandardStreams writes them: UTF-8 to a file
+//    or a pipe, characters to a Windows console; an output that fails gives
+//    exit code 1.
 #include "CommandLine.h"
 
 #include "QtJapanese.h"
 #include "StandardOptions.h"
+#include "StandardStreams.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
 #include <QStringList>
-
-#include <cstdio>
 
 namespace CommandLine {
 
 namespace {
 
 constexpr int usageError = 2;
+constexpr int outputFailed = 1;
 
-void print(std::FILE* stream, const QString& text)
+int printOutput(const QString& text)
 {
-    std::fputs(text.toLocal8Bit().constData(), stream);
-    std::fflush(stream);
+    QString failure = StandardStreams::writeOutput(text.toUtf8());
+    if (failure.isEmpty()) {
+        failure = StandardStreams::closeOutput();
+    }
+    if (failure.isEmpty()) {
+        return 0;
+    }
+    StandardStreams::writeError((failure + QLatin1Char('\n')).toUtf8());
+    return outputFailed;
+}
+
+int printError(const QString& text, int exitCode)
+{
+    StandardStreams::writeError(text.toUtf8());
+    return exitCode;
 }
 
 } // namespace
@@ -59,23 +75,21 @@ std::optional<int> handle(int& argc, char* argv[])
     const QString seeHelp =
         QStringLiteral("「") + name + QStringLiteral(" --help」で使い方を表示します。\n");
     if (!parser.parse(QCoreApplication::arguments())) {
-        print(stderr,
-              name + QStringLiteral(": ") + parser.errorText() + QLatin1Char('\n') + seeHelp);
-        return usageError;
+        return printError(name + QStringLiteral(": ") + parser.errorText() + QLatin1Char('\n') +
+                              seeHelp,
+                          usageError);
     }
     if (!parser.positionalArguments().isEmpty()) {
-        print(stderr, name + QStringLiteral(": 引数は受け付けません: ") +
-                          parser.positionalArguments().join(QLatin1Char(' ')) + QLatin1Char('\n') +
-                          seeHelp);
-        return usageError;
+        return printError(name + QStringLiteral(": 引数は受け付けません: ") +
+                              parser.positionalArguments().join(QLatin1Char(' ')) +
+                              QLatin1Char('\n') + seeHelp,
+                          usageError);
     }
     if (parser.isSet(options.help)) {
-        print(stdout, parser.helpText());
-        return 0;
+        return printOutput(parser.helpText());
     }
     if (parser.isSet(options.version)) {
-        print(stdout, StandardOptions::versionLine());
-        return 0;
+        return printOutput(StandardOptions::versionLine());
     }
     return std::nullopt;
 }

@@ -5,11 +5,13 @@
 #include "CommandLine.h"
 #include "DefaultServices.h"
 #include "QtJapanese.h"
+#include "StandardStreams.h"
 
 #include <QApplication>
 
 int main(int argc, char* argv[])
 {
+    StandardStreams::prepare();
     if (const std::optional<int> exitCode = CommandLine::handle(argc, argv)) {
         return *exitCode;
     }

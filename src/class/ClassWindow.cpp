@@ -304,6 +304,14 @@ void ClassWindow::fitColumns()
     m_columnsFitted = true;
     m_filesView->resizeColumnsToContents();
     const int widest = fontMetrics().averageCharWidth() * widestTextColumn;
+    // The pooled row's sums are longer than any file's figures, and bold;
+    // where the header is narrower than they are (as in the Windows style),
+    // the files' widths alone cut them short. QTableView hides this hint.
+    const QAbstractItemView& pooled = *m_pooledView;
+    for (int column = 0; column < ClassColumns::Count; ++column) {
+        m_filesView->setColumnWidth(
+            column, std::max(m_filesView->columnWidth(column), pooled.sizeHintForColumn(column)));
+    }
     for (const int column :
          {ClassColumns::File, ClassColumns::Name, ClassColumns::Comment, ClassColumns::Note}) {
         m_filesView->setColumnWidth(column, std::min(m_filesView->columnWidth(column), widest));

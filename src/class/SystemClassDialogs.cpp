@@ -10,49 +10,44 @@
 #include <QPrintDialog>
 #include <QPrinter>
 
-SystemClassDialogs::SystemClassDialogs()
-{
-    QtDialogSettings::keepAway();
-}
-
 QStringList SystemClassDialogs::chooseFilesToOpen(QWidget* parent)
 {
     // Qt's own dialog, as the experiment's viewer uses: its texts come in
     // Japanese with Qt's translation on every system.
-    QFileDialog dialog(parent, QStringLiteral("記録ファイルを開く"));
+    QtDialogSettings::FileDialog dialog(parent, QStringLiteral("記録ファイルを開く"));
     // Before anything is listed, which happens once the dialog is shown.
-    dialog.setIconProvider(&m_icons);
-    dialog.setAcceptMode(QFileDialog::AcceptOpen);
-    dialog.setFileMode(QFileDialog::ExistingFiles);
+    dialog->setIconProvider(&m_icons);
+    dialog->setAcceptMode(QFileDialog::AcceptOpen);
+    dialog->setFileMode(QFileDialog::ExistingFiles);
     // Read-only: the window opens files, it has no business renaming or
     // deleting them, nor making folders.
-    dialog.setOptions(QFileDialog::DontUseNativeDialog | QFileDialog::ReadOnly);
-    dialog.setNameFilters(
+    dialog->setOptions(QFileDialog::DontUseNativeDialog | QFileDialog::ReadOnly);
+    dialog->setNameFilters(
         {QStringLiteral("テキストファイル (*.txt)"), QStringLiteral("すべてのファイル (*)")});
-    dialog.selectNameFilter(QStringLiteral("すべてのファイル (*)"));
+    dialog->selectNameFilter(QStringLiteral("すべてのファイル (*)"));
     // Named pipes and sockets too: picking one gets a row that says why it
     // is no record file, where a hidden one would only be missing.
-    dialog.setFilter(dialog.filter() | QDir::System);
-    if (dialog.exec() != QDialog::Accepted) {
+    dialog->setFilter(dialog->filter() | QDir::System);
+    if (dialog->exec() != QDialog::Accepted) {
         return {};
     }
-    return dialog.selectedFiles();
+    return dialog->selectedFiles();
 }
 
 QString SystemClassDialogs::chooseCsvFile(QWidget* parent)
 {
-    QFileDialog dialog(parent, QStringLiteral("CSV に保存"));
-    dialog.setIconProvider(&m_icons);
-    dialog.setAcceptMode(QFileDialog::AcceptSave);
-    dialog.setFileMode(QFileDialog::AnyFile);
-    dialog.setOptions(QFileDialog::DontUseNativeDialog);
-    dialog.setNameFilter(QStringLiteral("CSV ファイル (*.csv)"));
-    dialog.setDefaultSuffix(QStringLiteral("csv"));
-    dialog.selectFile(QStringLiteral("集計.csv"));
-    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) {
+    QtDialogSettings::FileDialog dialog(parent, QStringLiteral("CSV に保存"));
+    dialog->setIconProvider(&m_icons);
+    dialog->setAcceptMode(QFileDialog::AcceptSave);
+    dialog->setFileMode(QFileDialog::AnyFile);
+    dialog->setOptions(QFileDialog::DontUseNativeDialog);
+    dialog->setNameFilter(QStringLiteral("CSV ファイル (*.csv)"));
+    dialog->setDefaultSuffix(QStringLiteral("csv"));
+    dialog->selectFile(QStringLiteral("集計.csv"));
+    if (dialog->exec() != QDialog::Accepted || dialog->selectedFiles().isEmpty()) {
         return QString();
     }
-    return dialog.selectedFiles().constFirst();
+    return dialog->selectedFiles().constFirst();
 }
 
 bool SystemClassDialogs::choosePrinter(QWidget* parent, QPrinter& printer)

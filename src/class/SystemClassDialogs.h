@@ -12,7 +12,6 @@
 class SystemClassDialogs : public ClassDialogs
 {
 public:
-    SystemClassDialogs();
     QStringList chooseFilesToOpen(QWidget* parent) override;
     QString chooseCsvFile(QWidget* parent) override;
     bool choosePrinter(QWidget* parent, QPrinter& printer) override;

@@ -4,12 +4,14 @@
 #include "ClassCommandLine.h"
 #include "ClassWindow.h"
 #include "QtJapanese.h"
+#include "StandardStreams.h"
 #include "SystemClassDialogs.h"
 
 #include <QApplication>
 
 int main(int argc, char* argv[])
 {
+    StandardStreams::prepare();
     QStringList files;
     if (const std::optional<int> exitCode = ClassCommandLine::handle(argc, argv, files)) {
         return *exitCode;

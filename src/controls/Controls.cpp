@@ -6,7 +6,10 @@
 #include "UiFont.h"
 
 #include <QLabel>
+#include <QPalette>
 #include <QPushButton>
+#include <QStyle>
+#include <QStyleFactory>
 
 namespace Controls {
 
@@ -30,6 +33,20 @@ QPushButton* button(QWidget* parent, const QString& caption, const Twips::Rect& 
     button->setAutoDefault(false);
     Twips::place(button, rect);
     return button;
+}
+
+void colourButton(QPushButton* button, const QColor& colour)
+{
+    QPalette palette = button->palette();
+    palette.setColor(QPalette::Button, colour);
+    button->setPalette(palette);
+    if (button->style()->name() == QLatin1String("windowsvista")) {
+        // A widget does not own its style; the window does, which outlives
+        // its buttons.
+        QStyle* classic = QStyleFactory::create(QStringLiteral("Windows"));
+        classic->setParent(button->window());
+        button->setStyle(classic);
+    }
 }
 
 TextBox* textBox(QWidget* parent, const TextBox::Style& style, const Twips::Rect& rect,

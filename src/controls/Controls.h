@@ -10,6 +10,7 @@
 
 #include <optional>
 
+class QColor;
 class QLabel;
 class QPushButton;
 class QWidget;
@@ -23,6 +24,12 @@ QLabel* label(QWidget* parent, const QString& caption, const Twips::Rect& rect, 
 
 QPushButton* button(QWidget* parent, const QString& caption, const Twips::Rect& rect,
                     qreal pointSize);
+
+// A button drawn in a colour of its own. Windows' native style draws every
+// button in the theme's colours, whatever the palette says; there the
+// button is drawn as a coloured button always was on Windows, in the
+// classic style, a raised bevel that takes its colour from the palette.
+void colourButton(QPushButton* button, const QColor& colour);
 
 // Without a point size the box keeps the default font. The name is what a
 // screen reader calls the box: the caption of the label beside it, or a

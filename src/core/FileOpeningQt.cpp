@@ -13,32 +13,54 @@
 #endif
 
 // For systems without POSIX descriptors: Qt's own open. Windows' file
-// system has no named pipes to wait on, nor hard links that saving must keep
-// apart from the usual case, and making a link there takes a privilege a
-// pupil's account does not have; the name is resolved once all the same,
-// and every later step goes to the path it led to.
+// system has no named pipes to wait on, and making a symbolic link there
+// takes a privilege a pupil's account does not have; the name is resolved
+// once all the same, and every later step goes to the path it led to. Hard
+// links any user may make: a file with more than one name is written in
+// place, so that every name keeps showing the record.
 namespace FileOpening {
 
 namespace {
 
 constexpr qsizetype temporarySuffixLength = 7;
+// Windows' limits, in UTF-16 code units: a name within a folder, and a whole
+// path, which Qt reaches past MAX_PATH through the \\?\ form.
 constexpr qsizetype longestName = 255;
+constexpr qsizetype longestPath = 32767 - 4;
 
-Identity identityOf(QFileDevice& file)
+// A name longer than the file system takes is refused here: Windows would
+// refuse it too, but wine, on a Linux file system, makes a file of another
+// name.
+bool tooLong(const QString& absolutePath)
 {
-    Identity identity;
+    if (absolutePath.size() > longestPath) {
+        return true;
+    }
+    for (const QStringView part : QStringView(absolutePath).split(QLatin1Char('/'))) {
+        if (part.size() > longestName) {
+            return true;
+        }
+    }
+    return false;
+}
+
+// The file's identity and whether other names link to it.
+void describe(QFileDevice& file, Opened& opened)
+{
 #ifdef Q_OS_WIN
     BY_HANDLE_FILE_INFORMATION information = {};
     const auto handle = reinterpret_cast<HANDLE>(_get_osfhandle(file.handle()));
     if (handle != INVALID_HANDLE_VALUE && ::GetFileInformationByHandle(handle, &information)) {
-        identity.known = true;
-        identity.volume = information.dwVolumeSerialNumber;
-        identity.file = (quint64(information.nFileIndexHigh) << 32) | information.nFileIndexLow;
+        opened.identity.known = true;
+        opened.identity.volume = information.dwVolumeSerialNumber;
+        opened.identity.file =
+            (quint64(information.nFileIndexHigh) << 32) | information.nFileIndexLow;
+        opened.sharedOrForeign = information.nNumberOfLinks > 1;
     }
 #else
     Q_UNUSED(file);
+    Q_UNUSED(opened);
 #endif
-    return identity;
 }
 
 } // namespace
@@ -56,6 +78,9 @@ Location::Location(const QString& path)
         info.setFile(info.symLinkTarget());
     }
     m_path = info.absoluteFilePath();
+    if (tooLong(m_path)) {
+        m_failure = Failure::NameTooLong;
+    }
 }
 
 Location::~Location() = default;
@@ -82,12 +107,14 @@ Opened Location::open(QFile& file, Mode mode)
     case Mode::Read:
         qtMode |= QIODevice::ReadOnly;
         break;
+    // Qt empties a file opened write-only; read-write leaves it whole, for
+    // the question asked before writing and for a replacement that keeps
+    // the old content until the new one is complete.
     case Mode::WriteExisting:
-        qtMode |= QIODevice::WriteOnly | QIODevice::ExistingOnly;
+        qtMode |= QIODevice::ReadWrite | QIODevice::ExistingOnly;
         break;
     case Mode::Write:
-        // Qt empties the file here; the writer sets the size afterwards anyway.
-        qtMode |= QIODevice::WriteOnly;
+        qtMode |= QIODevice::ReadWrite;
         break;
     case Mode::AppendExisting:
         qtMode |= QIODevice::WriteOnly | QIODevice::Append | QIODevice::ExistingOnly;
@@ -104,7 +131,7 @@ Opened Location::open(QFile& file, Mode mode)
     }
     opened.ok = true;
     opened.type = file.isSequential() ? Type::Device : Type::Regular;
-    opened.identity = identityOf(file);
+    describe(file, opened);
     return opened;
 }
 
@@ -115,7 +142,7 @@ bool Location::takesTemporary() const
     }
     const QFileInfo info(m_path);
     return QFileInfo(info.absolutePath()).isWritable() &&
-           QFile::encodeName(info.fileName()).size() + temporarySuffixLength <= longestName;
+           info.fileName().size() + temporarySuffixLength <= longestName;
 }
 
 Replacement Location::replaceThroughTemporary(const std::function<bool(QFileDevice&)>& write)
@@ -146,7 +173,9 @@ Replacement Location::replaceThroughTemporary(const std::function<bool(QFileDevi
     }
     QFile written(m_path);
     if (written.open(QIODevice::ReadOnly)) {
-        result.identity = identityOf(written);
+        Opened described;
+        describe(written, described);
+        result.identity = described.identity;
     }
     result.ok = true;
     return result;

@@ -33,6 +33,10 @@ QString writeOutput(const QByteArray& bytes)
 {
     const auto size = static_cast<std::size_t>(bytes.size());
     errno = 0;
+    bool ok = false;
+    if (writeToConsole(stdout, bytes, ok)) {
+        return ok ? QString() : failure(EIO);
+    }
     if (std::fwrite(bytes.constData(), 1, size, stdout) != size || std::fflush(stdout) != 0) {
         return failure(errno);
     }
@@ -50,6 +54,10 @@ QString closeOutput()
 
 void writeError(const QByteArray& bytes)
 {
+    bool ok = false;
+    if (writeToConsole(stderr, bytes, ok)) {
+        return;
+    }
     std::fwrite(bytes.constData(), 1, static_cast<std::size_t>(bytes.size()), stderr);
     std::fflush(stderr);
 }

@@ -24,6 +24,12 @@ void prepare()
     }
 }
 
+// A terminal takes UTF-8 as it is.
+bool writeToConsole(std::FILE*, const QByteArray&, bool&)
+{
+    return false;
+}
+
 std::optional<int> outputColumns()
 {
     winsize size{};

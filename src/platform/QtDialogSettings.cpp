@@ -3,27 +3,21 @@
 
 #include "QtDialogSettings.h"
 
-#include <QCoreApplication>
-#include <QSettings>
+#include <QFileDialog>
 
 namespace QtDialogSettings {
 
-void keepAway()
+FileDialog::FileDialog(QWidget* parent, const QString& caption)
 {
-    // /dev/null serves here; on Windows, where the settings would go to the
-    // registry, they are made files first and put below the program's own
-    // executable.
-#ifdef Q_OS_WIN
-    QSettings::setDefaultFormat(QSettings::IniFormat);
-    const QString belowAFile = QCoreApplication::applicationFilePath();
-    const QSettings::Format format = QSettings::IniFormat;
-#else
-    const QString belowAFile = QStringLiteral("/dev/null");
-    const QSettings::Format format = QSettings::NativeFormat;
-#endif
-    for (const auto scope : {QSettings::UserScope, QSettings::SystemScope}) {
-        QSettings::setPath(format, scope, belowAFile);
-    }
+    const KeptAway away;
+    m_dialog = std::make_unique<QFileDialog>(parent, caption);
+    m_dialog->setOption(QFileDialog::DontUseNativeDialog);
+}
+
+FileDialog::~FileDialog()
+{
+    const KeptAway away;
+    m_dialog.reset();
 }
 
 } // namespace QtDialogSettings

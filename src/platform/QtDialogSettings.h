@@ -3,15 +3,50 @@
 
 #pragma once
 
+#include <QString>
+
+#include <memory>
+
+class QFileDialog;
+class QWidget;
+
 // Qt's own file dialogs read their last folder, history and view from the
-// user's "QtProject" settings when they are built and write them back when
-// they are destroyed, and offer no option to do neither; the programs keep
-// nothing between runs.
+// user's "QtProject" settings when they are built (and again when they are
+// made Qt's own instead of the platform's) and write them back when they are
+// destroyed, and offer no option to do neither; the programs keep nothing
+// between runs. Qt gives no way either to point those settings elsewhere on
+// every system, so the store itself is made one that holds nothing and takes
+// nothing while it matters.
 namespace QtDialogSettings {
 
-// Points those settings below a file, which is never a folder: every read
-// finds nothing, and every write fails before it creates a folder or a lock
-// file. Call before the first dialog is built.
-void keepAway();
+// While one lives, the settings are neither read nor written.
+class KeptAway
+{
+public:
+    KeptAway();
+    ~KeptAway();
+    KeptAway(const KeptAway&) = delete;
+    KeptAway& operator=(const KeptAway&) = delete;
+
+private:
+    void* m_store = nullptr;
+};
+
+// Qt's own file dialog, not the platform's, built and destroyed with the
+// settings kept away; everything else is done to it through ->.
+class FileDialog
+{
+public:
+    explicit FileDialog(QWidget* parent, const QString& caption = QString());
+    ~FileDialog();
+    FileDialog(const FileDialog&) = delete;
+    FileDialog& operator=(const FileDialog&) = delete;
+
+    QFileDialog* operator->() const { return m_dialog.get(); }
+    QFileDialog& operator*() const { return *m_dialog; }
+
+private:
+    std::unique_ptr<QFileDialog> m_dialog;
+};
 
 } // namespace QtDialogSettings

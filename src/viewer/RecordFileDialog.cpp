@@ -7,33 +7,28 @@
 
 #include <QFileDialog>
 
-RecordFileDialog::RecordFileDialog()
-{
-    QtDialogSettings::keepAway();
-}
-
 QString RecordFileDialog::chooseFileToOpen(QWidget* parent)
 {
+    QtDialogSettings::FileDialog dialog(parent);
+    // Before anything is listed, which happens once the dialog is shown.
+    dialog->setIconProvider(&m_icons);
+    dialog->setAcceptMode(QFileDialog::AcceptOpen);
+    dialog->setFileMode(QFileDialog::ExistingFile);
+    // Read-only: the viewer opens files, it has no business renaming or
+    // deleting them, nor making folders.
+    dialog->setOptions(QFileDialog::DontUseNativeDialog | QFileDialog::HideNameFilterDetails |
+                       QFileDialog::ReadOnly);
     // The filter is described as "スベテノファイル(*.*)", the pattern that
     // means every file on Windows. Applied here it would hide files without
     // a dot, so the dialog applies "*" and shows only the description. Qt's
     // own dialog shows the description as given; the platform dialogs
     // rewrite it.
-    QFileDialog dialog(parent);
-    // Before anything is listed, which happens once the dialog is shown.
-    dialog.setIconProvider(&m_icons);
-    dialog.setAcceptMode(QFileDialog::AcceptOpen);
-    dialog.setFileMode(QFileDialog::ExistingFile);
-    // Read-only: the viewer opens files, it has no business renaming or
-    // deleting them, nor making folders.
-    dialog.setOptions(QFileDialog::DontUseNativeDialog | QFileDialog::HideNameFilterDetails |
-                      QFileDialog::ReadOnly);
-    dialog.setNameFilter(QStringLiteral("スベテノファイル(*.*) (*)"));
+    dialog->setNameFilter(QStringLiteral("スベテノファイル(*.*) (*)"));
     // Every file, named pipes and sockets included: picking one is told why
     // it cannot be a record file, where a hidden one would only be missing.
-    dialog.setFilter(dialog.filter() | QDir::System);
-    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) {
+    dialog->setFilter(dialog->filter() | QDir::System);
+    if (dialog->exec() != QDialog::Accepted || dialog->selectedFiles().isEmpty()) {
         return QString();
     }
-    return dialog.selectedFiles().constFirst();
+    return dialog->selectedFiles().constFirst();
 }

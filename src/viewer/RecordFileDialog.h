@@ -12,7 +12,6 @@
 class RecordFileDialog : public FileChooser
 {
 public:
-    RecordFileDialog();
     QString chooseFileToOpen(QWidget* parent) override;
 
 private:

@@ -12,7 +12,7 @@
 #include "TextBox.h"
 #include "WalkPicture.h"
 
-#include <QPalette>
+#include <QColor>
 #include <QPointer>
 #include <QPrinter>
 #include <QPushButton>
@@ -48,9 +48,7 @@ void ViewerWindow::buildControls()
     m_walkPicture->setAccessibleName(QStringLiteral("当たり外れの推移"));
     Twips::place(m_walkPicture, WalkPicture::place);
     m_otherFileButton = button(this, QStringLiteral("別のファイル"), {240, 4320, 1695, 615}, 14.25);
-    QPalette grey = m_otherFileButton->palette();
-    grey.setColor(QPalette::Button, QColor(192, 192, 192));
-    m_otherFileButton->setPalette(grey);
+    Controls::colourButton(m_otherFileButton, QColor(192, 192, 192));
     m_printButton = button(this, QStringLiteral("印刷"), {360, 5160, 1455, 615}, 20.25);
 
     Twips::placeWindow(this, {225, 1950, 8190, 5925});

@@ -42,13 +42,15 @@ void EventLoopPauseTest::nestedPausesEachLastTheirLength()
     EventLoopPause pause;
     QElapsedTimer inner;
     qint64 innerElapsed = -1;
+    // Started before the inner pause's timer, so that the inner pause cannot
+    // begin less than 20 ms into the outer one, however late this thread runs.
+    QElapsedTimer outer;
+    outer.start();
     QTimer::singleShot(20, this, [&] {
         inner.start();
         pause.wait(150ms);
         innerElapsed = inner.elapsed();
     });
-    QElapsedTimer outer;
-    outer.start();
     pause.wait(100ms);
     QVERIFY(innerElapsed >= 150);
     QVERIFY(outer.elapsed() >= 170);

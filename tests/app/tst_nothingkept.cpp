@@ -18,9 +18,11 @@
 #include <QFileInfo>
 #include <QPushButton>
 #include <QScopeGuard>
+#include <QSettings>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
+#include <QUrl>
 
 #include <functional>
 
@@ -28,7 +30,9 @@
 // QtProject settings, and a run's unsaved trials stay in the user's state
 // folder until they are saved or dropped; the program keeps nothing between
 // runs that end normally. HOME and XDG_CONFIG_HOME point at folders of the
-// test's own, set before anything reads them.
+// test's own, set before anything reads them. On Windows the settings are in
+// the registry, and the state folder in %LOCALAPPDATA%, of a wine prefix of
+// the test's own (tests/app/CMakeLists.txt).
 class NothingKeptTest : public QObject
 {
     Q_OBJECT
@@ -37,6 +41,7 @@ public:
     NothingKeptTest(const QString& home, const QString& config) : m_home(home), m_config(config) {}
 
 private Q_SLOTS:
+    void initTestCase();
     void dialogWritesNothing();
     void dialogReadsNothing();
     void normalRunLeavesNoStateFolder_data();
@@ -62,6 +67,16 @@ QStringList everythingIn(const QString& folder)
 
 } // namespace
 
+void NothingKeptTest::initTestCase()
+{
+#ifdef Q_OS_WIN
+    // The test's own wine prefix: what an earlier run left there must not
+    // count against this one.
+    QSettings software(QStringLiteral("HKEY_CURRENT_USER\\Software"), QSettings::NativeFormat);
+    software.remove(QStringLiteral("QtProject"));
+#endif
+}
+
 void NothingKeptTest::dialogWritesNothing()
 {
     QTemporaryDir files;
@@ -83,21 +98,43 @@ void NothingKeptTest::dialogWritesNothing()
 
     QCOMPARE(everythingIn(m_home), QStringList());
     QCOMPARE(everythingIn(m_config), QStringList());
+#ifdef Q_OS_WIN
+    for (const char* root : {"HKEY_CURRENT_USER\\Software", "HKEY_LOCAL_MACHINE\\Software"}) {
+        const QSettings software(QString::fromLatin1(root), QSettings::NativeFormat);
+        QVERIFY2(!software.childGroups().contains(QStringLiteral("QtProject")), root);
+    }
+#endif
 }
 
 void NothingKeptTest::dialogReadsNothing()
 {
     QTemporaryDir elsewhere;
     QVERIFY(elsewhere.isValid());
+    const QString elsewhereUrl = QUrl::fromLocalFile(elsewhere.path()).toString();
+#ifdef Q_OS_WIN
+    QSettings settings(QSettings::UserScope, QStringLiteral("QtProject"));
+    settings.beginGroup(QStringLiteral("FileDialog"));
+    settings.setValue(QStringLiteral("history"), QStringList{elsewhereUrl});
+    settings.setValue(QStringLiteral("lastVisited"), elsewhereUrl);
+    settings.setValue(QStringLiteral("viewMode"), QStringLiteral("List"));
+    settings.endGroup();
+    settings.sync();
+    const QStringList plantedKeys = settings.allKeys();
+    QCOMPARE(plantedKeys.size(), 3);
+    const auto takeAway = qScopeGuard([] {
+        QSettings software(QStringLiteral("HKEY_CURRENT_USER\\Software"), QSettings::NativeFormat);
+        software.remove(QStringLiteral("QtProject"));
+    });
+#else
     const QString settingsPath = m_config + QStringLiteral("/QtProject.conf");
     QFile settings(settingsPath);
     QVERIFY(settings.open(QIODevice::WriteOnly));
-    const QByteArray planted = "[FileDialog]\nhistory=file://" +
-                               QFile::encodeName(elsewhere.path()) + "\nlastVisited=file://" +
-                               QFile::encodeName(elsewhere.path()) + "\nviewMode=List\n";
+    const QByteArray planted = "[FileDialog]\nhistory=" + elsewhereUrl.toUtf8() +
+                               "\nlastVisited=" + elsewhereUrl.toUtf8() + "\nviewMode=List\n";
     settings.write(planted);
     settings.close();
     const QDateTime written = QFileInfo(settingsPath).lastModified();
+#endif
 
     RecordFileDialog chooser;
     QString folder;
@@ -114,10 +151,16 @@ void NothingKeptTest::dialogReadsNothing()
     QVERIFY(!history.contains(elsewhere.path()));
     QCOMPARE(mode, QFileDialog::Detail);
 
+#ifdef Q_OS_WIN
+    settings.sync();
+    QCOMPARE(settings.allKeys(), plantedKeys);
+    QCOMPARE(settings.value(QStringLiteral("FileDialog/lastVisited")).toString(), elsewhereUrl);
+#else
     QVERIFY(settings.open(QIODevice::ReadOnly));
     QCOMPARE(settings.readAll(), planted);
     QCOMPARE(QFileInfo(settingsPath).lastModified(), written);
     QVERIFY(QFile::remove(settingsPath));
+#endif
 }
 
 void NothingKeptTest::normalRunLeavesNoStateFolder_data()

@@ -6,6 +6,7 @@
 #include "ClassReader.h"
 #include "ClassTableModel.h"
 
+#include <QDir>
 #include <QFile>
 #include <QProcess>
 #include <QSignalSpy>
@@ -85,7 +86,8 @@ void ClassCsvTest::failedSaveSaysWhy()
     const QString error = ClassCsv::save(path, {}, pool({}));
     const QStringList lines = error.split(u'\n');
     QCOMPARE(lines.size(), 2);
-    QCOMPARE(lines[0], QStringLiteral("CSV ファイル「%1」に書き込めませんでした。").arg(path));
+    QCOMPARE(lines[0], QStringLiteral("CSV ファイル「%1」に書き込めませんでした。")
+                           .arg(QDir::toNativeSeparators(path)));
     QVERIFY2(lines[1].contains(QStringLiteral("no-such-folder")), qPrintable(lines[1]));
     QVERIFY(!QFile::exists(path));
 }

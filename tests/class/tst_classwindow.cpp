@@ -13,6 +13,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QDropEvent>
+#include <QFileInfo>
 #include <QHeaderView>
 #include <QLabel>
 #include <QMimeData>
@@ -22,6 +23,7 @@
 #include <QRegularExpression>
 #include <QSemaphore>
 #include <QStandardPaths>
+#include <QStyle>
 #include <QTableView>
 #include <QTemporaryDir>
 #include <QTest>
@@ -43,6 +45,7 @@ private Q_SLOTS:
     void drop();
     void filesFromTheDialog();
     void tableSortsByValueAndThePooledRowStaysApart();
+    void pooledSumsFitTheirColumns();
     void pictureAndSentenceFollowTheTable();
     void csvIsEspRecordsCsv();
     void failedCsvIsTold();
@@ -90,6 +93,24 @@ void dropOn(QWidget& target, const QStringList& paths)
     QApplication::sendEvent(&target, &drop);
     QVERIFY(drop.isAccepted());
 }
+
+// The current folder for as long as it lives.
+class CurrentFolder
+{
+public:
+    explicit CurrentFolder(const QString& folder)
+        : m_before(QDir::currentPath()), m_entered(QDir::setCurrent(folder))
+    {
+    }
+    ~CurrentFolder() { QDir::setCurrent(m_before); }
+    CurrentFolder(const CurrentFolder&) = delete;
+    CurrentFolder& operator=(const CurrentFolder&) = delete;
+    bool entered() const { return m_entered; }
+
+private:
+    QString m_before;
+    bool m_entered;
+};
 
 bool finished(const ClassWindow& window, int rows)
 {
@@ -238,6 +259,42 @@ void ClassWindowTest::tableSortsByValueAndThePooledRowStaysApart()
     // The pooled row keeps under the files' columns.
     view.setColumnWidth(ClassColumns::File, 321);
     QCOMPARE(window.pooledView()->columnWidth(ClassColumns::File), 321);
+}
+
+// The pooled row's texts are longer than the files' (short names, as a
+// teacher gives them from the class's folder) and bold: the columns fitted
+// to the files' rows and the header must still show them whole.
+void ClassWindowTest::pooledSumsFitTheirColumns()
+{
+    const QStringList paths = writeClass(12, 999);
+    const CurrentFolder classFolder(m_dir->path());
+    QVERIFY(classFolder.entered());
+    QStringList names;
+    for (const QString& path : paths) {
+        names.append(QFileInfo(path).fileName());
+    }
+    ClassWindow window(m_dialogs);
+    window.show();
+    window.openPaths(names);
+    QTRY_VERIFY(finished(window, 12));
+    const QTableView& pooled = *window.pooledView();
+    QCOMPARE(cell(pooled, 0, ClassColumns::Trials), QStringLiteral("11988"));
+    const QFontMetrics metrics(pooled.font());
+    // Where the view's item delegate starts eliding a text.
+    const int margin =
+        pooled.style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, &pooled) + 1;
+    for (int column = 0; column < pooled.model()->columnCount(); ++column) {
+        // The long texts' columns stop growing: they may cut a text short.
+        if (column != ClassColumns::File && !ClassColumns::isNumeric(column)) {
+            continue;
+        }
+        const QString text = cell(pooled, 0, column);
+        QVERIFY2(metrics.horizontalAdvance(text) + 2 * margin <= pooled.columnWidth(column),
+                 qPrintable(QStringLiteral("column %1: %2 in %3 px")
+                                .arg(column)
+                                .arg(text)
+                                .arg(pooled.columnWidth(column))));
+    }
 }
 
 void ClassWindowTest::pictureAndSentenceFollowTheTable()

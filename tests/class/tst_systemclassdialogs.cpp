@@ -151,18 +151,25 @@ void SystemClassDialogsTest::savesUnderACsvName()
 }
 
 // Qt's dialogs keep their last folder and history in the "QtProject"
-// settings; with the dialogs of the class window, those settings lie
-// below a file, so that nothing can be read or written there.
+// settings; once the class window's dialogs have been up, those settings
+// lie below a file, so that nothing can be read or written there, and on
+// Windows, where they would be in the registry, nothing is there.
 void SystemClassDialogsTest::keepsNoSettings()
 {
-    const SystemClassDialogs dialogs;
-    const QSettings settings(QSettings::UserScope, QStringLiteral("QtProject"));
+    SystemClassDialogs dialogs;
+    DialogDriving::whenTheFileDialogIsUp([](QFileDialog& dialog) { dialog.reject(); });
+    QCOMPARE(dialogs.chooseFilesToOpen(nullptr), QStringList());
+    DialogDriving::whenTheFileDialogIsUp([](QFileDialog& dialog) { dialog.reject(); });
+    QCOMPARE(dialogs.chooseCsvFile(nullptr), QString());
 #ifdef Q_OS_WIN
-    const QString belowAFile = QCoreApplication::applicationFilePath();
+    const QSettings software(QStringLiteral("HKEY_CURRENT_USER\\Software"),
+                             QSettings::NativeFormat);
+    QVERIFY(!software.childGroups().contains(QStringLiteral("QtProject")));
 #else
-    const QString belowAFile = QStringLiteral("/dev/null");
+    const QSettings settings(QSettings::UserScope, QStringLiteral("QtProject"));
+    QVERIFY2(settings.fileName().startsWith(QStringLiteral("/dev/null/")),
+             qPrintable(settings.fileName()));
 #endif
-    QVERIFY2(settings.fileName().startsWith(belowAFile + u'/'), qPrintable(settings.fileName()));
 }
 
 QTEST_MAIN(SystemClassDialogsTest)

@@ -6,6 +6,7 @@
 #include "RecordFile.h"
 #include "TestDisks.h"
 #include "TestFiles.h"
+#include "TestSystem.h"
 
 #include <QDir>
 #include <QFile>
@@ -189,6 +190,10 @@ void RecordFileTest::legalNamesSaveEveryTime_data()
 void RecordFileTest::legalNamesSaveEveryTime()
 {
     QFETCH(QString, name);
+    if (TestSystem::underWine() && name.toUtf8().size() + 7 > 255) {
+        QSKIP("under wine the temporary file's name is too long for the Linux file system "
+              "beneath, though not for Windows'");
+    }
     const QString path = pathOf(name);
     const QByteArray experimenter("experimenter\r\n");
     for (const QByteArray& summary : {QByteArray("first summary\r\n"), QByteArray("second\r\n")}) {
@@ -219,6 +224,13 @@ void RecordFileTest::replaceKeepsLinksOwnerAndPermissions()
     QVERIFY(TestFiles::writeRaw(path, QByteArray("a longer old summary\r\nexperimenter\r\n")));
     const QFile::Permissions permissions = QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup;
     QVERIFY(QFile::setPermissions(path, permissions));
+    // The "user" bits are this process's access, not the file's mode.
+    const QFile::Permissions userBits = QFile::ReadUser | QFile::WriteUser | QFile::ExeUser;
+    const QFile::Permissions kept = QFileInfo(path).permissions() & ~userBits;
+#ifndef Q_OS_WIN
+    // Windows has only the read-only attribute, which every bit shows.
+    QCOMPARE(kept, permissions);
+#endif
     if (setup == QLatin1String("hard link")) {
         std::error_code error;
         std::filesystem::create_hard_link(QFile::encodeName(path).toStdString(),
@@ -240,9 +252,7 @@ void RecordFileTest::replaceKeepsLinksOwnerAndPermissions()
     QVERIFY2(written.ok, qPrintable(written.error));
     QCOMPARE(TestFiles::readRaw(path), QByteArray("new\r\n"));
     const QFileInfo after(path);
-    // The "user" bits are this process's access, not the file's mode.
-    const QFile::Permissions userBits = QFile::ReadUser | QFile::WriteUser | QFile::ExeUser;
-    QCOMPARE(after.permissions() & ~userBits, permissions);
+    QCOMPARE(after.permissions() & ~userBits, kept);
     QCOMPARE(after.ownerId(), owner);
     QCOMPARE(after.groupId(), group);
     if (setup == QLatin1String("hard link")) {
@@ -292,7 +302,7 @@ void RecordFileTest::writeFailuresNameFileAndReason()
     QVERIFY(QDir(m_dir->path()).mkdir(QStringLiteral("folder")));
     QVERIFY(TestFiles::writeRaw(pathOf(QStringLiteral("plain")), QByteArray("x")));
     path.replace(QLatin1String("<tmp>"), m_dir->path());
-    reason.replace(QLatin1String("<tmp>"), QDir::toNativeSeparators(m_dir->path()));
+    reason = QDir::toNativeSeparators(reason.replace(QLatin1String("<tmp>"), m_dir->path()));
 
     const QByteArray line("line\r\n");
     const RecordFile::WriteResult written =
@@ -414,7 +424,8 @@ void RecordFileTest::namesWithControlCharactersAreRefused()
         QVERIFY2(written.error.contains(QStringLiteral("制御文字")), qPrintable(written.error));
         // The name's characters show as code points: the message keeps its
         // own two lines.
-        QVERIFY2(written.error.contains(pathOf(shown)), qPrintable(written.error));
+        QVERIFY2(written.error.contains(QDir::toNativeSeparators(pathOf(shown))),
+                 qPrintable(written.error));
         QCOMPARE(written.error.count(QLatin1Char('\n')), 1);
     }
     QVERIFY(QDir(m_dir->path()).isEmpty());
@@ -629,6 +640,10 @@ void RecordFileTest::writesGoToTheFileThatWasChecked_data()
 // the record's name after the save has looked at it and before it writes.
 void RecordFileTest::writesGoToTheFileThatWasChecked()
 {
+#ifdef Q_OS_WIN
+    QSKIP("on Windows a user cannot put a link over a name: a symbolic link takes a privilege, "
+          "and QFile::link makes a shortcut file");
+#endif
     QFETCH(bool, append);
     QFETCH(QString, setup);
     QFETCH(bool, saved);
@@ -696,6 +711,10 @@ void RecordFileTest::linksLeadToTheirTarget_data()
 // is written and the link stays.
 void RecordFileTest::linksLeadToTheirTarget()
 {
+#ifdef Q_OS_WIN
+    QSKIP("MinGW's std::filesystem makes no symbolic links, and making one takes a privilege "
+          "on Windows");
+#endif
     QFETCH(QString, linkTo);
     QFETCH(bool, chain);
     QFETCH(bool, targetExists);
@@ -804,6 +823,11 @@ void RecordFileTest::identityFollowsTheFile()
 {
     QFETCH(QString, spelling);
     QFETCH(bool, same);
+#ifdef Q_OS_WIN
+    if (spelling == QLatin1String("link.txt")) {
+        QSKIP("a symbolic link takes a privilege on Windows; QFile::link makes a shortcut file");
+    }
+#endif
     QVERIFY(QDir(m_dir->path()).mkdir(QStringLiteral("sub")));
     const QString path = pathOf(QStringLiteral("record.txt"));
     const QByteArray line("summary\r\n");

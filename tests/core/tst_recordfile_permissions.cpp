@@ -3,6 +3,7 @@
 
 #include "RecordFile.h"
 #include "TestFiles.h"
+#include "TestSystem.h"
 
 #include <QDir>
 #include <QFile>
@@ -11,7 +12,9 @@
 
 // The record file where permission bits decide, each test in a fresh
 // temporary folder. Needs a user that permission bits bind: run as root, the
-// test entry starts it as nobody.
+// test entry starts it as nobody. Windows has the read-only attribute of a
+// file only: a folder's does not stop a file being made in it, and making a
+// file unreadable takes an access control list.
 class RecordFilePermissionsTest : public QObject
 {
     Q_OBJECT
@@ -43,6 +46,10 @@ const QFile::Permissions readOnlyFolder = QFile::ReadOwner | QFile::ExeOwner;
 
 void RecordFilePermissionsTest::initTestCase()
 {
+    if (TestSystem::underWine()) {
+        QSKIP("under wine the read-only attribute is a Unix permission bit, which does not bind "
+              "root");
+    }
     const TestFolder folder;
     QVERIFY(folder.isValid());
     const QString probe = folder.filePath(QStringLiteral("probe"));
@@ -102,6 +109,9 @@ void RecordFilePermissionsTest::writableFileInReadOnlyFolderIsWrittenInPlace_dat
 // no temporary file can be put beside the record file.
 void RecordFilePermissionsTest::writableFileInReadOnlyFolderIsWrittenInPlace()
 {
+#ifdef Q_OS_WIN
+    QSKIP("a folder's read-only attribute does not stop a file being made in it");
+#endif
     QFETCH(bool, throughLink);
     const QString folder = pathOf(QStringLiteral("read-only"));
     QVERIFY(QDir().mkdir(folder));
@@ -141,6 +151,9 @@ void RecordFilePermissionsTest::newFileInReadOnlyFolderIsRefused_data()
 
 void RecordFilePermissionsTest::newFileInReadOnlyFolderIsRefused()
 {
+#ifdef Q_OS_WIN
+    QSKIP("a folder's read-only attribute does not stop a file being made in it");
+#endif
     QFETCH(bool, append);
     QVERIFY(QFile::setPermissions(m_dir->path(), readOnlyFolder));
     const QString path = pathOf(QStringLiteral("new.txt"));
@@ -157,6 +170,9 @@ void RecordFilePermissionsTest::newFileInReadOnlyFolderIsRefused()
 
 void RecordFilePermissionsTest::unreadableFileIsRefused()
 {
+#ifdef Q_OS_WIN
+    QSKIP("making a file unreadable takes an access control list on Windows");
+#endif
     const QString path = pathOf(QStringLiteral("r.txt"));
     QVERIFY(TestFiles::writeRaw(path, oldContent));
     QVERIFY(QFile::setPermissions(path, QFile::WriteOwner));

@@ -247,7 +247,16 @@ void RecordSavingTest::asksOnlyAboutFilesThisRunDidNotWrite()
         }
     }
     if (setup != QLatin1String("none")) {
-        QVERIFY(link(record, pathOf(QStringLiteral("link.txt")), false));
+        const bool linked = link(record, pathOf(QStringLiteral("link.txt")), false);
+#ifdef Q_OS_WIN
+        // MinGW's std::filesystem makes no symbolic links, and making one
+        // takes a privilege on Windows that a pupil's account lacks.
+        if (!linked && name == QLatin1String("link.txt")) {
+            QSKIP("this system makes no symbolic links here");
+        }
+#else
+        QVERIFY(linked);
+#endif
         QVERIFY(link(record, pathOf(QStringLiteral("hard.txt")), true));
     }
     if (name.startsWith(QLatin1Char('/')) && !QFile::exists(name)) {

@@ -106,6 +106,8 @@ private Q_SLOTS:
     void commandLine();
     void executablePassesStatusAndStreams_data();
     void executablePassesStatusAndStreams();
+    void csvReachesAPipeAndAFileAsWritten_data();
+    void csvReachesAPipeAndAFileAsWritten();
     void outputFailuresAreReported_data();
     void outputFailuresAreReported();
 
@@ -474,6 +476,11 @@ void RecordsTableTest::fileNamedTwiceCountsOnce()
 {
     QFETCH(QString, second);
     QFETCH(bool, repeat);
+#ifdef Q_OS_WIN
+    if (second == QLatin1String("link.txt")) {
+        QSKIP("a symbolic link takes a privilege on Windows; QFile::link makes a shortcut file");
+    }
+#endif
 
     const QString text = summary(QStringLiteral("10"), QStringLiteral("8"), tenEight);
     writeRecord(QStringLiteral("a.txt"), text);
@@ -704,10 +711,10 @@ void RecordsTableTest::trialRows()
                                         "a.txt,3,×,×,1\r\n"
                                         "'=b.txt,1,○,×,0\r\n")
                              .toUtf8());
-    QCOMPARE(
-        QString::fromUtf8(output.err),
-        QStringLiteral("「missing.txt」：ファイルがありません。\n"
-                       "「./a.txt」：「a.txt」と同じファイルなので、一度だけ出しています。\n"));
+    QCOMPARE(QString::fromUtf8(output.err),
+             QStringLiteral("「missing.txt」：ファイルがありません。\n"
+                            "「%1」：「a.txt」と同じファイルなので、一度だけ出しています。\n")
+                 .arg(QDir::toNativeSeparators(QStringLiteral("./a.txt"))));
 }
 
 void RecordsTableTest::hiddenCharactersShowAsCodePoints_data()
@@ -866,6 +873,51 @@ void RecordsTableTest::executablePassesStatusAndStreams()
     QCOMPARE(errText.isEmpty(), err.isEmpty());
 }
 
+void RecordsTableTest::csvReachesAPipeAndAFileAsWritten_data()
+{
+    QTest::addColumn<bool>("toFile");
+
+    QTest::newRow("a pipe") << false;
+    QTest::newRow("a file") << true;
+}
+
+// Windows' C library turns each LF of a text-mode stream into CR LF; the CSV
+// ends its rows in CR LF already and must keep its bytes.
+void RecordsTableTest::csvReachesAPipeAndAFileAsWritten()
+{
+    QFETCH(bool, toFile);
+    writeRecord(QStringLiteral("good.txt"),
+                summary(QStringLiteral("10"), QStringLiteral("8"), tenEight));
+    writeRecord(QStringLiteral("記録.txt"),
+                summary(QStringLiteral("3"), QStringLiteral("2"), QStringLiteral("oo○xo×xx○")));
+    const QStringList arguments{QStringLiteral("--csv"), QStringLiteral("good.txt"),
+                                QStringLiteral("記録.txt")};
+    QVERIFY(QDir::setCurrent(m_dir->path()));
+    const QByteArray expected =
+        runRecordsCommand(QStringList{QStringLiteral("esp-records")} + arguments).out;
+    QVERIFY(expected.contains("\r\n"));
+    // On Windows the program's path, without a drive, is read on the current
+    // folder's drive.
+    QVERIFY(QDir::setCurrent(m_startFolder));
+
+    QProcess process;
+    process.setWorkingDirectory(m_dir->path());
+    const QString file = m_dir->filePath(QStringLiteral("class.csv"));
+    if (toFile) {
+        process.setStandardOutputFile(file);
+    }
+    process.start(QStringLiteral(ESP_RECORDS_PROGRAM), arguments);
+    QVERIFY(process.waitForFinished(60000));
+    QCOMPARE(process.exitCode(), 0);
+    QByteArray reached = process.readAllStandardOutput();
+    if (toFile) {
+        QFile written(file);
+        QVERIFY(written.open(QIODevice::ReadOnly));
+        reached = written.readAll();
+    }
+    QCOMPARE(reached, expected);
+}
+
 void RecordsTableTest::outputFailuresAreReported_data()
 {
     QTest::addColumn<QString>("redirection");
@@ -884,6 +936,9 @@ void RecordsTableTest::outputFailuresAreReported()
 {
     QFETCH(QString, redirection);
     QFETCH(QString, reason);
+#ifdef Q_OS_WIN
+    QSKIP("a closed output, /dev/full and a small disk are made by a POSIX shell and mount");
+#endif
 
     SmallDisk disk(m_dir->filePath(QStringLiteral("small disk")));
     const bool toDisk = redirection.contains(QStringLiteral("small disk"));

@@ -13,12 +13,16 @@
 #include "WalkPicture.h"
 #include "WalkPlot.h"
 
+#include <QApplication>
 #include <QFile>
 #include <QFileInfo>
 #include <QPointer>
 #include <QPrinter>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QScopeGuard>
+#include <QStyle>
+#include <QStyleFactory>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -97,6 +101,8 @@ class ViewerWindowTest : public QObject
 
 private Q_SLOTS:
     void hasTheViewerControls();
+    void otherFileButtonIsDrawnGrey_data();
+    void otherFileButtonIsDrawnGrey();
     void loadShowsTheRecordFileAndPlots_data();
     void loadShowsTheRecordFileAndPlots();
     void loadReportsAFileItCannotRead();
@@ -124,6 +130,36 @@ void ViewerWindowTest::hasTheViewerControls()
     QCOMPARE(form.printButton()->text(), QStringLiteral("印刷"));
     const QImage& picture = form.walkPicture()->image();
     QCOMPARE(picture.size(), form.walkPicture()->size() * picture.devicePixelRatio());
+}
+
+void ViewerWindowTest::otherFileButtonIsDrawnGrey_data()
+{
+    QTest::addColumn<QString>("style");
+    // Windows' native style ignores a button's palette.
+    for (const char* style : {"Fusion", "Windows", "windowsvista"}) {
+        if (QStyleFactory::keys().contains(QString::fromLatin1(style), Qt::CaseInsensitive)) {
+            QTest::newRow(style) << QString::fromLatin1(style);
+        }
+    }
+}
+
+void ViewerWindowTest::otherFileButtonIsDrawnGrey()
+{
+    QFETCH(QString, style);
+    const QString before = QApplication::style()->name();
+    QApplication::setStyle(style);
+    const auto restore = qScopeGuard([&before] { QApplication::setStyle(before); });
+
+    Fixture f;
+    ViewerWindow form(f.shared, f.fake.services);
+    QVERIFY(Fixture::show(form));
+    QPushButton* button = form.otherFileButton();
+    const QImage drawn = button->grab().toImage();
+    // Left of the caption, clear of the frame.
+    const QColor face = drawn.pixelColor(drawn.width() / 12, drawn.height() / 2);
+    const auto near192 = [](int value) { return value >= 172 && value <= 212; };
+    QVERIFY2(near192(face.red()) && near192(face.green()) && near192(face.blue()),
+             qPrintable(face.name()));
 }
 
 void ViewerWindowTest::loadShowsTheRecordFileAndPlots_data()

@@ -5,11 +5,12 @@
 
 #include "QtJapanese.h"
 #include "StandardOptions.h"
+#include "StandardStreams.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
 
-#include <cstdio>
+#include <algorithm>
 
 namespace ClassCommandLine {
 
@@ -17,12 +18,23 @@ namespace {
 
 constexpr int usageError = 2;
 
-void print(std::FILE* stream, const QString& text)
+// As esp-records writes them: UTF-8 to a file or a pipe, the characters to
+// a Windows console. False where the output could not be written, which is
+// then told on standard error.
+bool print(const Parsed& parsed)
 {
-    if (!text.isEmpty()) {
-        std::fputs(text.toLocal8Bit().constData(), stream);
-        std::fflush(stream);
+    bool written = true;
+    if (!parsed.out.isEmpty()) {
+        const QString failure = StandardStreams::writeOutput(parsed.out.toUtf8());
+        if (!failure.isEmpty()) {
+            StandardStreams::writeError((failure + u'\n').toUtf8());
+            written = false;
+        }
     }
+    if (!parsed.err.isEmpty()) {
+        StandardStreams::writeError(parsed.err.toUtf8());
+    }
+    return written;
 }
 
 } // namespace
@@ -74,9 +86,11 @@ std::optional<int> handle(int& argc, char* argv[], QStringList& files)
     QtJapanese::install(application);
     QCoreApplication::setApplicationVersion(QStringLiteral(ESP_VERSION));
     const Parsed parsed = parse(QCoreApplication::arguments());
-    print(stdout, parsed.out);
-    print(stderr, parsed.err);
+    const bool written = print(parsed);
     files = parsed.files;
+    if (!written && parsed.exitCode) {
+        return std::max(*parsed.exitCode, 1);
+    }
     return parsed.exitCode;
 }
 

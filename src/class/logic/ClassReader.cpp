@@ -4,6 +4,7 @@
 #include "ClassReader.h"
 
 #include "ClassFiles.h"
+#include "ThreadArithmetic.h"
 
 #include <QMetaObject>
 #include <QThread>
@@ -99,6 +100,8 @@ void ClassReader::readFiles(const QStringList& files)
         const QStringList chunkFiles = files.mid(start, chunkSize);
         const int chunk = m_nextChunk++;
         m_pool.start([this, rowReader = m_rowReader, generation, chunk, chunkFiles] {
+            // The figures as esp-records works them out, to the last digit.
+            ThreadArithmetic::likeTheMainThread();
             QList<FileRow> rows;
             rows.reserve(chunkFiles.size());
             for (const QString& file : chunkFiles) {
