@@ -10,14 +10,14 @@ namespace QtDialogSettings {
 FileDialog::FileDialog(QWidget* parent, const QString& caption)
 {
     const KeptAway away;
-    m_dialog = std::make_unique<QFileDialog>(parent, caption);
+    m_dialog = new QFileDialog(parent, caption);
     m_dialog->setOption(QFileDialog::DontUseNativeDialog);
 }
 
 FileDialog::~FileDialog()
 {
     const KeptAway away;
-    m_dialog.reset();
+    delete m_dialog;
 }
 
 } // namespace QtDialogSettings

@@ -3,11 +3,10 @@
 
 #pragma once
 
+#include <QFileDialog>
+#include <QPointer>
 #include <QString>
 
-#include <memory>
-
-class QFileDialog;
 class QWidget;
 
 // Qt's own file dialogs read their last folder, history and view from the
@@ -33,7 +32,9 @@ private:
 };
 
 // Qt's own file dialog, not the platform's, built and destroyed with the
-// settings kept away; everything else is done to it through ->.
+// settings kept away; everything else is done to it through ->. It lives on
+// the heap, so that a parent deleted while it runs takes it along without
+// harm: exec() then returns QDialog::Rejected.
 class FileDialog
 {
 public:
@@ -42,11 +43,11 @@ public:
     FileDialog(const FileDialog&) = delete;
     FileDialog& operator=(const FileDialog&) = delete;
 
-    QFileDialog* operator->() const { return m_dialog.get(); }
+    QFileDialog* operator->() const { return m_dialog.data(); }
     QFileDialog& operator*() const { return *m_dialog; }
 
 private:
-    std::unique_ptr<QFileDialog> m_dialog;
+    QPointer<QFileDialog> m_dialog;
 };
 
 } // namespace QtDialogSettings

@@ -4,10 +4,14 @@
 #include "TextBox.h"
 
 #include <QAccessibleWidget>
+#include <QCursor>
+#include <QDropEvent>
+#include <QGuiApplication>
 #include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMimeData>
+#include <QMouseEvent>
 #include <QPlainTextEdit>
 #include <QScrollBar>
 #include <QTextBlock>
@@ -240,8 +244,14 @@ public:
         cursor.removeSelectedText();
         insertShown(cursor, text);
         cursor.endEditBlock();
-        setTextCursor(cursor);
-        ensureCursorVisible();
+        // Inside Qt's drop the editor's own caret, at the drop, moves past
+        // the text by itself, and Qt brings it into view once the drop's edit
+        // ends: until then the changed blocks are not laid out, and placing
+        // the caret here would read lines they no longer have.
+        if (!m_dropping) {
+            setTextCursor(cursor);
+            ensureCursorVisible();
+        }
     }
 
 protected:
@@ -259,6 +269,13 @@ protected:
         if (canInsertFromMimeData(source)) {
             insertTyped(source->text());
         }
+    }
+
+    void dropEvent(QDropEvent* event) override
+    {
+        m_dropping = true;
+        QPlainTextEdit::dropEvent(event);
+        m_dropping = false;
     }
 
     QMimeData* createMimeDataFromSelection() const override
@@ -283,6 +300,26 @@ protected:
         QPlainTextEdit::keyPressEvent(event);
     }
 
+    // Qt's editor takes a move with the left button for a press still held.
+    // A text drag it starts runs until the button is let go and takes that
+    // release for itself; let go outside the box, the editor never learns of
+    // it, and its scrolling timer goes on replaying the press, starting drags
+    // that no release ends, while the window can be closed and deleted under
+    // them. A press the button no longer holds ends here, as a release would.
+    void mouseMoveEvent(QMouseEvent* event) override
+    {
+        if (!releasedMeanwhile(*event)) {
+            QPlainTextEdit::mouseMoveEvent(event);
+        }
+        if (releasedMeanwhile(*event)) {
+            const QPointF at = QCursor::pos();
+            QMouseEvent release(QEvent::MouseButtonRelease, viewport()->mapFromGlobal(at),
+                                window()->mapFromGlobal(at), at, Qt::LeftButton,
+                                QGuiApplication::mouseButtons(), event->modifiers());
+            QPlainTextEdit::mouseReleaseEvent(&release);
+        }
+    }
+
     void inputMethodEvent(QInputMethodEvent* event) override
     {
         if (!holdsHeldApart(event->commitString())) {
@@ -303,6 +340,14 @@ protected:
     }
 
 private:
+    bool m_dropping = false;
+
+    static bool releasedMeanwhile(const QMouseEvent& event)
+    {
+        return (event.buttons() & Qt::LeftButton) &&
+               !(QGuiApplication::mouseButtons() & Qt::LeftButton);
+    }
+
     // At a cut the caret has two places for one place in the text. Backspace
     // and Delete would take the cut itself and change nothing; from the
     // place past the cut they take the character next to it.

@@ -17,6 +17,7 @@
 #include <QTest>
 #include <QTextBlock>
 #include <QTextLayout>
+#include <QWindow>
 
 using TextSamples::triplets;
 
@@ -51,6 +52,9 @@ private Q_SLOTS:
     void singleLineKeepsLongText();
     void pastingNothingLeavesTheBoxAlone_data();
     void pastingNothingLeavesTheBoxAlone();
+    void dragLetGoOutsideEndsThePress();
+    void droppedTextIsTheBoxText_data();
+    void droppedTextIsTheBoxText();
     void editingKeys_data();
     void editingKeys();
     void inputMethodComposesAndCommits_data();
@@ -187,6 +191,84 @@ void TextBoxTest::singleLineKeepsLongText()
     QCOMPARE(qobject_cast<QLineEdit*>(box.editorWidget())->text(), path);
     // Set by the program, a text too long for the box shows from its start.
     QCOMPARE(qobject_cast<QLineEdit*>(box.editorWidget())->cursorPosition(), 0);
+}
+
+// A drag of the selection takes the button's release; let go outside the
+// box, the release reaches the window instead. Qt's editor then goes on
+// taking itself for pressed, and its scrolling timer replays the press as
+// moves with the button held: each would start a drag that no release ends.
+void TextBoxTest::dragLetGoOutsideEndsThePress()
+{
+    QWidget window;
+    window.resize(400, 300);
+    auto* box = new TextBox(styleOf(TextBox::Kind::MultiLine), &window);
+    box->setGeometry(10, 10, 200, 80);
+    box->setText(QStringLiteral("○×の記録を外へ引きずり出す"));
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    auto* editor = qobject_cast<QPlainTextEdit*>(box->editorWidget());
+    QVERIFY(editor);
+    QTextCursor all = editor->textCursor();
+    all.select(QTextCursor::Document);
+    editor->setTextCursor(all);
+    QTextCursor inside(editor->document());
+    inside.setPosition(3);
+    const QPoint inSelection =
+        editor->viewport()->mapTo(&window, editor->cursorRect(inside).center());
+    const QPoint outside(300, 250);
+
+    QWindow* handle = window.windowHandle();
+    QTest::mousePress(handle, Qt::LeftButton, {}, inSelection);
+    QTest::mouseMove(handle, outside);
+    // A drag, not a selection by dragging.
+    QCOMPARE(editor->textCursor().selectedText(), all.selectedText());
+    QTest::mouseRelease(handle, Qt::LeftButton, {}, outside);
+
+    QMouseEvent replayed(QEvent::MouseMove, editor->viewport()->mapFrom(&window, outside),
+                         window.mapToGlobal(outside), Qt::NoButton, Qt::LeftButton, {});
+    QApplication::sendEvent(editor->viewport(), &replayed);
+    // The press ends as a release would end it: the selection goes, where
+    // the replayed press would have started another drag of it.
+    QVERIFY(!editor->textCursor().hasSelection());
+}
+
+void TextBoxTest::droppedTextIsTheBoxText_data()
+{
+    QTest::addColumn<QString>("dropped");
+    QTest::newRow("a few characters") << QStringLiteral("○×");
+    QTest::newRow("a line to cut") << triplets(TextBox::cutLength);
+    QTest::newRow("many lines") << QStringLiteral("oo○\n").repeated(TextBox::cutLength + 10);
+}
+
+// Dropped text goes in as pasted text does, inside the edit Qt's editor
+// holds open for the drop.
+void TextBoxTest::droppedTextIsTheBoxText()
+{
+    QFETCH(QString, dropped);
+    TextBox box(styleOf(TextBox::Kind::MultiLine));
+    box.resize(200, 80);
+    box.setText(QStringLiteral("記録"));
+    box.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&box));
+    auto* editor = qobject_cast<QPlainTextEdit*>(box.editorWidget());
+    QVERIFY(editor);
+    QWidget* viewport = editor->viewport();
+    const QPoint end = viewport->rect().bottomRight() - QPoint(2, 2);
+
+    QMimeData data;
+    data.setText(dropped);
+    QDragEnterEvent enter(end, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(viewport, &enter);
+    QVERIFY(enter.isAccepted());
+    QDragMoveEvent move(end, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(viewport, &move);
+    QDropEvent drop(end, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(viewport, &drop);
+    QVERIFY(drop.isAccepted());
+
+    QString expected = QStringLiteral("記録") + dropped;
+    expected.replace(u'\n', QStringLiteral("\r\n"));
+    QTRY_COMPARE(box.text(), expected);
 }
 
 void TextBoxTest::pastingNothingLeavesTheBoxAlone_data()
