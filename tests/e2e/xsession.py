@@ -95,6 +95,8 @@ CLASS_WINDOW_TITLE = "超能力実験の集計"
 QUESTION_TITLE = "終了の確認"
 # The question before a save writes over a file this run did not write.
 FOREIGN_FILE_TITLE = "記録ファイルの確認"
+# The offer, at start, of trials a run that ended from outside left unsaved.
+OFFER_TITLE = "記録していない試行"
 
 # The window frame at 96 DPI that the layouts' outer sizes include.
 FRAME_BORDER = 4
@@ -539,6 +541,8 @@ class Program:
         self.log_path = log_path
         runtime = os.path.join(workdir, ".runtime")
         os.makedirs(runtime, mode=0o700, exist_ok=True)
+        # The recovery files of the session's runs stay with the session.
+        state = os.path.join(os.path.dirname(workdir), "state")
         env = {k: v for k, v in os.environ.items() if not k.startswith(("QT_", "LC_", "LANG"))}
         env.update({
             "DISPLAY": display,
@@ -547,6 +551,7 @@ class Program:
             "LANG": "C.UTF-8",
             "TZ": "UTC",
             "XDG_RUNTIME_DIR": runtime,
+            "XDG_STATE_HOME": state,
         })
         env.update(extra_env or {})
         env.setdefault("ASAN_OPTIONS", "detect_leaks=1:abort_on_error=1")
@@ -624,6 +629,10 @@ class Session:
         self.tmp = tempfile.mkdtemp(prefix=f"esp-{name}-")
         self.workdir = os.path.join(self.tmp, "work")
         os.makedirs(self.workdir)
+        # XDG_STATE_HOME of the program's runs (Program), and the program's
+        # recovery folder in it.
+        self.state = os.path.join(self.tmp, "state")
+        self.recovery_folder = os.path.join(self.state, "esp-experiment")
         self.log_path = os.path.join(artifacts, f"{name}-program.log")
         open(self.log_path, "wb").close()
         self.xvfb = Xvfb()
@@ -645,6 +654,28 @@ class Session:
         self.x.close_connection()
         self.xvfb.stop()
         shutil.rmtree(self.tmp, ignore_errors=True)
+
+    def kill_display(self):
+        """The X server goes away at once, as a crashed one would; our own
+        connection goes first, or Xlib would end this script."""
+        self.x.close_connection()
+        self.xvfb.process.kill()
+        self.xvfb.process.wait()
+
+    def restart_display(self):
+        """A new X server in place of one that has gone (or is to go)."""
+        self.x.close_connection()
+        self.xvfb.stop()
+        self.xvfb = Xvfb()
+        self.display = self.xvfb.display
+        self.x = XConnection(self.display)
+
+    def recovery_files(self):
+        """The recovery files the program's runs have left, oldest first."""
+        if not os.path.isdir(self.recovery_folder):
+            return []
+        return sorted(os.path.join(self.recovery_folder, name)
+                      for name in os.listdir(self.recovery_folder) if name.endswith(".json"))
 
     def start_program(self, stack_bytes=None, extra_env=None, args=()):
         self.runs += 1
@@ -677,6 +708,18 @@ class Session:
             else:
                 found[2] = w
         return found
+
+    # forms()'s keys for the windows under the names they have in the code.
+    ROLES = {"trial": 1, "experimenter": 2, "viewer": 3, "class": "class"}
+
+    def windows_by_role(self):
+        """forms() with the windows under their role names (ROLES)."""
+        names = {key: role for role, key in self.ROLES.items()}
+        return {names.get(key, key): value for key, value in self.forms().items()}
+
+    def wait_window(self, role, timeout=30):
+        """Waits for the window of `role`: "trial", "experimenter", "viewer" or "class"."""
+        return self.wait_form(self.ROLES[role], timeout)
 
     def wait_form(self, role, timeout=30):
         def present():
@@ -821,6 +864,26 @@ def log(message):
     print(message, flush=True)
 
 
+def take_trial(session, trial_window):
+    """Start, wait for a × (two ticks), answer ○; again where the answer fell
+    between the end of a pause and the next ×."""
+    for _ in range(4):
+        # A window just shown may still be painting: that is no trial.
+        session.settle(trial_window)
+        before = session.control_image(trial_window, TRIAL_WINDOW["trialCountBox"]).key()
+        session.click(trial_window, TRIAL_WINDOW["startButton"])
+        wait_ticks(session, trial_window, 2)
+        session.click(trial_window, TRIAL_WINDOW["circleButton"])
+        try:
+            wait_changed(session, trial_window, TRIAL_WINDOW["trialCountBox"], before, 5,
+                         "the trial count")
+            session.settle(trial_window)
+            return
+        except Timeout:
+            pass
+    raise AssertionError("no trial was taken")
+
+
 def fail_with_context(session, error):
     """Prints what is needed to understand a failure, with a screenshot."""
     log(f"FAILED: {error}")
@@ -851,6 +914,26 @@ def wait_question(session, timeout=30):
     dialog = wait_until(shown, timeout, "the end question")[0]
     session.settle(dialog)
     return dialog
+
+
+def wait_offer(session, timeout=30):
+    """The offer of trials an earlier run left, once it is up and answering."""
+    def shown():
+        session.check_alive()
+        return [d for d in session.forms()["dialogs"] if d.name == OFFER_TITLE]
+    dialog = wait_until(shown, timeout, "the offer of unsaved trials")[0]
+    session.settle(dialog)
+    return dialog
+
+
+def answer_offer(session, dialog, how):
+    """"save" (Return, to the file in its name box), "discard" (捨てる, two
+    back from the name box in the focus order, whether 記録する takes the
+    focus or not) or "later" (Escape)."""
+    session.x.raise_window(dialog.id)
+    keys = {"save": ["Return"], "discard": ["shift+Tab", "shift+Tab", "space"],
+            "later": ["Escape"]}[how]
+    session.key(*keys)
 
 
 def answer_question(session, dialog, end):
