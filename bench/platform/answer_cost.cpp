@@ -2,14 +2,18 @@
 // SPDX-License-Identifier: MIT
 
 // What one answer costs the running record box: the trial window appends
-// one triplet to the box and the box is repainted. Measured
-// with 10^2, 10^4 and 10^5 triplets already in the box; then how long
+// one triplet to the box and the box is repainted. Measured with 10^2, 10^4
+// and 10^5 triplets already in the box, without and with the recovery file
+// that each unsaved answer rewrites (QSaveFile, on the disk of the build
+// tree, as the user's state folder would be on a home disk); then how long
 // showing a very long one-line text in the viewer's text box and typing
-// into it take, and what pasting many lines into the record box costs. Offscreen unless the caller
-// chose a platform.
+// into it take, and what pasting many lines into the record box costs.
+// Offscreen unless the caller chose a platform.
 
 #include "BenchSupport.h"
 #include "Controls.h"
+#include "RecoveryFile.h"
+#include "RecoveryStore.h"
 #include "TextBox.h"
 
 #include <QApplication>
@@ -19,6 +23,7 @@
 #include <QKeyEvent>
 #include <QPlainTextEdit>
 #include <QScrollBar>
+#include <QTemporaryDir>
 #include <QWidget>
 
 #include <algorithm>
@@ -84,12 +89,31 @@ struct Box
     TextBox* box = nullptr;
 };
 
+// The recovery file as an unsaved answer leaves it.
+RecoveredTrials unsavedTrials(const QString& record, qsizetype triplets)
+{
+    RecoveredTrials trials;
+    trials.summary = {QString::number(triplets),
+                      QString::number(triplets / 2),
+                      QStringLiteral("50.000%"),
+                      QStringLiteral("2.00"),
+                      record,
+                      QStringLiteral("コメント")};
+    trials.typedName = QStringLiteral("記録.txt");
+    trials.recordPath = QStringLiteral("/home/subject/記録.txt");
+    trials.trials = static_cast<int>(triplets);
+    trials.unsaved = trials.trials;
+    trials.lastChange = QDateTime::currentDateTimeUtc();
+    return trials;
+}
+
 // Median of single answers from `triplets` triplets on. The record is set
 // once, short of `triplets`, and grows by answers, untimed up to
 // `triplets`, so that its end is as answers leave it rather than as a long
 // text set at once is cut; the 101 consecutive answers timed then include
-// the occasional one that cuts a block of the display.
-double secondsPerAnswer(qsizetype triplets)
+// the occasional one that cuts a block of the display. With `store`, each
+// answer also rewrites the recovery file.
+double secondsPerAnswer(qsizetype triplets, RecoveryStore* store = nullptr)
 {
     constexpr int samples = 101;
     const auto warmUp = static_cast<int>(std::min<qsizetype>(400, triplets / 2));
@@ -103,6 +127,11 @@ double secondsPerAnswer(qsizetype triplets)
         const double seconds = Bench::medianSeconds(1, [&] {
             record.box->append(triplet);
             record.box->repaintNow();
+            if (store && !store->keep(RecoveryFile::encode(
+                             unsavedTrials(record.box->text(), triplets - warmUp + sample + 1)))) {
+                std::fprintf(stderr, "the recovery file could not be written\n");
+                std::exit(1);
+            }
         });
         if (sample >= warmUp) {
             times.push_back(seconds);
@@ -194,6 +223,25 @@ int main(int argc, char* argv[])
     Bench::printFigure("answer_1e5_triplets", most * 1e6, "us", "none, reported");
     Bench::printFigure("answer_ratio_1e4_to_1e2", many / few, "ratio", "<= 2");
     Bench::printFigure("answer_ratio_1e5_to_1e2", most / few, "ratio", "none, reported");
+
+    QTemporaryDir disk(QCoreApplication::applicationDirPath() + QStringLiteral("/state-XXXXXX"));
+    RecoveryStore store(disk.filePath(QStringLiteral("esp-experiment")));
+    const double keptFew = secondsPerAnswer(100, &store);
+    const double keptMany = secondsPerAnswer(10000, &store);
+    const double keptMost = secondsPerAnswer(100000, &store);
+    store.drop();
+    Bench::printFigure("answer_kept_1e2_triplets", keptFew * 1e6, "us", "none, see ratio");
+    Bench::printFigure("answer_kept_1e4_triplets", keptMany * 1e6, "us", "none, see ratio");
+    Bench::printFigure("answer_kept_1e5_triplets", keptMost * 1e6, "us", "none, see ratio");
+    Bench::printFigure("recovery_cost_ratio_1e2", keptFew / few, "ratio", "none, reported");
+    Bench::printFigure("recovery_cost_ratio_1e4", keptMany / many, "ratio", "none, reported");
+    Bench::printFigure("recovery_cost_ratio_1e5", keptMost / most, "ratio", "none, reported");
+    // Most of the difference is QSaveFile's fsync, which waits for the disk;
+    // the file's content itself is quick to make.
+    Answers many5;
+    const RecoveredTrials longest = unsavedTrials(many5.record(100000), 100000);
+    const double encoding = Bench::medianSeconds(21, [&] { (void)RecoveryFile::encode(longest); });
+    Bench::printFigure("recovery_encode_1e5_triplets", encoding * 1e6, "us", "none, reported");
 
     Answers answers;
     // 5 Mi characters: more than 5 MB of record file in any encoding.

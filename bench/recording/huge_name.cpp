@@ -29,14 +29,17 @@ int main(int argc, char** argv)
     QTemporaryDir folder;
     DefaultServices defaults;
     ShowingNotifier notifier;
-    Services services{defaults.services().random,
-                      defaults.services().pause,
-                      defaults.services().clock,
+    const Services& real = defaults.services();
+    Services services{real.random,
+                      real.pause,
+                      real.clock,
                       notifier,
-                      defaults.services().fileChooser,
-                      defaults.services().endQuestion,
-                      defaults.services().foreignFileQuestion,
-                      defaults.services().printing};
+                      real.fileChooser,
+                      real.endQuestion,
+                      real.foreignFileQuestion,
+                      real.printing,
+                      real.recoveryOffer,
+                      real.recoveryFolder};
 
     struct Case
     {

@@ -38,7 +38,9 @@ int main(int argc, char** argv)
                       defaults.services().fileChooser,
                       defaults.services().endQuestion,
                       defaults.services().foreignFileQuestion,
-                      defaults.services().printing};
+                      defaults.services().printing,
+                      defaults.services().recoveryOffer,
+                      defaults.services().recoveryFolder};
 
     constexpr int distinct = 54000;
     constexpr int hangul = 11172;

@@ -117,7 +117,9 @@ int main(int argc, char* argv[])
                       real.fileChooser,
                       real.endQuestion,
                       real.foreignFileQuestion,
-                      real.printing};
+                      real.printing,
+                      real.recoveryOffer,
+                      real.recoveryFolder};
     SharedState shared;
     TrialWindow form(shared, services);
     if (!Bench::showAndWaitExposed(form)) {

@@ -3,14 +3,22 @@
 
 #pragma once
 
+#include "RecoveryFile.h"
+#include "RecoveryStore.h"
 #include "SharedState.h"
 #include "TrialWindow.h"
 #include "UnsavedTrials.h"
 
 #include <QObject>
 #include <QPointer>
+#include <QTimer>
+
+#include <functional>
+#include <memory>
 
 class ExperimenterWindow;
+// NOLINTNEXTLINE(cppcoreguidelines-virtual-class-destructor): Qt's, made and destroyed by Qt alone
+class QSessionManager;
 class ViewerWindow;
 struct Services;
 
@@ -22,7 +30,15 @@ struct Services;
 //
 // Closing the last open window ends the program. When that would drop
 // trials taken since the last successful save, the close waits for the
-// user's answer to the end question, and going back cancels it.
+// user's answer to the end question, and going back cancels it. A request
+// to end from outside (a signal, the session manager) is answered the same
+// way.
+//
+// From the first unsaved answer on, a recovery file keeps those trials,
+// rewritten after each answer and shortly after each edit that changes what
+// a save would write, so that a run ended without its say (killed, the X
+// server gone) loses none of them; a save or the user's choice to end
+// without one removes it. At start, the files such runs left are offered.
 class App : public QObject
 {
     Q_OBJECT
@@ -31,23 +47,53 @@ public:
     explicit App(Services& services);
     ~App() override;
 
+    // Shows the trial window, then offers what earlier runs left unsaved.
     void start();
 
     SharedState& shared() { return m_shared; }
     TrialWindow& trialWindow() { return m_trialWindow; }
     ExperimenterWindow* experimenterWindow() const;
     ViewerWindow* viewerWindow() const;
+    const RecoveryStore& recovery() const { return m_recovery; }
 
     void showExperimenterWindow();
     void showViewer();
+
+    // A signal or the like asks the program to end: as the close of its
+    // last window, it asks first where trials would be lost, then quits.
+    void requestEnd();
+    // The session is ending: false cancels it. Asks where trials would be
+    // lost and `allowsInteraction` says the session manager lets it.
+    bool endSession(const std::function<bool()>& allowsInteraction);
+
+    // Offers, one by one, the trials earlier runs left unsaved.
+    void offerLeftBehind();
+
+    // How long an edit waits before the recovery file takes it, so that
+    // typing rewrites it once, not once per key.
+    static constexpr int editDelayMs = 300;
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void onSummarySaved();
+    void onCommitDataRequest(QSessionManager& manager);
     bool onWindowClose(QWidget* window, QEvent* event);
     int openWindowsBesides(const QWidget* window) const;
+    int trialCount() const;
+    // Asks whether to end despite `lost` unsaved trials; true to end. On
+    // ending, the trials and their recovery file are dropped.
+    bool confirmEnd(QWidget* parent, int lost);
+    QWidget* questionParent();
+
+    // After an edit, once typing has paused; after an answer, at once.
+    void keepUnsavedSoon();
+    void keepUnsaved();
+    RecoveredTrials unsavedTrials() const;
+    void offer(std::unique_ptr<RecoveryStore::LeftBehind> file, const RecoveredTrials& trials);
+    bool saveRecovered(const RecoveredTrials& trials, const QString& path);
+    void warn(const QString& message);
 
     Services& m_services;
     SharedState m_shared;
@@ -55,5 +101,9 @@ private:
     QPointer<ExperimenterWindow> m_experimenterWindow;
     QPointer<ViewerWindow> m_viewerWindow;
     UnsavedTrials m_unsaved;
+    RecoveryStore m_recovery;
+    QTimer m_recoveryDelay;
     bool m_asking = false;
+    bool m_offering = false;
+    bool m_ending = false;
 };

@@ -3,6 +3,8 @@
 
 #include "DefaultServices.h"
 
+#include "RecoveryStore.h"
+
 DefaultServices::DefaultServices()
     : m_services{m_random,
                  m_pause,
@@ -11,6 +13,9 @@ DefaultServices::DefaultServices()
                  m_fileChooser,
                  m_endQuestion,
                  m_foreignFileQuestion,
-                 m_printing}
+                 m_printing,
+                 m_recoveryOffer,
+                 RecoveryStore::defaultFolder()}
 {
+    m_services.endRequests = &m_endSignals;
 }

@@ -4,9 +4,11 @@
 #pragma once
 
 #include "EndQuestionDialog.h"
+#include "EndSignals.h"
 #include "ForeignFileDialog.h"
 #include "RecordFileDialog.h"
 #include "RecordPrintDialog.h"
+#include "RecoveryOfferDialog.h"
 #include "Services.h"
 #include "SystemServices.h"
 
@@ -26,5 +28,7 @@ private:
     EndQuestionDialog m_endQuestion;
     ForeignFileDialog m_foreignFileQuestion;
     RecordPrintDialog m_printing;
+    RecoveryOfferDialog m_recoveryOffer;
+    EndSignals m_endSignals;
     Services m_services;
 };

@@ -21,11 +21,11 @@ private:
 // A nested event loop that ends on a monotonic deadline; it sleeps in the
 // event dispatcher, never spins.
 //
-// Every pause started from inside another (an answer given during the pause
-// of the one before) nests one more loop on the stack, and the outer pause
-// can only return after the inner one. Clicking on fast enough would grow the
-// stack without end, so beyond `maxNesting` a pause returns at once: the
-// pauses already running still keep the window paused.
+// Every pause started from inside another (a run started and answered during
+// the pause of the answer before) nests one more loop on the stack, and the
+// outer pause can only return after the inner one. Clicking on fast enough
+// would grow the stack without end, so beyond `maxNesting` a pause returns at
+// once: the pauses already running still keep the window paused.
 class EventLoopPause : public Pause
 {
 public:

@@ -10,6 +10,13 @@
 void TrialState::startRun(double r)
 {
     flashCount = static_cast<std::int16_t>(std::floor(100.0 * r));
+    flashing = true;
+    answerArmed = false;
+}
+
+void TrialState::stopRun()
+{
+    flashing = false;
     answerArmed = false;
 }
 
@@ -22,6 +29,23 @@ void TrialState::advanceFlash()
 bool TrialState::showsCross() const
 {
     return flashCount % 2 != 0;
+}
+
+void TrialState::crossShown()
+{
+    answerArmed = flashing;
+}
+
+bool TrialState::stopForAnswer()
+{
+    const bool taken = flashing && answerArmed;
+    stopRun();
+    return taken;
+}
+
+void TrialState::endAnswer()
+{
+    answerArmed = false;
 }
 
 QString TrialState::target() const

@@ -10,10 +10,17 @@ void UnsavedTrials::saved(int trialCount)
     m_savedCount = trialCount;
 }
 
+void UnsavedTrials::dropped(int trialCount)
+{
+    m_savedCount = trialCount;
+}
+
+int UnsavedTrials::count(int trialCount) const
+{
+    return std::max(trialCount - m_savedCount, 0);
+}
+
 int UnsavedTrials::lostByClosing(int trialCount, int openAfterClose) const
 {
-    if (openAfterClose > 0) {
-        return 0;
-    }
-    return std::max(trialCount - m_savedCount, 0);
+    return openAfterClose > 0 ? 0 : count(trialCount);
 }

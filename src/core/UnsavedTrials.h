@@ -11,6 +11,11 @@ class UnsavedTrials
 public:
     // A summary line holding the first `trialCount` trials is in a file.
     void saved(int trialCount);
+    // The user chose to end the program without saving them.
+    void dropped(int trialCount);
+
+    // Trials taken since the last save or drop.
+    int count(int trialCount) const;
 
     // Trials taken since the last save, if closing a window that leaves
     // `openAfterClose` windows open ends the program; 0 otherwise.

@@ -5,12 +5,12 @@
 
 #include "IntervalTimer.h"
 
-#include <QDate>
+#include <QDateTime>
 #include <QString>
-#include <QTime>
 
 #include <chrono>
 
+class EndRequests;
 class QPrinter;
 class QWidget;
 
@@ -90,6 +90,17 @@ public:
     virtual bool choosePrinter(QWidget* parent, QPrinter& printer) = 0;
 };
 
+// At start: trials a run ended from outside left unsaved, to save to `path` (in: the file that
+// run named), drop or keep for a later start.
+class RecoveryOffer
+{
+public:
+    enum class Choice { Save, Discard, Later };
+    virtual ~RecoveryOffer() = default;
+    virtual Choice offer(QWidget* parent, int trials, int unsaved, const QDateTime& lastChange,
+                         const QString& typedName, QString& path) = 0;
+};
+
 struct Services
 {
     RandomSource& random;
@@ -100,6 +111,9 @@ struct Services
     EndQuestion& endQuestion;
     ForeignFileQuestion& foreignFileQuestion;
     Printing& printing;
+    RecoveryOffer& recoveryOffer;
+    QString recoveryFolder; // where a run keeps its unsaved trials
     // ByTime in the program; the tests' fakes drive the flashing by hand.
     IntervalTimer::Driving timers = IntervalTimer::Driving::ByTime;
+    EndRequests* endRequests = nullptr; // a logout's signals, where the program takes them
 };

@@ -64,12 +64,16 @@ void ExperimenterWindow::onTimeChanged()
     m_timeBox->setText(DateTimeText::longTime(m_services.clock.timeOfDay()));
 }
 
+RecordFormat::Experimenter ExperimenterWindow::fields() const
+{
+    return {m_nameBox->text(), m_birthDateBox->text(), m_dateBox->text(), m_timeBox->text()};
+}
+
 void ExperimenterWindow::onNextClicked()
 {
     const QString path = m_shared.recordPath;
     if (!path.isEmpty()) {
-        const QString line = RecordFormat::experimenterLine(
-            {m_nameBox->text(), m_birthDateBox->text(), m_dateBox->text(), m_timeBox->text()});
+        const QString line = RecordFormat::experimenterLine(fields());
         // A failure leaves the boxes as they are, so that "次" can be pressed
         // again once the file name is put right; so does going back from the
         // question.

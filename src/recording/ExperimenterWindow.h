@@ -3,6 +3,8 @@
 
 #pragma once
 
+#include "RecordFormat.h"
+
 #include <QWidget>
 
 class QPushButton;
@@ -26,6 +28,8 @@ public:
     TextBox* dateBox() const { return m_dateBox; }
     TextBox* timeBox() const { return m_timeBox; }
     QPushButton* nextButton() const { return m_nextButton; }
+    // The texts "次" would add now.
+    RecordFormat::Experimenter fields() const;
 
 Q_SIGNALS:
     // "次" has saved (or had nothing to save): the viewer is to be shown.

@@ -121,6 +121,7 @@ void TrialWindow::closeEvent(QCloseEvent* event)
 {
     // A hidden window has nobody to flash for.
     m_flashTimer->setInterval(0);
+    m_state.stopRun();
     event->accept();
 }
 
@@ -166,13 +167,13 @@ void TrialWindow::onFlashTick()
         return;
     }
     m_symbolBox->setText(QString(Marks::miss));
-    m_state.answerArmed = true;
+    m_state.crossShown();
 }
 
 bool TrialWindow::stopForAnswer()
 {
     m_flashTimer->setInterval(0);
-    return m_state.answerArmed;
+    return m_state.stopForAnswer();
 }
 
 void TrialWindow::countAnswer()
@@ -183,10 +184,10 @@ void TrialWindow::countAnswer()
     m_circleHitsBox->setText(NumberText::fromOptional(m_state.circleHits));
     m_circleHitsBox->repaintNow();
     // The count's change handler adds the answer to the running record and
-    // pauses; the answer stays armed until it returns, so that a press
-    // during the pause is taken as an answer too.
+    // pauses. A "Start" during the pause begins a new run, which the end of
+    // this answer disarms until its next ×.
     m_trialCountBox->setText(NumberText::fromOptional(m_state.trialCount));
-    m_state.answerArmed = false;
+    m_state.endAnswer();
 }
 
 void TrialWindow::onCrossClicked()
@@ -219,6 +220,7 @@ void TrialWindow::onTrialCountChanged()
     const QString mark = m_state.lastMark();
     m_runningRecordBox->append(m_state.lastTriplet());
     m_shared.markTrail += mark;
+    Q_EMIT trialRecorded();
     m_services.pause.wait(answerPause);
 }
 
@@ -250,13 +252,17 @@ void TrialWindow::onChanceProbabilityChanged()
                                                : NumberText::twoDecimals(degree));
 }
 
+RecordFormat::Summary TrialWindow::summary() const
+{
+    return {m_trialCountBox->text(), m_totalHitsBox->text(),     m_chanceProbabilityBox->text(),
+            m_espDegreeBox->text(),  m_runningRecordBox->text(), m_commentBox->text()};
+}
+
 void TrialWindow::onSaveClicked()
 {
     m_shared.recordPath = m_recordFileBox->text();
     if (!m_shared.recordPath.isEmpty()) {
-        const QString line = RecordFormat::summaryLine(
-            {m_trialCountBox->text(), m_totalHitsBox->text(), m_chanceProbabilityBox->text(),
-             m_espDegreeBox->text(), m_runningRecordBox->text(), m_commentBox->text()});
+        const QString line = RecordFormat::summaryLine(summary());
         // On a failure the user has been told; the window keeps its boxes so
         // that the name can be put right and the result saved again. Going
         // back from the question leaves everything as it was.

@@ -3,6 +3,7 @@
 
 #pragma once
 
+#include "RecordFormat.h"
 #include "TrialState.h"
 
 #include <QWidget>
@@ -27,6 +28,8 @@ public:
     ~TrialWindow() override;
 
     const TrialState& state() const { return m_state; }
+    // The texts "記録する" would save now.
+    RecordFormat::Summary summary() const;
     IntervalTimer& flashTimer() const { return *m_flashTimer; }
 
     TextBox* trialCountBox() const { return m_trialCountBox; }
@@ -52,6 +55,9 @@ Q_SIGNALS:
     void experimenterWindowRequested();
     // "記録する" has put the summary line in the record file.
     void summarySaved();
+    // The running record has grown by a triplet; the pause after it is about
+    // to begin.
+    void trialRecorded();
 
 protected:
     void closeEvent(QCloseEvent* event) override;
@@ -61,8 +67,8 @@ private:
     void load();
 
     // The steps the ○ and × answers share: the run stops whatever happens,
-    // and an answer is only taken while armed; once scored, the counts are
-    // shown and the trial is counted.
+    // and an answer is only taken while that run flashes and is armed; once
+    // scored, the counts are shown and the trial is counted.
     bool stopForAnswer();
     void countAnswer();
 

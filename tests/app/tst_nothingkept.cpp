@@ -3,7 +3,12 @@
 
 #include "RecordFileDialog.h"
 
+#include "App.h"
 #include "DialogDriving.h"
+#include "FakeServices.h"
+#include "IntervalTimer.h"
+#include "RecoveryStore.h"
+#include "TextBox.h"
 
 #include <QApplication>
 #include <QDir>
@@ -11,6 +16,7 @@
 #include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QPushButton>
 #include <QScopeGuard>
 #include <QSettings>
 #include <QTemporaryDir>
@@ -21,10 +27,12 @@
 #include <functional>
 
 // Qt's file dialog keeps its history, last folder and view in the user's
-// QtProject settings; the program keeps nothing between runs. HOME and
-// XDG_CONFIG_HOME point at folders of the test's own, set before anything
-// reads them. On Windows the settings are in the registry, of a wine prefix
-// of the test's own (tests/app/CMakeLists.txt).
+// QtProject settings, and a run's unsaved trials stay in the user's state
+// folder until they are saved or dropped; the program keeps nothing between
+// runs that end normally. HOME and XDG_CONFIG_HOME point at folders of the
+// test's own, set before anything reads them. On Windows the settings are in
+// the registry, and the state folder in %LOCALAPPDATA%, of a wine prefix of
+// the test's own (tests/app/CMakeLists.txt).
 class NothingKeptTest : public QObject
 {
     Q_OBJECT
@@ -36,6 +44,8 @@ private Q_SLOTS:
     void initTestCase();
     void dialogWritesNothing();
     void dialogReadsNothing();
+    void normalRunLeavesNoStateFolder_data();
+    void normalRunLeavesNoStateFolder();
 
 private:
     QString m_home;
@@ -150,6 +160,65 @@ void NothingKeptTest::dialogReadsNothing()
     QCOMPARE(settings.readAll(), planted);
     QCOMPARE(QFileInfo(settingsPath).lastModified(), written);
     QVERIFY(QFile::remove(settingsPath));
+#endif
+}
+
+void NothingKeptTest::normalRunLeavesNoStateFolder_data()
+{
+    QTest::addColumn<QString>("stateHome"); // under HOME; empty: unset
+    QTest::addColumn<QString>("end");
+    QTest::newRow("saved") << QString() << QStringLiteral("saved");
+    QTest::newRow("dropped at the end question") << QString() << QStringLiteral("dropped");
+    QTest::newRow("XDG_STATE_HOME names a folder not yet made")
+        << QStringLiteral("xdg/state") << QStringLiteral("saved");
+}
+
+void NothingKeptTest::normalRunLeavesNoStateFolder()
+{
+    QFETCH(QString, stateHome);
+    QFETCH(QString, end);
+#ifdef Q_OS_WIN
+    if (!stateHome.isEmpty()) {
+        QSKIP("Windows keeps unsaved trials in %LOCALAPPDATA%, whatever XDG_STATE_HOME says");
+    }
+    // The wine prefix is the test's own: nothing of the program's is there yet.
+    const QString watched = RecoveryStore::defaultFolder();
+    QVERIFY(!QFileInfo::exists(watched));
+#else
+    const QString watched = m_home;
+#endif
+    QTemporaryDir files;
+    QVERIFY(files.isValid());
+    if (stateHome.isEmpty()) {
+        qunsetenv("XDG_STATE_HOME");
+    } else {
+        qputenv("XDG_STATE_HOME", QFile::encodeName(m_home + QLatin1Char('/') + stateHome));
+    }
+    const auto unset = qScopeGuard([] { qunsetenv("XDG_STATE_HOME"); });
+    {
+        FakeServices fake;
+        fake.services.recoveryFolder = RecoveryStore::defaultFolder();
+        App app(fake.services);
+        app.start();
+        fake.random.queueStart(98);
+        QTest::mouseClick(app.trialWindow().startButton(), Qt::LeftButton);
+        app.trialWindow().flashTimer().advance();
+        QTest::mouseClick(app.trialWindow().circleButton(), Qt::LeftButton);
+        QVERIFY(app.recovery().holdsFile());
+        QVERIFY(app.recovery().ownPath().startsWith(watched));
+        if (end == QLatin1String("saved")) {
+            app.trialWindow().recordFileBox()->setText(files.filePath(QStringLiteral("r.txt")));
+            QTest::mouseClick(app.trialWindow().saveButton(), Qt::LeftButton);
+        } else {
+            fake.endQuestion.answer = true;
+            QVERIFY(app.trialWindow().close());
+        }
+        QVERIFY(!app.recovery().holdsFile());
+    }
+#ifdef Q_OS_WIN
+    QVERIFY(!QFileInfo::exists(watched));
+#else
+    QCOMPARE(everythingIn(watched), QStringList());
 #endif
 }
 

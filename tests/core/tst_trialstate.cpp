@@ -18,6 +18,8 @@ private Q_SLOTS:
     void startDrawsWholePartOfHundredTimesR();
     void noAnswerYetCountsAsHit();
     void countsAccumulate();
+    void pressesTakenOnlyWhileTheirRunFlashes_data();
+    void pressesTakenOnlyWhileTheirRunFlashes();
 };
 
 void TrialStateTest::answerScoresByParity_data()
@@ -123,6 +125,88 @@ void TrialStateTest::countsAccumulate()
     state.countTrial();
     state.countTrial();
     QCOMPARE(state.trialCount, std::optional<int>(2));
+}
+
+void TrialStateTest::pressesTakenOnlyWhileTheirRunFlashes_data()
+{
+    // What happens, in order, one letter each:
+    //   S  "Start" at 98          a  a flash advances the count
+    //   s  "Start" at 40          c  the flash shows its symbol (arms on ×)
+    //   O  "Start" at 97          f  a whole flash: ac
+    //   P  a press of ○ or ×
+    //   E  the end of an answer's pause
+    //   C  the window closes
+    // and for each P, whether it was taken as an answer.
+    QTest::addColumn<QString>("events");
+    QTest::addColumn<QString>("taken");
+
+    QTest::newRow("a press after a × is an answer") << "Sf P"
+                                                    << "y";
+    QTest::newRow("a press before the first × takes nothing") << "S P"
+                                                              << "n";
+    QTest::newRow("a press after a ○ only takes nothing") << "Of P"
+                                                          << "n";
+    QTest::newRow("a press in the pause takes nothing") << "SfP P E"
+                                                        << "yn";
+    QTest::newRow("presses in the pause and after it take nothing") << "SfP PP E P"
+                                                                    << "ynnn";
+    // The press lands while the flash to 101 handles events: that flash's ×
+    // must not arm the stopped run for a second answer at 101.
+    QTest::newRow("a flash that a press interrupted does not arm") << "Sf fa P E c P"
+                                                                   << "yn";
+    QTest::newRow("a run started in the pause takes its own answer") << "SfP sf P E E"
+                                                                     << "yy";
+    QTest::newRow("the end of the pause disarms a run started in it") << "SfP sf E P"
+                                                                      << "yn";
+    QTest::newRow("that run arms again at its next ×") << "SfP sf E ff P"
+                                                       << "yy";
+    QTest::newRow("a run of a closed window takes nothing") << "Sf C P"
+                                                            << "n";
+}
+
+void TrialStateTest::pressesTakenOnlyWhileTheirRunFlashes()
+{
+    QFETCH(QString, events);
+    QFETCH(QString, taken);
+    TrialState state;
+    QString seen;
+    for (const QChar event : events) {
+        switch (event.toLatin1()) {
+        case 'S':
+            state.startRun(0.985);
+            break;
+        case 's':
+            state.startRun(0.405);
+            break;
+        case 'O':
+            state.startRun(0.975);
+            break;
+        case 'f':
+            state.advanceFlash();
+            if (state.showsCross()) {
+                state.crossShown();
+            }
+            break;
+        case 'a':
+            state.advanceFlash();
+            break;
+        case 'c':
+            if (state.showsCross()) {
+                state.crossShown();
+            }
+            break;
+        case 'P':
+            seen += state.stopForAnswer() ? u'y' : u'n';
+            break;
+        case 'E':
+            state.endAnswer();
+            break;
+        case 'C':
+            state.stopRun();
+            break;
+        }
+    }
+    QCOMPARE(seen, taken);
 }
 
 QTEST_APPLESS_MAIN(TrialStateTest)

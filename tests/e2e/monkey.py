@@ -7,7 +7,10 @@ generator: buttons in and out of the one-second pause, typing in every box,
 closing windows and opening them again, the end question answered either
 way, the name of a file an earlier run wrote typed for a save and the
 question about it answered either way, the open-file dialog with good and
-bad files, the print dialog cancelled or told to print to a new PDF file.
+bad files, the print dialog cancelled or told to print to a new PDF file,
+SIGTERM (answered as a close of the last window), SIGKILL and a new start,
+whose offer of the trials the killed run left is saved, dropped or kept at
+random, and any other question the program asks, answered at random.
 After every action the program must answer a ping (it is alive
 and its event thread is not stuck); at the end it must close cleanly and
 every file it wrote must be a well-formed record file.
@@ -26,6 +29,7 @@ import argparse
 import os
 import random
 import shutil
+import signal
 import subprocess
 import sys
 import time
@@ -36,6 +40,7 @@ import recordcheck as rc  # noqa: E402
 import xsession as xs  # noqa: E402
 from xsession import Trial, log  # noqa: E402
 
+WINDOWS = ("trial", "experimenter", "viewer")
 # No "/" or ".": file names typed into the name box stay inside the
 # program's own working folder.
 ASCII = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789 -_+=,;:!?@#%&()[]{}'\"`^$*~\\|<>"
@@ -47,6 +52,10 @@ KEYS = ["BackSpace", "Delete", "Return", "KP_Enter", "Tab", "shift+Tab", "Left",
         "Down", "Home", "End", "Prior", "Next", "ctrl+a", "ctrl+c", "ctrl+x", "ctrl+v", "ctrl+z",
         "ctrl+shift+z", "ctrl+y", "shift+Return", "ctrl+Return", "space", "Escape", "Insert",
         "shift+End", "shift+Home", "ctrl+BackSpace", "ctrl+Delete", "alt+F4", "F1"]
+# The dialogs the monkey answers in ways of their own; the open-file
+# dialog's title is Qt's.
+KNOWN_DIALOGS = {xs.QUESTION_TITLE, xs.OFFER_TITLE, xs.FOREIGN_FILE_TITLE, xs.PRINT_DIALOG_TITLE,
+                 "開く", "Open"}
 ANSWER_BUTTONS = [Trial.CROSS, Trial.CIRCLE, Trial.CROSS, Trial.CIRCLE, Trial.START,
                   Trial.CHANCE, Trial.SAVE]
 
@@ -58,6 +67,8 @@ class Monkey:
         self.history = []
         self.dialog_rounds = 0
         self.restarts = 0
+        self.kills = 0
+        self.offers = 0
         self.counts = {}
         self.samples = self.make_samples()
         self.prints = os.path.join(self.s.tmp, "prints")
@@ -104,11 +115,11 @@ class Monkey:
 
     # Actions ---------------------------------------------------------------
 
-    def pick_form(self, forms, weights=None):
-        present = [role for role in (1, 2, 3) if role in forms]
-        weights = weights or {1: 5, 2: 2, 3: 2}
+    def pick_window(self, windows, weights=None):
+        present = [role for role in WINDOWS if role in windows]
+        weights = weights or {"trial": 5, "experimenter": 2, "viewer": 2}
         role = self.rng.choices(present, [weights[r] for r in present])[0]
-        return role, forms[role]
+        return role, windows[role]
 
     def pick_control(self, window, want=None):
         """Any control the accessibility tree shows in `window`, or one of
@@ -125,47 +136,47 @@ class Monkey:
         if self.rng.random() < 0.7:
             self.s.x.raise_window(window.id)
 
-    def click_control(self, forms):
-        role, window = self.pick_form(forms)
+    def click_control(self, windows):
+        role, window = self.pick_window(windows)
         self.maybe_raise(window)
         control = self.pick_control(window, xs.BUTTON if self.rng.random() < 0.5 else None)
         x, y = self.point_in(window, control)
         button = self.rng.choices([1, 3, 2], [90, 7, 3])[0]
         repeat = self.rng.choices([1, 2, 3], [85, 12, 3])[0]
-        self.note(f"click form{role} {control} button {button} x{repeat}")
+        self.note(f"click {role}Window {control} button {button} x{repeat}")
         self.s.xdotool(*self.s.click_args(x, y, button, repeat, self.rng.randrange(10, 80)),
                        check=False)
 
-    def click_anywhere(self, forms):
-        role, window = self.pick_form(forms)
+    def click_anywhere(self, windows):
+        role, window = self.pick_window(windows)
         self.maybe_raise(window)
         x = window.x + self.rng.randrange(-10, window.width + 10)
         y = window.y + self.rng.randrange(-10, window.height + 10)
-        self.note(f"click-at {x},{y} near form{role}")
+        self.note(f"click-at {x},{y} near {role}Window")
         self.s.xdotool(*self.s.click_args(max(x, 0), max(y, 0)), check=False)
 
-    def type_text(self, forms):
-        role, window = self.pick_form(forms)
+    def type_text(self, windows):
+        role, window = self.pick_window(windows)
         self.maybe_raise(window)
         control = self.pick_control(window, xs.BOX)
         length = self.rng.choice([1, 1, 2, 3, 5, 8, 20])
         alphabet = ASCII * 6 + WIDE + (UNMAPPABLE if self.rng.random() < 0.05 else "")
         text = "".join(self.rng.choice(alphabet) for _ in range(length))
         x, y = self.point_in(window, control)
-        self.note(f"type form{role} {control} {text!r}")
+        self.note(f"type {role}Window {control} {text!r}")
         self.s.xdotool(*self.s.click_args(x, y), "type", "--delay", 5, "--", text, check=False)
 
-    def press_key(self, forms):
+    def press_key(self, windows):
         key = self.rng.choice(KEYS)
         self.note(f"key {key}")
         self.s.xdotool("key", key, check=False)
 
-    def trial_burst(self, forms):
+    def trial_burst(self, windows):
         """Start, let the display flash, then a few quick presses, most of
         them inside the pause of the first answer."""
-        window = forms.get(1)
+        window = windows.get("trial")
         if window is None:
-            return self.click_control(forms)
+            return self.click_control(windows)
         self.s.x.raise_window(window.id)
         self.s.click(window, Trial.START)
         before = self.s.control_image(window, Trial.FLASH_COUNT)
@@ -183,39 +194,39 @@ class Monkey:
         after = self.s.control_image(window, Trial.FLASH_COUNT)
         return before is not None and after is not None and after.key() != before.key()
 
-    def close_window(self, forms):
+    def close_window(self, windows):
         # The trial window least often: closing the last window ends the
         # program, and a new one starts from nothing.
-        role, window = self.pick_form(forms, {1: 1, 2: 3, 3: 3})
-        self.note(f"close form{role}")
+        role, window = self.pick_window(windows, {"trial": 1, "experimenter": 3, "viewer": 3})
+        self.note(f"close {role}Window")
         self.s.x.request_close(window.id)
 
-    def wheel(self, forms):
-        role, window = self.pick_form(forms)
+    def wheel(self, windows):
+        role, window = self.pick_window(windows)
         control = self.pick_control(window, xs.BOX)
         x, y = self.point_in(window, control)
         button = self.rng.choice([4, 5])
-        self.note(f"wheel form{role} {control} {button}")
+        self.note(f"wheel {role}Window {control} {button}")
         self.s.xdotool(*self.s.click_args(x, y, button, 3, 20), check=False)
 
-    def drag(self, forms):
-        role, window = self.pick_form(forms)
+    def drag(self, windows):
+        role, window = self.pick_window(windows)
         control = self.pick_control(window, xs.BOX)
         x1, y1 = self.point_in(window, control)
         x2, y2 = self.point_in(window, control)
-        self.note(f"drag form{role} {control}")
+        self.note(f"drag {role}Window {control}")
         self.s.xdotool("mousemove", x1, y1, "mousedown", 1, "mousemove", x2, y2, "mouseup", 1,
                        check=False)
 
-    def name_written_file(self, forms):
+    def name_written_file(self, windows):
         """Types the name of a file an earlier run wrote into the record
         file box: a save then asks before writing over it."""
-        window = forms.get(1)
+        window = windows.get("trial")
         written = [n for n in sorted(os.listdir(self.s.workdir))
                    if n not in ("samples", ".runtime")
                    and os.path.isfile(os.path.join(self.s.workdir, n))]
         if window is None or not written:
-            return self.type_text(forms)
+            return self.type_text(windows)
         name = self.rng.choice(written)
         self.note(f"name {name!r}")
         self.s.x.raise_window(window.id)
@@ -223,28 +234,56 @@ class Monkey:
         self.s.xdotool("key", "ctrl+a", "BackSpace", check=False)
         self.s.xdotool("type", "--delay", 5, "--", name, check=False)
 
-    def idle(self, forms):
+    def idle(self, windows):
         # Lets pauses run out, so that nested pauses unwind as well.
         seconds = self.rng.choice([0.2, 0.5, 1.2])
         self.note(f"idle {seconds}")
         time.sleep(seconds)
 
+    def terminate(self, windows):
+        # A logout: the end question where trials are unsaved, else the end.
+        self.note("sigterm")
+        os.kill(self.s.program.pid, signal.SIGTERM)
+
+    def kill_and_restart(self, windows):
+        # Now or a moment later, perhaps inside a pause: whatever was unsaved
+        # must come back as the offer at the next start.
+        time.sleep(self.rng.choice([0, 0, 0.05, 0.3, 0.8]))
+        self.note("sigkill")
+        self.check_log()
+        self.s.program.kill()
+        self.kills += 1
+        self.start()
+
     ACTIONS = [
         (click_control, 30), (click_anywhere, 6), (type_text, 16), (press_key, 12),
         (trial_burst, 12), (close_window, 3), (wheel, 3), (drag, 3), (idle, 3),
-        (name_written_file, 2),
+        (name_written_file, 2), (terminate, 1), (kill_and_restart, 1),
     ]
 
-    def handle_dialog(self, forms):
-        dialog = forms["dialogs"][-1]
+    def handle_dialog(self, windows):
+        dialog = windows["dialogs"][-1]
         self.dialog_rounds += 1
         if self.dialog_rounds > 30:
             raise AssertionError(f"{dialog} does not go away")
         self.s.x.raise_window(dialog.id)
         self.s.xdotool("mousemove", dialog.x + dialog.width // 2, dialog.y + 8, check=False)
         choice = self.rng.random()
-        if dialog.name == xs.PRINT_DIALOG_TITLE and self.dialog_rounds <= 10 and choice >= 0.1:
+        if dialog.name == xs.OFFER_TITLE and self.dialog_rounds <= 10:
+            # Saving to a name box left empty does nothing; the next round
+            # answers again.
+            how = self.rng.choice(["save", "save", "discard", "later"])
+            self.note(f"offer {how}")
+            xs.answer_offer(self.s, dialog, how)
+        elif dialog.name == xs.PRINT_DIALOG_TITLE and self.dialog_rounds <= 10 and choice >= 0.1:
             self.handle_print_dialog(choice)
+        elif dialog.name not in KNOWN_DIALOGS and self.dialog_rounds <= 10:
+            # A question or a message the monkey does not know: any of its
+            # buttons, or none.
+            keys = self.rng.choice([["Return"], ["Escape"], ["Tab", "space"],
+                                    ["shift+Tab", "space"], ["Tab", "Tab", "space"]])
+            self.note(f"dialog keys {keys} {dialog.name!r}")
+            self.s.xdotool("key", "--delay", 20, *keys, check=False)
         elif dialog.name == xs.QUESTION_TITLE and self.dialog_rounds <= 10 and choice < 0.4:
             # The end question: end, dropping the unsaved trials.
             self.note(f"question end {dialog.name!r}")
@@ -285,9 +324,19 @@ class Monkey:
         """Starts the program and gives its clipboard and selection some
         text: pasting from an empty clipboard into a multi-line box crashes
         Qt 6.4 (test_empty_clipboard.py covers that), and the monkey is
-        after what lies beyond."""
+        after what lies beyond. Where an earlier run left trials unsaved,
+        the start must offer them; the offer is answered first."""
+        left = self.s.recovery_files()
         self.s.start_program(extra_env={"HOME": self.home})
-        window = self.s.wait_form(1)
+        window = self.s.wait_window("trial")
+        if left:
+            xs.wait_offer(self.s)
+            self.offers += 1
+            self.dialog_rounds = 0
+            while self.s.windows_by_role()["dialogs"]:
+                self.handle_dialog(self.s.windows_by_role())
+                self.settle()
+            self.dialog_rounds = 0
         self.s.click(window, Trial.COMMENT)
         self.s.type_text("clip")
         self.s.key("ctrl+a", "ctrl+c")
@@ -295,10 +344,13 @@ class Monkey:
 
     def handle_exit(self):
         code = self.s.program.process.returncode
-        closed = self.history and self.history[-1].startswith(("close", "question end"))
+        # The program may take a step or two to go after the last window's
+        # close: the actions picked meanwhile went to windows on their way.
+        closed = any(what.startswith(("close", "question end", "sigterm"))
+                     for what in self.history[-3:])
         if code != 0 or not closed:
             raise AssertionError(
-                f"the program ended ({xs.describe_exit(code)}) after: {self.history[-1:]}")
+                f"the program ended ({xs.describe_exit(code)}) after: {self.history[-3:]}")
         self.check_log()
         self.restarts += 1
         self.note("restart")
@@ -313,26 +365,27 @@ class Monkey:
     def step(self):
         if not self.s.program.alive():
             return self.handle_exit()
-        forms = self.s.forms()
-        if forms["dialogs"]:
-            self.handle_dialog(forms)
-        elif not any(role in forms for role in (1, 2, 3)):
+        windows = self.s.windows_by_role()
+        if windows["dialogs"]:
+            self.handle_dialog(windows)
+        elif not any(role in windows for role in WINDOWS):
             # Everything closed, or a window on its way: the program must end
             # or show one.
             xs.wait_until(lambda: not self.s.program.alive() or
-                          any(r in self.s.forms() for r in (1, 2, 3)) or self.s.forms()["dialogs"],
+                          any(r in self.s.windows_by_role() for r in WINDOWS) or
+                          self.s.forms()["dialogs"],
                           30, "the program to end or show a window")
             return
         else:
             self.dialog_rounds = 0
-            if forms["popups"] and self.rng.random() < 0.5:
+            if windows["popups"] and self.rng.random() < 0.5:
                 self.note("key Escape (popup)")
                 self.s.xdotool("key", "Escape", check=False)
             else:
                 action = self.rng.choices([a for a, _ in self.ACTIONS],
                                           [w for _, w in self.ACTIONS])[0]
                 try:
-                    action(self, forms)
+                    action(self, windows)
                 except xs.WindowGone:
                     # It closed under the action, as the one before may
                     # have made it; the next step sees what is left.
@@ -346,17 +399,17 @@ class Monkey:
             if time.monotonic() > deadline:
                 raise AssertionError("the program did not end after all its windows were closed; "
                                      f"windows: {self.s.app_windows()}")
-            forms = self.s.forms()
-            questions = [d for d in forms["dialogs"] if d.name == xs.QUESTION_TITLE]
+            windows = self.s.windows_by_role()
+            questions = [d for d in windows["dialogs"] if d.name == xs.QUESTION_TITLE]
             if questions:
                 xs.answer_question(self.s, questions[-1], end=True)
-            elif forms["dialogs"]:
+            elif windows["dialogs"]:
                 self.s.xdotool("key", "Escape", check=False)
-            elif forms["popups"]:
+            elif windows["popups"]:
                 self.s.xdotool("key", "Escape", check=False)
-            for role in (3, 2, 1):
-                if role in forms and not forms["dialogs"]:
-                    self.s.x.request_close(forms[role].id)
+            for role in ("viewer", "experimenter", "trial"):
+                if role in windows and not windows["dialogs"]:
+                    self.s.x.request_close(windows[role].id)
             self.s.program.wait_exit(0.5)
         code = self.s.program.process.returncode
         if code != 0:
@@ -385,15 +438,28 @@ class Monkey:
                 f" {len(data)} bytes")
         return checked
 
+    @staticmethod
+    def is_record(path):
+        try:
+            rc.parse(rc.read(path)[1])
+        except (rc.RecordError, UnicodeDecodeError):
+            return False
+        return True
+
     def check_prints(self):
-        """Every PDF file printed is whole, as far as pdfinfo can tell."""
+        """Every PDF file printed is whole, as far as pdfinfo can tell. A
+        PDF file's name typed while the print dialog was on its way in or out
+        reaches the record file box instead, and a save then writes a record
+        file of that name: that must be a whole record file."""
         printed = sorted(os.listdir(self.prints))
         if shutil.which("pdfinfo") is None:
             return len(printed)
         for name in printed:
             result = subprocess.run(["pdfinfo", os.path.join(self.prints, name)],
                                     capture_output=True, timeout=60)
-            if result.returncode != 0:
+            if result.returncode != 0 and self.is_record(os.path.join(self.prints, name)):
+                log(f"  {name!r}: a record file, saved under the name typed for a print")
+            elif result.returncode != 0:
                 kept = os.path.join(self.s.artifacts, "rejected-print.pdf")
                 shutil.copyfile(os.path.join(self.prints, name), kept)
                 raise AssertionError(f"printed file {name!r} is no whole PDF ({kept}): "
@@ -438,8 +504,8 @@ def main():
     finally:
         session.close()
     log(f"passed: {args.events} events in {time.monotonic() - started:.0f} s, "
-        f"{monkey.restarts} restarts, {files} record files, {prints} PDF files; "
-        f"actions {monkey.counts}")
+        f"{monkey.restarts} restarts, {monkey.kills} kills, {monkey.offers} offers, "
+        f"{files} record files, {prints} PDF files; actions {monkey.counts}")
 
 
 if __name__ == "__main__":

@@ -21,25 +21,6 @@ from xsession import Trial, log  # noqa: E402
 FILE_NAME = "question.txt"
 
 
-def take_trial(session, trial_window):
-    """Start, wait for a × (two ticks), answer ○; again where the answer fell
-    between the end of a pause and the next ×."""
-    for _ in range(4):
-        # A window just shown may still be painting: that is no trial.
-        session.settle(trial_window)
-        before = session.control_image(trial_window, Trial.TRIAL_COUNT).key()
-        session.click(trial_window, Trial.START)
-        xs.wait_ticks(session, trial_window, 2)
-        session.click(trial_window, Trial.CIRCLE)
-        try:
-            xs.wait_changed(session, trial_window, Trial.TRIAL_COUNT, before, 5, "the trial count")
-            session.settle(trial_window)
-            return
-        except xs.Timeout:
-            pass
-    raise AssertionError("no trial was taken")
-
-
 def boxes(session, trial_window):
     return [session.control_image(trial_window, box).key()
             for box in (Trial.TRIAL_COUNT, Trial.TOTAL_HITS, Trial.CIRCLE_HITS,
@@ -59,7 +40,7 @@ def run(session):
     trial_window = session.wait_window("trial")
     session.click(trial_window, Trial.COMMENT)
     session.type_text("kept")
-    take_trial(session, trial_window)
+    xs.take_trial(session, trial_window)
     shown = boxes(session, trial_window)
     for way in ("close", "Escape", "Return"):
         session.x.request_close(trial_window.id)
@@ -80,7 +61,7 @@ def run(session):
     log("closed inside the pause of an answer: the question there, and a clean end from it")
     program = session.start_program()
     trial_window = session.wait_window("trial")
-    take_trial(session, trial_window)
+    xs.take_trial(session, trial_window)
     session.settle(trial_window)
     before = session.control_image(trial_window, Trial.TRIAL_COUNT).key()
     session.click(trial_window, Trial.START)
@@ -93,7 +74,7 @@ def run(session):
     log("a trial, then saved: closing ends without a question")
     program = session.start_program()
     trial_window = session.wait_window("trial")
-    take_trial(session, trial_window)
+    xs.take_trial(session, trial_window)
     session.click(trial_window, Trial.RECORD_FILE)
     session.type_text(FILE_NAME)
     session.click(trial_window, Trial.SAVE)

@@ -3,8 +3,8 @@
 # SPDX-License-Identifier: MIT
 
 """One experiment from start to finish, as a person runs it: comment and
-file name, several trials with both answer buttons (one answer given again
-during the pause), the chance probability, saving, the experimenter's name,
+file name, several trials with both answer buttons (the other button pressed
+once more during a pause, which takes nothing), the chance probability, saving, the experimenter's name,
 the viewer, another file in the viewer, closing and reopening the viewer,
 and closing every window. Checks the record file's bytes, the plotted walk
 and that the program ends cleanly; keeps a screenshot of each window."""
@@ -26,7 +26,8 @@ FILE_NAME = "e2e-record.txt"
 NAME = "Yamada 花子"
 BIRTH = "1990/04/01"
 ANSWERS = ["o", "x", "x", "o", "o", "x", "o", "x"]
-# After this answer the other button is pressed at once, inside the pause.
+# After this answer the other button is pressed at once, inside the pause:
+# the display shows the last flash, so it must take nothing.
 PAUSE_PRESS_AFTER = 3
 PAUSE_SECONDS = 1.0
 BUTTONS = {"o": Trial.CIRCLE, "x": Trial.CROSS}
@@ -96,7 +97,7 @@ def wait_plot(session, window, marks, what, timeout=30):
     return image
 
 
-def check_summary(data, text, answers, pause_pair):
+def check_summary(data, text, answers):
     assert data.startswith(rc.encode('"試行数　')), f"summary starts {data[:20]!r}"
     summary, lines = rc.parse(text)
     assert summary is not None, "no summary line"
@@ -108,10 +109,6 @@ def check_summary(data, text, answers, pause_pair):
     assert guesses == answers, f"answers {answers} recorded as {guesses}"
     for guess, target, mark in triplets:
         assert mark == ("○" if guess == target else "×"), f"wrong mark in {guess}{target}{mark}"
-    if pause_pair is not None:
-        first, second = pause_pair
-        assert triplets[first][1] == triplets[second][1], (
-            f"the answer in the pause was scored against another target: {triplets}")
     hits = sum(1 for _, _, m in triplets if m == "○")
     assert summary["trials"] == str(len(triplets)), f"trials {summary['trials']!r}"
     assert summary["hits"] == str(hits), f"hits {summary['hits']!r}, ○ marks {hits}"
@@ -167,7 +164,6 @@ def run(session):
 
     log("trials")
     given = []
-    pause_pair = None
     answered_at = None
     for i, letter in enumerate(ANSWERS):
         if answered_at is not None:
@@ -181,17 +177,10 @@ def run(session):
             again = "x" if letter == "o" else "o"
             before = session.control_image(trial_window, Trial.TRIAL_COUNT).key()
             session.click(trial_window, BUTTONS[again])
-            clicked_after = time.monotonic() - answered_at
-            try:
-                xs.wait_changed(session, trial_window, Trial.TRIAL_COUNT, before, 5,
-                             "the trial count to change")
-                given.append(again)
-                pause_pair = (len(given) - 2, len(given) - 1)
-            except xs.Timeout:
-                # Only a press well inside the pause must count.
-                assert clicked_after > 0.5, (
-                    f"a press {clicked_after:.2f} s into the pause was not taken")
-                log(f"  the press in the pause came {clicked_after:.2f} s late; not checked")
+            # Once the program has handled the press, the count is as it was.
+            session.settle(trial_window)
+            assert not xs.changed(session, trial_window, Trial.TRIAL_COUNT, before), (
+                f"a press {time.monotonic() - answered_at:.2f} s into the pause was taken")
 
     log("chance probability")
     before = session.control_image(trial_window, Trial.ESP_DEGREE).key()
@@ -207,7 +196,7 @@ def run(session):
     opened = now()
     xs.check_layout(session, experimenter_window, xs.EXPERIMENTER_WINDOW,
                     "the experimenter window")
-    marks = check_summary(data, text, given, pause_pair)
+    marks = check_summary(data, text, given)
 
     log("experimenter")
     session.click(experimenter_window, Experimenter.NAME)

@@ -3,10 +3,12 @@
 # SPDX-License-Identifier: MIT
 
 """Nothing is kept between runs: with HOME and XDG_CONFIG_HOME pointing at
-empty folders, a run that saves, views, opens and cancels the open-file
-dialog and opens a file with it leaves both folders empty. Qt's own file
-dialog would otherwise keep its history, last folder and view in
-QtProject.conf there."""
+empty folders and XDG_STATE_HOME empty, a run that answers a trial, saves,
+views, opens and cancels the open-file dialog and opens a file with it
+leaves both folders empty, and so does a run whose trial is dropped at the
+end question. Qt's own file dialog would otherwise keep its history, last
+folder and view in QtProject.conf there, and the trials in ~/.local/state
+would outlive a run that ended normally."""
 
 import os
 import sys
@@ -42,8 +44,13 @@ def run(session):
     with open(other, "wb") as f:
         f.write(rc.encode('"試行数　 的中数　 偶然で出る率　 超能力度　 記録　oo○xo× コメント　"\r\n'))
 
-    program = session.start_program(extra_env={"HOME": home, "XDG_CONFIG_HOME": config})
+    environment = {"HOME": home, "XDG_CONFIG_HOME": config, "XDG_STATE_HOME": ""}
+    program = session.start_program(extra_env=environment)
     trial_window = session.wait_window("trial")
+    log("a trial, kept in ~/.local/state until it is saved")
+    xs.take_trial(session, trial_window)
+    state = os.path.join(home, ".local", "state", "esp-experiment")
+    wait_until(lambda: os.path.isdir(state) and os.listdir(state), 30, "the recovery file")
     log("save and view")
     session.click(trial_window, Trial.RECORD_FILE)
     session.type_text(FILE_NAME)
@@ -68,6 +75,17 @@ def run(session):
     session.settle(viewer_window)
 
     xs.expect_clean_exit(session, program, (viewer_window, experimenter_window, trial_window), 30)
+    for folder in (home, config):
+        left = contents(folder)
+        assert not left, f"the run left {left} in {folder}"
+    program.kill()
+
+    log("a trial dropped at the end question")
+    program = session.start_program(extra_env=environment)
+    trial_window = session.wait_window("trial")
+    xs.take_trial(session, trial_window)
+    wait_until(lambda: os.path.isdir(state) and os.listdir(state), 30, "the recovery file")
+    xs.expect_clean_exit(session, program, (trial_window,), 30, question=True)
     for folder in (home, config):
         left = contents(folder)
         assert not left, f"the run left {left} in {folder}"

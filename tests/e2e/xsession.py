@@ -158,6 +158,8 @@ CLASS_WINDOW_TITLE = "超能力実験の集計"
 QUESTION_TITLE = "終了の確認"
 # The question before a save writes over a file this run did not write.
 FOREIGN_FILE_TITLE = "記録ファイルの確認"
+# The offer, at start, of trials a run that ended from outside left unsaved.
+OFFER_TITLE = "記録していない試行"
 
 # The window frame at 96 DPI that the layouts' outer sizes include.
 FRAME_BORDER = 4
@@ -620,6 +622,8 @@ class Program:
         self.log_path = log_path
         runtime = os.path.join(workdir, ".runtime")
         os.makedirs(runtime, mode=0o700, exist_ok=True)
+        # The recovery files of the session's runs stay with the session.
+        state = os.path.join(os.path.dirname(workdir), "state")
         env = {k: v for k, v in os.environ.items()
                if not k.startswith(("QT_", "LC_", "LANG", "DBUS_", "AT_SPI_"))}
         env.update({
@@ -629,6 +633,7 @@ class Program:
             "LANG": "C.UTF-8",
             "TZ": "UTC",
             "XDG_RUNTIME_DIR": runtime,
+            "XDG_STATE_HOME": state,
         })
         env.update(extra_env or {})
         env.setdefault("ASAN_OPTIONS", "detect_leaks=1:abort_on_error=1")
@@ -715,6 +720,10 @@ class Session:
         self.tmp = tempfile.mkdtemp(prefix=f"esp-{name}-")
         self.workdir = os.path.join(self.tmp, "work")
         os.makedirs(self.workdir)
+        # XDG_STATE_HOME of the program's runs (Program), and the program's
+        # recovery folder in it.
+        self.state = os.path.join(self.tmp, "state")
+        self.recovery_folder = os.path.join(self.state, "esp-experiment")
         self.log_path = os.path.join(artifacts, f"{name}-program.log")
         open(self.log_path, "wb").close()
         self.xvfb = Xvfb()
@@ -741,6 +750,28 @@ class Session:
         self.xvfb.stop()
         shutil.rmtree(self.tmp, ignore_errors=True)
 
+    def kill_display(self):
+        """The X server goes away at once, as a crashed one would; our own
+        connection goes first, or Xlib would end this script."""
+        self.x.close_connection()
+        self.xvfb.process.kill()
+        self.xvfb.process.wait()
+
+    def restart_display(self):
+        """A new X server in place of one that has gone (or is to go)."""
+        self.x.close_connection()
+        self.xvfb.stop()
+        self.xvfb = Xvfb()
+        self.display = self.xvfb.display
+        self.x = XConnection(self.display)
+
+    def recovery_files(self):
+        """The recovery files the program's runs have left, oldest first."""
+        if not os.path.isdir(self.recovery_folder):
+            return []
+        return sorted(os.path.join(self.recovery_folder, name)
+                      for name in os.listdir(self.recovery_folder) if name.endswith(".json"))
+
     def start_program(self, stack_bytes=None, extra_env=None, args=()):
         self.runs += 1
         env = dict(self.accessibility.program_env() if self.accessibility else {},
@@ -755,10 +786,13 @@ class Session:
         return [w for w in self.x.windows() if w.pid == self.program.pid or
                 (w.pid is None and w.override_redirect)]
 
+    # The roles of the program's own windows, longest-lived first.
+    ROLES = ("trial", "experimenter", "viewer", "class")
+
     def forms(self):
-        """The program's own windows by role: 1, 2, 3 (or "class", the window
-        of esp-class), plus a list of the dialogs (transient windows) and
-        popups in front of them."""
+        """The program's own windows by role (ROLES; "class" is the window of
+        esp-class), plus a list of the dialogs (transient windows) and popups
+        in front of them."""
         found = {"dialogs": [], "popups": []}
         for w in self.app_windows():
             if w.override_redirect:
@@ -766,32 +800,26 @@ class Session:
             elif w.transient_for:
                 found["dialogs"].append(w)
             elif w.name == TRIAL_WINDOW_TITLE:
-                found[1] = w
+                found["trial"] = w
             elif w.name == VIEWER_TITLE:
-                found[3] = w
+                found["viewer"] = w
             elif w.name == CLASS_WINDOW_TITLE:
                 found["class"] = w
             else:
-                found[2] = w
+                found["experimenter"] = w
         return found
 
-    # forms()'s keys for the windows under the names they have in the code.
-    ROLES = {"trial": 1, "experimenter": 2, "viewer": 3, "class": "class"}
-
     def windows_by_role(self):
-        """forms() with the windows under their role names (ROLES)."""
-        names = {key: role for role, key in self.ROLES.items()}
-        return {names.get(key, key): value for key, value in self.forms().items()}
+        return self.forms()
 
     def wait_window(self, role, timeout=30):
         """Waits for the window of `role`: "trial", "experimenter", "viewer" or "class"."""
-        return self.wait_form(self.ROLES[role], timeout)
+        assert role in self.ROLES, role
 
-    def wait_form(self, role, timeout=30):
         def present():
             self.check_alive()
             return self.forms().get(role)
-        return wait_until(present, timeout, f"window {role} to appear")
+        return wait_until(present, timeout, f"the {role} window to appear")
 
     def wait_form_gone(self, window, timeout=30):
         def gone():
@@ -990,6 +1018,26 @@ def log(message):
     print(message, flush=True)
 
 
+def take_trial(session, trial_window):
+    """Start, wait for a × (two ticks), answer ○; again where the answer fell
+    between the end of a pause and the next ×."""
+    for _ in range(4):
+        # A window just shown may still be painting: that is no trial.
+        session.settle(trial_window)
+        before = session.control_image(trial_window, Trial.TRIAL_COUNT).key()
+        session.click(trial_window, Trial.START)
+        wait_ticks(session, trial_window, 2)
+        session.click(trial_window, Trial.CIRCLE)
+        try:
+            wait_changed(session, trial_window, Trial.TRIAL_COUNT, before, 5,
+                         "the trial count")
+            session.settle(trial_window)
+            return
+        except Timeout:
+            pass
+    raise AssertionError("no trial was taken")
+
+
 def fail_with_context(session, error):
     """Prints what is needed to understand a failure, with a screenshot."""
     log(f"FAILED: {error}")
@@ -1020,6 +1068,26 @@ def wait_question(session, timeout=30):
     dialog = wait_until(shown, timeout, "the end question")[0]
     session.settle(dialog)
     return dialog
+
+
+def wait_offer(session, timeout=30):
+    """The offer of trials an earlier run left, once it is up and answering."""
+    def shown():
+        session.check_alive()
+        return [d for d in session.forms()["dialogs"] if d.name == OFFER_TITLE]
+    dialog = wait_until(shown, timeout, "the offer of unsaved trials")[0]
+    session.settle(dialog)
+    return dialog
+
+
+def answer_offer(session, dialog, how):
+    """"save" (Return, to the file in its name box), "discard" (捨てる, two
+    back from the name box in the focus order, whether 記録する takes the
+    focus or not) or "later" (Escape)."""
+    session.x.raise_window(dialog.id)
+    keys = {"save": ["Return"], "discard": ["shift+Tab", "shift+Tab", "space"],
+            "later": ["Escape"]}[how]
+    session.key(*keys)
 
 
 def answer_question(session, dialog, end):

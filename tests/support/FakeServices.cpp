@@ -70,3 +70,25 @@ bool FakePrinting::choosePrinter(QWidget*, QPrinter& printer)
     }
     return answer;
 }
+
+RecoveryOffer::Choice FakeRecoveryOffer::offer(QWidget*, int trials, int unsaved,
+                                               const QDateTime& lastChange,
+                                               const QString& typedName, QString& path)
+{
+    offered.push_back({trials, unsaved, lastChange, typedName});
+    paths << path;
+    if (during) {
+        auto action = std::move(during);
+        during = nullptr;
+        action();
+    }
+    if (answers.empty()) {
+        return Choice::Later;
+    }
+    const Answer answer = answers.front();
+    answers.pop_front();
+    if (answer.path) {
+        path = *answer.path;
+    }
+    return answer.choice;
+}

@@ -7,10 +7,12 @@
 
 #include <QPageLayout>
 #include <QStringList>
+#include <QTemporaryDir>
 
 #include <chrono>
 #include <deque>
 #include <functional>
+#include <optional>
 
 // Deterministic stand-ins for the real services, owned together like
 // DefaultServices. Each starts out doing what a test most often wants and can
@@ -124,9 +126,38 @@ public:
     std::function<void()> during;
 };
 
+// Gives the queued answers in turn, then `Later`; records what each offer
+// showed and the path it came with. An answer with a path puts it in the
+// name box first.
+class FakeRecoveryOffer : public RecoveryOffer
+{
+public:
+    struct Answer
+    {
+        Choice choice = Choice::Later;
+        std::optional<QString> path;
+    };
+    struct Offered
+    {
+        int trials = 0;
+        int unsaved = 0;
+        QDateTime lastChange;
+        QString typedName;
+    };
+    Choice offer(QWidget* parent, int trials, int unsaved, const QDateTime& lastChange,
+                 const QString& typedName, QString& path) override;
+
+    std::deque<Answer> answers;
+    std::vector<Offered> offered;
+    QStringList paths;
+    std::function<void()> during;
+};
+
 class FakeServices
 {
 public:
+    // The recovery folder is one of the test's own, in a fresh temporary
+    // folder, so that no test sees another's files or the user's.
     FakeServices()
         : services{random,
                    pause,
@@ -136,6 +167,8 @@ public:
                    endQuestion,
                    foreignFileQuestion,
                    printing,
+                   recoveryOffer,
+                   stateFolder.filePath(QStringLiteral("esp-experiment")),
                    IntervalTimer::Driving::Manually}
     {
     }
@@ -150,5 +183,7 @@ public:
     FakeEndQuestion endQuestion;
     FakeForeignFileQuestion foreignFileQuestion;
     FakePrinting printing;
+    FakeRecoveryOffer recoveryOffer;
+    QTemporaryDir stateFolder;
     Services services;
 };

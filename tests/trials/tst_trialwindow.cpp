@@ -9,6 +9,7 @@
 
 #include <QPushButton>
 #include <QTest>
+#include <QTimer>
 
 using namespace std::chrono_literals;
 
@@ -71,7 +72,9 @@ private Q_SLOTS:
     void answersAccumulate();
     void pressBeforeTheFirstCrossRecordsNothing_data();
     void pressBeforeTheFirstCrossRecordsNothing();
-    void answerDuringThePauseIsAnotherAnswer();
+    void pressDuringThePauseTakesNothing_data();
+    void pressDuringThePauseTakesNothing();
+    void pressWhileAFlashHandlesEventsIsTheOnlyAnswer();
     void startDuringThePauseIsDisarmedByTheAnswer();
     void boxRules_data();
     void boxRules();
@@ -211,18 +214,63 @@ void TrialWindowTest::pressBeforeTheFirstCrossRecordsNothing()
     QVERIFY(f.fake.pause.calls.empty());
 }
 
-void TrialWindowTest::answerDuringThePauseIsAnotherAnswer()
+void TrialWindowTest::pressDuringThePauseTakesNothing_data()
+{
+    QTest::addColumn<QString>("first");
+    QTest::addColumn<QString>("during");
+    QTest::addColumn<QString>("record");
+    // From a start of 98, one tick: 99, where the display shows × and ○ hits.
+    QTest::newRow("○ after ○") << "o"
+                               << "o"
+                               << "oo○";
+    QTest::newRow("× after ○, the sure hit") << "o"
+                                             << "x"
+                                             << "oo○";
+    QTest::newRow("× after ×") << "x"
+                               << "x"
+                               << "xo×";
+    QTest::newRow("○ after ×") << "x"
+                               << "o"
+                               << "xo×";
+}
+
+void TrialWindowTest::pressDuringThePauseTakesNothing()
+{
+    QFETCH(QString, first);
+    QFETCH(QString, during);
+    QFETCH(QString, record);
+    Fixture f;
+    f.fake.pause.during = [&f, during] { f.press(during); };
+    f.trial(98, 1, first);
+    QCOMPARE(f.form.runningRecordBox()->text(), record);
+    QCOMPARE(f.shared.markTrail, record.right(1));
+    QCOMPARE(f.form.trialCountBox()->text(), QStringLiteral("1"));
+    QCOMPARE(f.form.totalHitsBox()->text(),
+             record.endsWith(u'○') ? QStringLiteral("1") : QStringLiteral("0"));
+    QCOMPARE(f.fake.pause.maxDepth, 1);
+    // After the pause, too, the stopped run takes nothing more.
+    f.press(during);
+    QCOMPARE(f.form.runningRecordBox()->text(), record);
+    QCOMPARE(f.fake.pause.calls.size(), size_t(1));
+}
+
+// A flash handles pending events after counting and before showing its
+// symbol; an answer taken there stops the run, and the × the flash then shows
+// must not arm it again for a second answer at the same count.
+void TrialWindowTest::pressWhileAFlashHandlesEventsIsTheOnlyAnswer()
 {
     Fixture f;
-    f.fake.pause.during = [&f] { f.press(QStringLiteral("o")); };
-    f.trial(98, 1, QStringLiteral("o"));
-    // The second press is taken at the same, stopped count, inside the pause.
-    QCOMPARE(f.form.runningRecordBox()->text(), QStringLiteral("oo○oo○"));
-    QCOMPARE(f.shared.markTrail, QStringLiteral("○○"));
-    QCOMPARE(f.form.trialCountBox()->text(), QStringLiteral("2"));
-    QCOMPARE(f.form.circleHitsBox()->text(), QStringLiteral("2"));
-    QCOMPARE(f.fake.pause.maxDepth, 2);
+    f.start(98);
+    f.tick(2);
+    QTimer::singleShot(0, &f.form, [&f] { f.press(QStringLiteral("o")); });
+    f.tick();
+    QCOMPARE(int(f.form.state().flashCount), 101);
+    QCOMPARE(f.form.runningRecordBox()->text(), QStringLiteral("oo○"));
+    QCOMPARE(f.form.symbolBox()->text(), QStringLiteral("×"));
     QVERIFY(!f.form.state().answerArmed);
+    f.press(QStringLiteral("x"));
+    QCOMPARE(f.form.runningRecordBox()->text(), QStringLiteral("oo○"));
+    QCOMPARE(f.form.trialCountBox()->text(), QStringLiteral("1"));
 }
 
 void TrialWindowTest::startDuringThePauseIsDisarmedByTheAnswer()

@@ -1,0 +1,95 @@
+// SPDX-FileCopyrightText: 2026 The esp-experiment developers
+// SPDX-License-Identifier: MIT
+
+#include "RecoveryOfferDialog.h"
+
+#include "DateTimeText.h"
+#include "MessageText.h"
+
+#include <QDialog>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace {
+
+enum Result { LaterResult = QDialog::Rejected, SaveResult, DiscardResult };
+
+QPushButton* addButton(QDialog& dialog, QHBoxLayout& row, const QString& text, int result)
+{
+    auto* button = new QPushButton(text, &dialog);
+    button->setAccessibleName(text);
+    button->setAutoDefault(false);
+    QObject::connect(button, &QPushButton::clicked, &dialog,
+                     [&dialog, result] { dialog.done(result); });
+    row.addWidget(button);
+    return button;
+}
+
+} // namespace
+
+QString RecoveryOfferDialog::title()
+{
+    return QStringLiteral("記録していない試行");
+}
+
+QString RecoveryOfferDialog::description(int trials, int unsaved, const QDateTime& lastChange,
+                                         const QString& typedName)
+{
+    const QString when = lastChange.isValid()
+                             ? DateTimeText::shortDate(lastChange.date()) + QLatin1Char(' ') +
+                                   DateTimeText::longTime(lastChange.time())
+                             : QStringLiteral("不明");
+    const QString name = typedName.isEmpty() ? QStringLiteral("（なし）")
+                                             : QStringLiteral("「") + MessageText::path(typedName) +
+                                                   QStringLiteral("」");
+    return QStringLiteral("前に、記録しないまま終わった実験があります。\n"
+                          "試行数　%1回（そのうち記録していない試行　%2回）\n"
+                          "最後の変更　%3\n"
+                          "記録するファイル　%4\n\n"
+                          "「記録する」で下のファイルに記録し、「捨てる」でこの試行を捨てます。"
+                          "「後で」なら、次に起動したときにまた尋ねます。")
+        .arg(trials)
+        .arg(unsaved)
+        .arg(when, name);
+}
+
+RecoveryOffer::Choice RecoveryOfferDialog::offer(QWidget* parent, int trials, int unsaved,
+                                                 const QDateTime& lastChange,
+                                                 const QString& typedName, QString& path)
+{
+    QDialog dialog(parent);
+    dialog.setWindowTitle(title());
+    dialog.setWindowModality(Qt::ApplicationModal);
+    auto* layout = new QVBoxLayout(&dialog);
+    auto* text = new QLabel(description(trials, unsaved, lastChange, typedName), &dialog);
+    text->setWordWrap(true);
+    text->setTextFormat(Qt::PlainText);
+    layout->addWidget(text);
+    auto* nameLabel = new QLabel(QStringLiteral("記録するファイル"), &dialog);
+    layout->addWidget(nameLabel);
+    auto* name = new QLineEdit(path, &dialog);
+    name->setAccessibleName(QStringLiteral("記録するファイル"));
+    nameLabel->setBuddy(name);
+    layout->addWidget(name);
+    auto* row = new QHBoxLayout;
+    layout->addLayout(row);
+    QPushButton* save = addButton(dialog, *row, QStringLiteral("記録する"), SaveResult);
+    addButton(dialog, *row, QStringLiteral("捨てる"), DiscardResult);
+    addButton(dialog, *row, QStringLiteral("後で"), LaterResult);
+    save->setDefault(true);
+    const auto nameChanged = [save, name] { save->setEnabled(!name->text().isEmpty()); };
+    QObject::connect(name, &QLineEdit::textChanged, save, nameChanged);
+    nameChanged();
+    dialog.resize(std::max(dialog.sizeHint().width(), 480), dialog.sizeHint().height());
+    name->setFocus();
+
+    const int result = dialog.exec();
+    path = name->text();
+    if (result == SaveResult) {
+        return Choice::Save;
+    }
+    return result == DiscardResult ? Choice::Discard : Choice::Later;
+}

@@ -1,0 +1,210 @@
+// SPDX-FileCopyrightText: 2026 The esp-experiment developers
+// SPDX-License-Identifier: MIT
+
+#include "RecoveryStore.h"
+
+#include <QCoreApplication>
+#include <QDateTime>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QLockFile>
+#include <QSaveFile>
+#include <QStandardPaths>
+
+#include <atomic>
+
+namespace {
+
+const QString filePattern = QStringLiteral("unsaved-*.json");
+const QString lockSuffix = QStringLiteral(".lock");
+constexpr QFile::Permissions ownerOnly = QFile::ReadOwner | QFile::WriteOwner;
+constexpr QFile::Permissions ownerFolder = ownerOnly | QFile::ExeOwner;
+
+std::unique_ptr<QLockFile> lockFor(const QString& path)
+{
+    auto lock = std::make_unique<QLockFile>(path + lockSuffix);
+    // A run may last all day; only the death of its process frees its lock.
+    lock->setStaleLockTime(0);
+    return lock;
+}
+
+} // namespace
+
+RecoveryStore::LeftBehind::LeftBehind(QString path, std::unique_ptr<QLockFile> lock)
+    : m_path(std::move(path)), m_lock(std::move(lock))
+{
+}
+
+RecoveryStore::LeftBehind::~LeftBehind() = default;
+
+RecoveryStore::RecoveryStore(const QString& folder) : m_folder(QDir::cleanPath(folder)) {}
+
+RecoveryStore::~RecoveryStore() = default;
+
+QString RecoveryStore::defaultFolder()
+{
+#ifdef Q_OS_WIN
+    // %LOCALAPPDATA%: the folder of what stays on this machine.
+    const QString base = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation);
+#else
+    // Qt 6.4 has no location for it yet; the XDG base directory rules ignore
+    // a relative value.
+    const QString state = qEnvironmentVariable("XDG_STATE_HOME");
+    const QString base = !state.isEmpty() && QDir::isAbsolutePath(state)
+                             ? state
+                             : QDir::homePath() + QStringLiteral("/.local/state");
+#endif
+    return QDir::cleanPath(base + QStringLiteral("/esp-experiment"));
+}
+
+bool RecoveryStore::makeFolder()
+{
+    QStringList missing;
+    QString at = m_folder;
+    while (!QFileInfo::exists(at)) {
+        missing.prepend(at);
+        const QString parent = QFileInfo(at).path();
+        if (parent == at) {
+            break;
+        }
+        at = parent;
+    }
+    for (const QString& folder : missing) {
+        if (QDir().mkdir(folder, ownerFolder)) {
+            m_createdFolders.prepend(folder);
+        } else if (!QFileInfo(folder).isDir()) {
+            return false;
+        }
+    }
+    return QFileInfo(m_folder).isDir();
+}
+
+void RecoveryStore::removeFolderIfEmpty()
+{
+    // rmdir() takes only an empty folder, so another run's file is safe.
+    if (!QDir().rmdir(m_folder)) {
+        return;
+    }
+    m_createdFolders.removeAll(m_folder);
+    while (!m_createdFolders.isEmpty() && QDir().rmdir(m_createdFolders.first())) {
+        m_createdFolders.removeFirst();
+    }
+}
+
+bool RecoveryStore::keep(const QByteArray& content)
+{
+    if (m_ownPath.isEmpty()) {
+        // The process id tells runs apart; the count, stores of one process
+        // (the tests' runs).
+        static std::atomic<int> stores{0};
+        const QString name = QStringLiteral("unsaved-%1-%2-%3.json")
+                                 .arg(QDateTime::currentDateTimeUtc().toString(
+                                     QStringLiteral("yyyyMMdd'T'HHmmsszzz")))
+                                 .arg(QCoreApplication::applicationPid())
+                                 .arg(++stores);
+        const QString path = m_folder + QLatin1Char('/') + name;
+        std::unique_ptr<QLockFile> lock = lockFor(path);
+        // A run that has just dropped the last file may take the empty folder
+        // away between its making and the lock: make it once more.
+        bool locked = false;
+        for (int attempt = 0; attempt < 2 && !locked; ++attempt) {
+            locked = makeFolder() && lock->tryLock(0);
+        }
+        if (!locked) {
+            return false;
+        }
+        m_ownPath = path;
+        m_ownLock = std::move(lock);
+    }
+    QSaveFile file(m_ownPath);
+    if (!file.open(QIODevice::WriteOnly)) {
+        return false;
+    }
+    file.setPermissions(ownerOnly);
+    if (file.write(content) != content.size()) {
+        file.cancelWriting();
+        return false;
+    }
+    return file.commit();
+}
+
+void RecoveryStore::drop()
+{
+    if (m_ownPath.isEmpty()) {
+        return;
+    }
+    QFile::remove(m_ownPath);
+    m_ownLock.reset();
+    m_ownPath.clear();
+    removeFolderIfEmpty();
+}
+
+std::vector<std::unique_ptr<RecoveryStore::LeftBehind>> RecoveryStore::leftBehind()
+{
+    std::vector<std::unique_ptr<LeftBehind>> found;
+    const QDir dir(m_folder);
+    if (!dir.exists()) {
+        return found;
+    }
+    // The names start with the time of the run's first answer.
+    const QStringList files = dir.entryList({filePattern}, QDir::Files, QDir::Name);
+    for (const QString& name : files) {
+        const QString path = dir.filePath(name);
+        if (path == m_ownPath) {
+            continue;
+        }
+        std::unique_ptr<QLockFile> lock = lockFor(path);
+        if (!lock->tryLock(0)) {
+            continue; // its run is still on, or another run is offering it
+        }
+        if (!QFileInfo::exists(path)) {
+            continue; // its run removed it just now
+        }
+        found.push_back(std::make_unique<LeftBehind>(path, std::move(lock)));
+    }
+    // What a run killed after taking its lock and before writing, or after
+    // removing its file and before giving its lock back, leaves.
+    const QStringList locks = dir.entryList({filePattern + lockSuffix}, QDir::Files, QDir::Name);
+    for (const QString& name : locks) {
+        const QString path = dir.filePath(name);
+        const QString file = path.chopped(lockSuffix.size());
+        if (QFileInfo::exists(file)) {
+            continue;
+        }
+        QLockFile stale(path);
+        stale.setStaleLockTime(0);
+        if (stale.tryLock(0)) {
+            stale.unlock();
+        }
+    }
+    if (found.empty()) {
+        removeFolderIfEmpty();
+    }
+    return found;
+}
+
+QByteArray RecoveryStore::read(const LeftBehind& file)
+{
+    const QFileInfo info(file.path());
+    if (!info.isFile() || info.size() > maxFileBytes) {
+        return {};
+    }
+    QFile in(file.path());
+    if (!in.open(QIODevice::ReadOnly)) {
+        return {};
+    }
+    return in.readAll();
+}
+
+void RecoveryStore::remove(std::unique_ptr<LeftBehind> file)
+{
+    QFile::remove(file->path());
+    file.reset();
+    removeFolderIfEmpty();
+}
+
+void RecoveryStore::release(std::unique_ptr<LeftBehind> file)
+{
+    file.reset();
+}

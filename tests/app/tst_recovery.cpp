@@ -1,0 +1,696 @@
+// SPDX-FileCopyrightText: 2026 The esp-experiment developers
+// SPDX-License-Identifier: MIT
+
+#include "App.h"
+#include "EndSignals.h"
+#include "ExperimenterWindow.h"
+#include "FakeServices.h"
+#include "IntervalTimer.h"
+#include "RecoveryFile.h"
+#include "RecoveryOfferDialog.h"
+#include "TextBox.h"
+#include "ViewerWindow.h"
+
+#include <QApplication>
+#include <QDialog>
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QFileInfo>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+
+#include <memory>
+
+// A session that ends from outside loses nothing: from the first unsaved
+// answer on, a recovery file keeps what a save would write; a save or the
+// user's choice to end removes it; a later start offers what a run left.
+// Requests to end from outside (the signals, the session manager) are
+// answered as the close of the last window.
+class RecoveryTest : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void init();
+    void cleanup();
+
+    void keptFromTheFirstAnswerAsASaveWouldWriteIt();
+    void editsReachTheFileShortlyAfter_data();
+    void editsReachTheFileShortlyAfter();
+    void goneOnceSavedOrEndedOnly_data();
+    void goneOnceSavedOrEndedOnly();
+    void savingTheOfferWritesWhatTheRunWouldHave_data();
+    void savingTheOfferWritesWhatTheRunWouldHave();
+    void offerAnswers_data();
+    void offerAnswers();
+    void savingOverAnotherFileAsksFirst_data();
+    void savingOverAnotherFileAsksFirst();
+    void aRunningRunsTrialsAreNotOffered();
+    void unreadableFilesAreLeftAlone();
+    void severalAreOfferedOldestFirst();
+    void endRequestIsAnsweredAsTheLastClose_data();
+    void endRequestIsAnsweredAsTheLastClose();
+    void endRequestDuringThePauseAsksInsideIt();
+    void endRequestWhileAskingAsksOnce();
+    void sessionEndAsksWhereAllowed_data();
+    void sessionEndAsksWhereAllowed();
+    void offerDialogReadsJapaneseAndAnswers_data();
+    void offerDialogReadsJapaneseAndAnswers();
+
+private:
+    std::unique_ptr<QTemporaryDir> m_files;
+    QString m_folder;
+};
+
+namespace {
+
+// A run of the program on fake services, on the test's recovery folder.
+struct Run
+{
+    explicit Run(const QString& folder) : fake(folder) { app.start(); }
+
+    struct Services : FakeServices
+    {
+        explicit Services(const QString& folder)
+        {
+            services.recoveryFolder = folder;
+            services.endRequests = &endRequests;
+        }
+        // As a logout's signals would send them.
+        EndRequests endRequests;
+    };
+
+    // Lets the offer of what earlier runs left, queued by start(), happen.
+    void started() { QCoreApplication::processEvents(); }
+
+    // One answered trial: start at 98 and one tick (99) make ○ a hit; two
+    // ticks (100) a miss.
+    void trial(bool hit = true)
+    {
+        fake.random.queueStart(98);
+        QTest::mouseClick(app.trialWindow().startButton(), Qt::LeftButton);
+        app.trialWindow().flashTimer().advance();
+        if (!hit) {
+            app.trialWindow().flashTimer().advance();
+        }
+        QTest::mouseClick(app.trialWindow().circleButton(), Qt::LeftButton);
+    }
+    void record(const QString& path)
+    {
+        app.trialWindow().recordFileBox()->setText(path);
+        QTest::mouseClick(app.trialWindow().saveButton(), Qt::LeftButton);
+    }
+
+    std::optional<RecoveredTrials> kept() const
+    {
+        QFile file(app.recovery().ownPath());
+        if (!file.open(QIODevice::ReadOnly)) {
+            return std::nullopt;
+        }
+        return RecoveryFile::decode(file.readAll());
+    }
+
+    Services fake;
+    App app{fake.services};
+};
+
+QByteArray contentOf(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+// The recovery files below `folder`, without their locks.
+QStringList recoveryFilesIn(const QString& folder)
+{
+    QStringList found;
+    QDirIterator it(folder, {QStringLiteral("unsaved-*.json")}, QDir::Files | QDir::Hidden,
+                    QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        found << QFileInfo(it.next()).fileName();
+    }
+    return found;
+}
+
+} // namespace
+
+void RecoveryTest::init()
+{
+    QLocale::setDefault(QLocale(QLocale::Japanese, QLocale::Japan));
+    m_files = std::make_unique<QTemporaryDir>();
+    QVERIFY(m_files->isValid());
+    m_folder = m_files->filePath(QStringLiteral("state/esp-experiment"));
+}
+
+void RecoveryTest::cleanup()
+{
+    m_files.reset();
+}
+
+void RecoveryTest::keptFromTheFirstAnswerAsASaveWouldWriteIt()
+{
+    Run run(m_folder);
+    TrialWindow& window = run.app.trialWindow();
+    window.commentBox()->setText(QStringLiteral("一回目"));
+    window.recordFileBox()->setText(QStringLiteral("rec.txt"));
+    QVERIFY(!QFileInfo::exists(m_folder));
+
+    run.trial();
+    std::optional<RecoveredTrials> kept = run.kept();
+    QVERIFY(kept);
+    QCOMPARE(RecordFormat::summaryLine(kept->summary), RecordFormat::summaryLine(window.summary()));
+    QCOMPARE(kept->summary.record, QStringLiteral("oo○"));
+    QCOMPARE(kept->summary.comment, QStringLiteral("一回目"));
+    QCOMPARE(kept->typedName, QStringLiteral("rec.txt"));
+    QCOMPARE(kept->recordPath, QDir::current().absoluteFilePath(QStringLiteral("rec.txt")));
+    QCOMPARE(kept->trials, 1);
+    QCOMPARE(kept->unsaved, 1);
+    QCOMPARE(kept->lastChange.toLocalTime(), QDateTime(run.fake.clock.date, run.fake.clock.time));
+    QVERIFY(!kept->experimenter);
+
+    // Each answer rewrites it before its pause.
+    run.fake.pause.during = [&] { kept = run.kept(); };
+    run.trial(false);
+    QVERIFY(kept);
+    QCOMPARE(kept->summary.record, QStringLiteral("oo○ox×"));
+    QCOMPARE(kept->summary.trials, QStringLiteral("2"));
+    QCOMPARE(kept->summary.hits, QStringLiteral("1"));
+    QCOMPARE(kept->trials, 2);
+}
+
+void RecoveryTest::editsReachTheFileShortlyAfter_data()
+{
+    QTest::addColumn<QString>("edit");
+    QTest::newRow("the comment") << QStringLiteral("comment");
+    QTest::newRow("the record file name") << QStringLiteral("name");
+    QTest::newRow("the chance probability") << QStringLiteral("probability");
+    QTest::newRow("a typed trial count") << QStringLiteral("typed count");
+    QTest::newRow("the experimenter window's fields") << QStringLiteral("experimenter");
+    QTest::newRow("the experimenter window closed") << QStringLiteral("experimenter closed");
+}
+
+void RecoveryTest::editsReachTheFileShortlyAfter()
+{
+    QFETCH(QString, edit);
+    Run run(m_folder);
+    TrialWindow& window = run.app.trialWindow();
+    run.trial();
+    if (edit == QLatin1String("comment")) {
+        QTest::keyClicks(window.commentBox()->editorWidget(), QStringLiteral("ab"));
+        QTRY_COMPARE(run.kept()->summary.comment, QStringLiteral("ab"));
+    } else if (edit == QLatin1String("name")) {
+        // Absolute on every system: "/tmp" is not on Windows.
+        const QString typed = QDir::tempPath() + QStringLiteral("/名前.txt");
+        window.recordFileBox()->setText(typed);
+        QTRY_COMPARE(run.kept()->typedName, typed);
+        QCOMPARE(run.kept()->recordPath, typed);
+    } else if (edit == QLatin1String("probability")) {
+        QTest::mouseClick(window.chanceButton(), Qt::LeftButton);
+        QTRY_COMPARE(run.kept()->summary.espDegree, window.espDegreeBox()->text());
+        QCOMPARE(run.kept()->summary.chanceProbability, window.chanceProbabilityBox()->text());
+        QVERIFY(!window.espDegreeBox()->text().isEmpty());
+    } else if (edit == QLatin1String("typed count")) {
+        // Typing in the trial box adds a triplet as an answer does, at once.
+        QTest::keyClicks(window.trialCountBox()->editorWidget(), QStringLiteral("9"));
+        QTRY_COMPARE(run.kept()->summary.record, QStringLiteral("oo○oo○"));
+        QCOMPARE(run.kept()->summary.trials, window.trialCountBox()->text());
+    } else {
+        run.app.showExperimenterWindow();
+        run.app.experimenterWindow()->nameBox()->setText(QStringLiteral("山田"));
+        run.app.experimenterWindow()->birthDateBox()->setText(QStringLiteral("2000/1/2"));
+        QTRY_VERIFY(run.kept()->experimenter);
+        QCOMPARE(run.kept()->experimenter->name, QStringLiteral("山田"));
+        QCOMPARE(run.kept()->experimenter->birthDate, QStringLiteral("2000/1/2"));
+        QCOMPARE(run.kept()->experimenter->date, QStringLiteral("2026/12/20"));
+        if (edit == QLatin1String("experimenter closed")) {
+            QVERIFY(run.app.experimenterWindow()->close());
+            QTRY_VERIFY(!run.kept()->experimenter);
+        }
+    }
+}
+
+void RecoveryTest::goneOnceSavedOrEndedOnly_data()
+{
+    QTest::addColumn<QString>("how");
+    QTest::addColumn<bool>("kept");
+
+    QTest::newRow("saved") << QStringLiteral("saved") << false;
+    QTest::newRow("a trial after the save") << QStringLiteral("trial after save") << true;
+    QTest::newRow("a save that failed") << QStringLiteral("failed save") << true;
+    QTest::newRow("ended from the end question") << QStringLiteral("ended") << false;
+    QTest::newRow("gone back from the end question") << QStringLiteral("back") << true;
+    QTest::newRow("a run that went without a say") << QStringLiteral("gone") << true;
+}
+
+void RecoveryTest::goneOnceSavedOrEndedOnly()
+{
+    QFETCH(QString, how);
+    QFETCH(bool, kept);
+    auto run = std::make_unique<Run>(m_folder);
+    run->trial();
+    const QString path = run->app.recovery().ownPath();
+    QVERIFY(QFileInfo::exists(path));
+    if (how == QLatin1String("saved") || how == QLatin1String("trial after save")) {
+        run->record(m_files->filePath(QStringLiteral("rec.txt")));
+        QVERIFY(!QFileInfo::exists(m_folder));
+        QVERIFY(!QFileInfo::exists(QFileInfo(m_folder).path()));
+        if (how == QLatin1String("trial after save")) {
+            run->trial();
+            QCOMPARE(run->kept()->unsaved, 1);
+            QCOMPARE(run->kept()->trials, 2);
+        }
+    } else if (how == QLatin1String("failed save")) {
+        run->record(m_files->filePath(QStringLiteral("no such folder/rec.txt")));
+        QCOMPARE(run->fake.notifier.messages.size(), 1);
+    } else if (how == QLatin1String("ended") || how == QLatin1String("back")) {
+        run->fake.endQuestion.answer = how == QLatin1String("ended");
+        run->app.trialWindow().close();
+        QCOMPARE(run->fake.endQuestion.asked, std::vector<int>{1});
+    } else {
+        run.reset();
+    }
+    QCOMPARE(recoveryFilesIn(m_files->path()).size(), kept ? 1 : 0);
+    if (how == QLatin1String("gone")) {
+        // Its lock went with it: the next start offers the file.
+        Run next(m_folder);
+        next.started();
+        QCOMPARE(next.fake.recoveryOffer.offered.size(), size_t(1));
+    }
+}
+
+void RecoveryTest::savingTheOfferWritesWhatTheRunWouldHave_data()
+{
+    QTest::addColumn<bool>("experimenter");
+    QTest::newRow("the trial window's boxes") << false;
+    QTest::newRow("with the experimenter window open") << true;
+}
+
+void RecoveryTest::savingTheOfferWritesWhatTheRunWouldHave()
+{
+    QFETCH(bool, experimenter);
+    const QString wouldHave = m_files->filePath(QStringLiteral("would-have.txt"));
+    const QString recovered = m_files->filePath(QStringLiteral("recovered.txt"));
+    // The same trials twice: once saved as "記録する" and "次" save them, once
+    // ended from outside.
+    const auto takeTrials = [&](Run& run) {
+        run.app.trialWindow().commentBox()->setText(QStringLiteral("実験\r\nその二"));
+        run.trial();
+        run.trial(false);
+        run.trial();
+        QTest::mouseClick(run.app.trialWindow().chanceButton(), Qt::LeftButton);
+    };
+    {
+        Run run(m_folder);
+        takeTrials(run);
+        run.record(wouldHave);
+        if (experimenter) {
+            run.app.experimenterWindow()->nameBox()->setText(QStringLiteral("山田"));
+            QTest::mouseClick(run.app.experimenterWindow()->nextButton(), Qt::LeftButton);
+        }
+        QVERIFY(run.fake.notifier.messages.isEmpty());
+    }
+    {
+        Run run(m_folder);
+        takeTrials(run);
+        run.app.trialWindow().recordFileBox()->setText(QStringLiteral("typed.txt"));
+        if (experimenter) {
+            run.app.showExperimenterWindow();
+            run.app.experimenterWindow()->nameBox()->setText(QStringLiteral("山田"));
+        }
+        QTRY_COMPARE(run.kept()->experimenter.has_value(), experimenter);
+        QTRY_COMPARE(run.kept()->typedName, QStringLiteral("typed.txt"));
+    }
+    Run next(m_folder);
+    next.fake.recoveryOffer.answers.push_back({RecoveryOffer::Choice::Save, recovered});
+    next.started();
+    QCOMPARE(next.fake.recoveryOffer.offered.size(), size_t(1));
+    const FakeRecoveryOffer::Offered& offered = next.fake.recoveryOffer.offered.front();
+    QCOMPARE(offered.trials, 3);
+    QCOMPARE(offered.unsaved, 3);
+    QCOMPARE(offered.typedName, QStringLiteral("typed.txt"));
+    QCOMPARE(offered.lastChange, QDateTime(next.fake.clock.date, next.fake.clock.time));
+    QCOMPARE(next.fake.recoveryOffer.paths,
+             QStringList{QDir::current().absoluteFilePath(QStringLiteral("typed.txt"))});
+    QVERIFY(next.fake.notifier.messages.isEmpty());
+    QCOMPARE(contentOf(recovered), contentOf(wouldHave));
+    QVERIFY(contentOf(recovered).startsWith("\"\x8e\x8e\x8d\x73\x90\x94\x81\x40"
+                                            "3 "));
+    QCOMPARE(contentOf(recovered).count("\r\n"), experimenter ? 3 : 2);
+    QVERIFY(!QFileInfo::exists(m_folder));
+}
+
+void RecoveryTest::offerAnswers_data()
+{
+    // "save" to a good name, "fail" to a name in no folder, "discard",
+    // "later"; what is left afterwards and how often the next start offers.
+    QTest::addColumn<QStringList>("answers");
+    QTest::addColumn<bool>("kept");
+    QTest::addColumn<bool>("written");
+    QTest::addColumn<int>("warnings");
+
+    QTest::newRow("discarded") << QStringList{QStringLiteral("discard")} << false << false << 0;
+    QTest::newRow("later") << QStringList{QStringLiteral("later")} << true << false << 0;
+    QTest::newRow("a failed save, offered again, discarded")
+        << QStringList{QStringLiteral("fail"), QStringLiteral("discard")} << false << false << 1;
+    QTest::newRow("a failed save, then the name put right")
+        << QStringList{QStringLiteral("fail"), QStringLiteral("fail"), QStringLiteral("save")}
+        << false << true << 2;
+    QTest::newRow("saving to no name asks again")
+        << QStringList{QStringLiteral("no name"), QStringLiteral("later")} << true << false << 0;
+}
+
+void RecoveryTest::offerAnswers()
+{
+    QFETCH(QStringList, answers);
+    QFETCH(bool, kept);
+    QFETCH(bool, written);
+    QFETCH(int, warnings);
+    const QString good = m_files->filePath(QStringLiteral("good.txt"));
+    const QString bad = m_files->filePath(QStringLiteral("no such folder/bad.txt"));
+    {
+        Run run(m_folder);
+        run.trial();
+    }
+    {
+        Run next(m_folder);
+        for (const QString& answer : answers) {
+            using Choice = RecoveryOffer::Choice;
+            FakeRecoveryOffer::Answer given;
+            given.choice = answer == QLatin1String("discard") ? Choice::Discard
+                           : answer == QLatin1String("later") ? Choice::Later
+                                                              : Choice::Save;
+            if (answer == QLatin1String("save") || answer == QLatin1String("fail")) {
+                given.path = answer == QLatin1String("save") ? good : bad;
+            } else if (answer == QLatin1String("no name")) {
+                given.path = QString();
+            }
+            next.fake.recoveryOffer.answers.push_back(given);
+        }
+        next.started();
+        QCOMPARE(next.fake.recoveryOffer.offered.size(), size_t(answers.size()));
+        // A failed save comes back with the name as it was.
+        for (int i = 1; i < answers.size(); ++i) {
+            if (answers[i - 1] == QLatin1String("fail")) {
+                QCOMPARE(next.fake.recoveryOffer.paths[i], bad);
+            }
+        }
+        QCOMPARE(next.fake.notifier.messages.size(), warnings);
+        QCOMPARE(QFileInfo::exists(good), written);
+    }
+    QCOMPARE(recoveryFilesIn(m_files->path()).size(), kept ? 1 : 0);
+    Run last(m_folder);
+    last.started();
+    QCOMPARE(last.fake.recoveryOffer.offered.size(), size_t(kept ? 1 : 0));
+}
+
+void RecoveryTest::savingOverAnotherFileAsksFirst_data()
+{
+    QTest::addColumn<bool>("goOn");
+    QTest::newRow("going back writes nothing and offers again") << false;
+    QTest::newRow("going on replaces it") << true;
+}
+
+void RecoveryTest::savingOverAnotherFileAsksFirst()
+{
+    QFETCH(bool, goOn);
+    const QString other = m_files->filePath(QStringLiteral("other pupil.txt"));
+    QFile file(other);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write("another pupil's record\r\n");
+    file.close();
+    {
+        Run run(m_folder);
+        run.trial();
+    }
+    Run next(m_folder);
+    next.fake.foreignFileQuestion.answer = goOn;
+    next.fake.recoveryOffer.answers = {{RecoveryOffer::Choice::Save, other},
+                                       {RecoveryOffer::Choice::Later, std::nullopt}};
+    next.started();
+    QCOMPARE(next.fake.foreignFileQuestion.asked.size(), size_t(1));
+    QCOMPARE(next.fake.foreignFileQuestion.asked.front().path, other);
+    QCOMPARE(next.fake.recoveryOffer.offered.size(), size_t(goOn ? 1 : 2));
+    QCOMPARE(contentOf(other).startsWith("another pupil's"), !goOn);
+    QCOMPARE(recoveryFilesIn(m_folder).size(), goOn ? 0 : 1);
+}
+
+void RecoveryTest::aRunningRunsTrialsAreNotOffered()
+{
+    auto running = std::make_unique<Run>(m_folder);
+    running->trial();
+    {
+        Run other(m_folder);
+        other.started();
+        QVERIFY(other.fake.recoveryOffer.offered.empty());
+    }
+    running.reset();
+    Run later(m_folder);
+    later.started();
+    QCOMPARE(later.fake.recoveryOffer.offered.size(), size_t(1));
+}
+
+void RecoveryTest::unreadableFilesAreLeftAlone()
+{
+    QVERIFY(QDir().mkpath(m_folder));
+    const QString path = m_folder + QStringLiteral("/unsaved-20260101T000000000-1-1.json");
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write("{\"format\": \"something else\"}");
+    file.close();
+    Run run(m_folder);
+    run.started();
+    QVERIFY(run.fake.recoveryOffer.offered.empty());
+    QCOMPARE(contentOf(path), QByteArray("{\"format\": \"something else\"}"));
+}
+
+void RecoveryTest::severalAreOfferedOldestFirst()
+{
+    for (int trials = 1; trials <= 3; ++trials) {
+        Run run(m_folder);
+        for (int i = 0; i < trials; ++i) {
+            run.trial();
+        }
+        QTest::qWait(2); // later by the clock the file names carry
+    }
+    Run next(m_folder);
+    next.fake.recoveryOffer.answers = {{RecoveryOffer::Choice::Discard, std::nullopt},
+                                       {RecoveryOffer::Choice::Later, std::nullopt},
+                                       {RecoveryOffer::Choice::Discard, std::nullopt}};
+    next.started();
+    std::vector<int> counts;
+    for (const FakeRecoveryOffer::Offered& offered : next.fake.recoveryOffer.offered) {
+        counts.push_back(offered.trials);
+    }
+    QCOMPARE(counts, (std::vector<int>{1, 2, 3}));
+    QCOMPARE(recoveryFilesIn(m_folder).size(), 1);
+}
+
+void RecoveryTest::endRequestIsAnsweredAsTheLastClose_data()
+{
+    QTest::addColumn<int>("trials");
+    QTest::addColumn<bool>("saved");
+    QTest::addColumn<bool>("answer");
+    QTest::addColumn<std::vector<int>>("asked");
+    QTest::addColumn<bool>("ends");
+
+    QTest::newRow("nothing taken: ends at once")
+        << 0 << false << false << std::vector<int>{} << true;
+    QTest::newRow("all saved: ends at once") << 2 << true << false << std::vector<int>{} << true;
+    QTest::newRow("unsaved, ended") << 2 << false << true << std::vector<int>{2} << true;
+    QTest::newRow("unsaved, gone back") << 2 << false << false << std::vector<int>{2} << false;
+}
+
+void RecoveryTest::endRequestIsAnsweredAsTheLastClose()
+{
+    QFETCH(int, trials);
+    QFETCH(bool, saved);
+    QFETCH(bool, answer);
+    QFETCH(std::vector<int>, asked);
+    QFETCH(bool, ends);
+    Run run(m_folder);
+    run.app.showViewer();
+    for (int i = 0; i < trials; ++i) {
+        run.trial();
+    }
+    if (saved) {
+        run.record(m_files->filePath(QStringLiteral("rec.txt")));
+    }
+    const QString recordBefore = run.app.trialWindow().runningRecordBox()->text();
+    run.fake.endQuestion.answer = answer;
+    QTimer::singleShot(0, &run.app, [&] { Q_EMIT run.fake.endRequests.endRequested(); });
+    // Still running this much later: the request was turned down.
+    QTimer::singleShot(200, &run.app, [] { QCoreApplication::exit(7); });
+    QCOMPARE(QApplication::exec(), ends ? 0 : 7);
+    QCOMPARE(run.fake.endQuestion.asked, asked);
+    QCOMPARE(run.app.trialWindow().isVisible(), !ends);
+    QCOMPARE(run.app.viewerWindow() && run.app.viewerWindow()->isVisible(), !ends);
+    QCOMPARE(run.app.trialWindow().runningRecordBox()->text(), recordBefore);
+    QCOMPARE(run.app.recovery().holdsFile(), trials > 0 && !saved && !ends);
+}
+
+void RecoveryTest::endRequestDuringThePauseAsksInsideIt()
+{
+    Run run(m_folder);
+    run.trial();
+    run.fake.endQuestion.answer = true;
+    run.fake.pause.during = [&] { Q_EMIT run.fake.endRequests.endRequested(); };
+    QTimer::singleShot(0, &run.app, [&] { run.trial(); });
+    QTimer::singleShot(5000, &run.app, [] { QCoreApplication::exit(7); });
+    QCOMPARE(QApplication::exec(), 0);
+    QCOMPARE(run.fake.endQuestion.asked, std::vector<int>{2});
+    // The answer under way was taken whole before the end.
+    QCOMPARE(run.app.trialWindow().runningRecordBox()->text(), QStringLiteral("oo○oo○"));
+    QVERIFY(!run.app.recovery().holdsFile());
+}
+
+void RecoveryTest::endRequestWhileAskingAsksOnce()
+{
+    Run run(m_folder);
+    run.trial();
+    run.fake.endQuestion.during = [&] { Q_EMIT run.fake.endRequests.endRequested(); };
+    QVERIFY(!run.app.trialWindow().close());
+    QCOMPARE(run.fake.endQuestion.asked, std::vector<int>{1});
+    QVERIFY(run.app.trialWindow().isVisible());
+    QVERIFY(run.app.recovery().holdsFile());
+}
+
+void RecoveryTest::sessionEndAsksWhereAllowed_data()
+{
+    QTest::addColumn<int>("trials");
+    QTest::addColumn<bool>("interaction");
+    QTest::addColumn<bool>("answer");
+    QTest::addColumn<bool>("ends");
+    QTest::addColumn<bool>("asked");
+    QTest::addColumn<bool>("kept");
+
+    QTest::newRow("nothing unsaved") << 0 << true << false << true << false << false;
+    QTest::newRow("unsaved, no questions allowed: the file keeps them")
+        << 2 << false << false << true << false << true;
+    QTest::newRow("unsaved, ended") << 2 << true << true << true << true << false;
+    QTest::newRow("unsaved, gone back: the session is cancelled")
+        << 2 << true << false << false << true << true;
+}
+
+void RecoveryTest::sessionEndAsksWhereAllowed()
+{
+    QFETCH(int, trials);
+    QFETCH(bool, interaction);
+    QFETCH(bool, answer);
+    QFETCH(bool, ends);
+    QFETCH(bool, asked);
+    QFETCH(bool, kept);
+    Run run(m_folder);
+    for (int i = 0; i < trials; ++i) {
+        run.trial();
+    }
+    run.fake.endQuestion.answer = answer;
+    int interactionAsked = 0;
+    QCOMPARE(run.app.endSession([&] {
+        ++interactionAsked;
+        return interaction;
+    }),
+             ends);
+    QCOMPARE(run.fake.endQuestion.asked.size(), size_t(asked ? 1 : 0));
+    // The session manager is asked for a question only where one is needed.
+    QCOMPARE(interactionAsked, trials > 0 ? 1 : 0);
+    QCOMPARE(run.app.recovery().holdsFile(), kept);
+    // Ending or not, the windows stay until the session manager ends the
+    // program.
+    QVERIFY(run.app.trialWindow().isVisible());
+}
+
+void RecoveryTest::offerDialogReadsJapaneseAndAnswers_data()
+{
+    QTest::addColumn<QString>("path");
+    QTest::addColumn<QString>("how");
+    QTest::addColumn<int>("choice");
+    QTest::addColumn<QString>("pathAfter");
+
+    const auto save = int(RecoveryOffer::Choice::Save);
+    const auto discard = int(RecoveryOffer::Choice::Discard);
+    const auto later = int(RecoveryOffer::Choice::Later);
+    const QString path = QStringLiteral("/home/subject/記録.txt");
+    QTest::newRow("記録する") << path << QStringLiteral("記録する") << save << path;
+    QTest::newRow("Return saves") << path << QStringLiteral("Return") << save << path;
+    QTest::newRow("another name typed")
+        << path << QStringLiteral("type") << save << path + QStringLiteral("2");
+    QTest::newRow("捨てる") << path << QStringLiteral("捨てる") << discard << path;
+    QTest::newRow("後で") << path << QStringLiteral("後で") << later << path;
+    QTest::newRow("Escape keeps them") << path << QStringLiteral("Escape") << later << path;
+    QTest::newRow("closed, kept") << path << QStringLiteral("close") << later << path;
+    QTest::newRow("no name: Return does not save")
+        << QString() << QStringLiteral("Return") << later << QString();
+}
+
+void RecoveryTest::offerDialogReadsJapaneseAndAnswers()
+{
+    QFETCH(QString, path);
+    QFETCH(QString, how);
+    QFETCH(int, choice);
+    QFETCH(QString, pathAfter);
+    QWidget parent;
+    parent.show();
+    QString title;
+    QString text;
+    QStringList buttons;
+    bool saveEnabled = false;
+    QTimer::singleShot(0, &parent, [&] {
+        auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+        QVERIFY(dialog);
+        title = dialog->windowTitle();
+        for (QLabel* label : dialog->findChildren<QLabel*>()) {
+            text += label->text() + QLatin1Char('\n');
+        }
+        const QList<QPushButton*> all = dialog->findChildren<QPushButton*>();
+        for (QPushButton* button : all) {
+            buttons << button->text();
+            if (button->text() == QStringLiteral("記録する")) {
+                saveEnabled = button->isEnabled();
+            }
+        }
+        for (QPushButton* button : all) {
+            if (button->text() == how) {
+                button->click();
+                return;
+            }
+        }
+        auto* name = dialog->findChild<QLineEdit*>();
+        if (how == QLatin1String("type")) {
+            QTest::keyClick(name, Qt::Key_End);
+            QTest::keyClicks(name, QStringLiteral("2"));
+            QTest::keyClick(name, Qt::Key_Return);
+        } else if (how == QLatin1String("Return")) {
+            QTest::keyClick(name, Qt::Key_Return);
+            // Nothing to save to: the offer stays until it is answered.
+            if (dialog->isVisible()) {
+                QTest::keyClick(dialog, Qt::Key_Escape);
+            }
+        } else if (how == QLatin1String("Escape")) {
+            QTest::keyClick(dialog, Qt::Key_Escape);
+        } else {
+            dialog->close();
+        }
+    });
+    RecoveryOfferDialog offer;
+    QString chosen = path;
+    QCOMPARE(int(offer.offer(&parent, 12, 5, QDateTime(QDate(2026, 12, 20), QTime(9, 5, 7)),
+                             QStringLiteral("記録.txt"), chosen)),
+             choice);
+    QCOMPARE(chosen, pathAfter);
+    QCOMPARE(title, QStringLiteral("記録していない試行"));
+    QVERIFY2(text.contains(QStringLiteral("試行数　12回（そのうち記録していない試行　5回）")),
+             qPrintable(text));
+    QVERIFY2(text.contains(QStringLiteral("2026/12/20 9時05分07秒")), qPrintable(text));
+    QVERIFY2(text.contains(QStringLiteral("「記録.txt」")), qPrintable(text));
+    QCOMPARE(saveEnabled, !path.isEmpty());
+    QCOMPARE(buttons, (QStringList{QStringLiteral("記録する"), QStringLiteral("捨てる"),
+                                   QStringLiteral("後で")}));
+}
+
+QTEST_MAIN(RecoveryTest)
+#include "tst_recovery.moc"

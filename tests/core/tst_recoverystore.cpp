@@ -1,0 +1,306 @@
+// SPDX-FileCopyrightText: 2026 The esp-experiment developers
+// SPDX-License-Identifier: MIT
+
+#include "RecoveryStore.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+#include <QScopeGuard>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <cstdio>
+#include <memory>
+
+// The recovery files of several runs on one account: each run's own, written
+// atomically, offered at a later start only once its run has gone, and
+// nothing left behind by a run that removes its file.
+//
+// Other runs are this test's executable started again with "--keep
+// <folder> <content>": it keeps a file, prints its path and waits to be
+// killed, as a run of the program killed mid-session would be.
+class RecoveryStoreTest : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void keepsItsOwnFileAtomically();
+    void leavesNoFolderItMade_data();
+    void leavesNoFolderItMade();
+    void offersOnlyFilesOfRunsThatHaveGone();
+    void offersEachFileToOneRunAtATime();
+    void offersOldestFirstAndRemovesOrKeepsThem();
+    void clearsLocksOfGoneRunsWithoutFiles();
+    void defaultFolderFollowsXdgStateHome_data();
+    void defaultFolderFollowsXdgStateHome();
+};
+
+namespace {
+
+QByteArray contentOf(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+QStringList entries(const QString& folder)
+{
+    return QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot,
+                                  QDir::Name);
+}
+
+// Another run of the program, holding a file of its own until killed.
+class OtherRun
+{
+public:
+    OtherRun(const QString& folder, const QByteArray& content)
+    {
+        m_process.setProgram(QCoreApplication::applicationFilePath());
+        m_process.setArguments({QStringLiteral("--keep"), folder, QString::fromUtf8(content)});
+        m_process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        m_process.start();
+        while (m_process.waitForReadyRead(30000) && !m_process.canReadLine()) {
+        }
+        m_path = QString::fromUtf8(m_process.readLine()).trimmed();
+    }
+    ~OtherRun() { kill(); }
+    OtherRun(const OtherRun&) = delete;
+    OtherRun& operator=(const OtherRun&) = delete;
+
+    const QString& path() const { return m_path; }
+    void kill()
+    {
+        if (m_process.state() != QProcess::NotRunning) {
+            m_process.kill();
+            m_process.waitForFinished(30000);
+        }
+    }
+
+private:
+    QProcess m_process;
+    QString m_path;
+};
+
+QStringList pathsOf(const std::vector<std::unique_ptr<RecoveryStore::LeftBehind>>& files)
+{
+    QStringList paths;
+    for (const auto& file : files) {
+        paths << file->path();
+    }
+    return paths;
+}
+
+} // namespace
+
+void RecoveryStoreTest::keepsItsOwnFileAtomically()
+{
+    QTemporaryDir base;
+    QVERIFY(base.isValid());
+    const QString folder = base.filePath(QStringLiteral("state/esp-experiment"));
+    RecoveryStore store(folder);
+    QVERIFY(!store.holdsFile());
+    QVERIFY(!QFileInfo::exists(folder));
+
+    QVERIFY(store.keep("first"));
+    const QString path = store.ownPath();
+    QCOMPARE(QFileInfo(path).path(), folder);
+    QCOMPARE(contentOf(path), QByteArray("first"));
+    QVERIFY(QFileInfo::exists(path + QStringLiteral(".lock")));
+    QVERIFY(store.keep("second, longer than the first"));
+    QCOMPARE(store.ownPath(), path);
+    QCOMPARE(contentOf(path), QByteArray("second, longer than the first"));
+    // QSaveFile's temporary file went with the rename.
+    QCOMPARE(entries(folder).size(), 2);
+#ifdef Q_OS_UNIX
+    QCOMPARE(QFileInfo(folder).permissions() & 0x0777, QFile::Permissions(0x0700));
+    QCOMPARE(QFileInfo(path).permissions() & 0x0777, QFile::Permissions(0x0600));
+#endif
+    // A run never offers its own file to itself.
+    QVERIFY(store.leftBehind().empty());
+}
+
+void RecoveryStoreTest::leavesNoFolderItMade_data()
+{
+    QTest::addColumn<QStringList>("existing");
+    QTest::addColumn<QString>("folder");
+    QTest::addColumn<QStringList>("left");
+
+    QTest::newRow("nothing of the path existed")
+        << QStringList() << QStringLiteral("home/.local/state/esp-experiment") << QStringList();
+    QTest::newRow("the state folder existed")
+        << QStringList{QStringLiteral("home/.local/state")}
+        << QStringLiteral("home/.local/state/esp-experiment")
+        << QStringList{QStringLiteral("home"), QStringLiteral("home/.local"),
+                       QStringLiteral("home/.local/state")};
+    QTest::newRow("the program's folder existed, empty: it goes too")
+        << QStringList{QStringLiteral("state/esp-experiment")}
+        << QStringLiteral("state/esp-experiment") << QStringList{QStringLiteral("state")};
+}
+
+void RecoveryStoreTest::leavesNoFolderItMade()
+{
+    QFETCH(QStringList, existing);
+    QFETCH(QString, folder);
+    QFETCH(QStringList, left);
+    QTemporaryDir base;
+    QVERIFY(base.isValid());
+    for (const QString& made : existing) {
+        QVERIFY(QDir(base.path()).mkpath(made));
+    }
+    {
+        RecoveryStore store(base.filePath(folder));
+        QVERIFY(store.keep("trials"));
+        store.drop();
+        QVERIFY(!store.holdsFile());
+    }
+    QStringList found;
+    QDirIterator it(base.path(), QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot,
+                    QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        found << QDir(base.path()).relativeFilePath(it.next());
+    }
+    found.sort();
+    QCOMPARE(found, left);
+}
+
+void RecoveryStoreTest::offersOnlyFilesOfRunsThatHaveGone()
+{
+    QTemporaryDir base;
+    QVERIFY(base.isValid());
+    const QString folder = base.filePath(QStringLiteral("esp-experiment"));
+    OtherRun other(folder, "its trials");
+    QVERIFY(QFileInfo::exists(other.path()));
+    RecoveryStore store(folder);
+    QVERIFY(store.leftBehind().empty());
+
+    other.kill();
+    auto files = store.leftBehind();
+    QCOMPARE(pathsOf(files), QStringList{other.path()});
+    QCOMPARE(RecoveryStore::read(*files.front()), QByteArray("its trials"));
+}
+
+void RecoveryStoreTest::offersEachFileToOneRunAtATime()
+{
+    QTemporaryDir base;
+    QVERIFY(base.isValid());
+    const QString folder = base.filePath(QStringLiteral("esp-experiment"));
+    OtherRun other(folder, "its trials");
+    other.kill();
+    RecoveryStore first(folder);
+    RecoveryStore second(folder);
+    auto offered = first.leftBehind();
+    QCOMPARE(offered.size(), size_t(1));
+    QVERIFY(second.leftBehind().empty());
+    RecoveryStore::release(std::move(offered.front()));
+    QCOMPARE(pathsOf(second.leftBehind()), QStringList{other.path()});
+}
+
+void RecoveryStoreTest::offersOldestFirstAndRemovesOrKeepsThem()
+{
+    QTemporaryDir base;
+    QVERIFY(base.isValid());
+    const QString folder = base.filePath(QStringLiteral("esp-experiment"));
+    OtherRun older(folder, "older");
+    QTest::qWait(5); // a later start, by the clock the names carry
+    OtherRun newer(folder, "newer");
+    older.kill();
+    newer.kill();
+
+    RecoveryStore store(folder);
+    auto files = store.leftBehind();
+    QCOMPARE(pathsOf(files), (QStringList{older.path(), newer.path()}));
+    store.remove(std::move(files[0]));
+    RecoveryStore::release(std::move(files[1]));
+    QVERIFY(!QFileInfo::exists(older.path()));
+    QVERIFY(!QFileInfo::exists(older.path() + QStringLiteral(".lock")));
+    QCOMPARE(contentOf(newer.path()), QByteArray("newer"));
+
+    files = store.leftBehind();
+    QCOMPARE(pathsOf(files), QStringList{newer.path()});
+    store.remove(std::move(files[0]));
+    QVERIFY(!QFileInfo::exists(folder));
+}
+
+void RecoveryStoreTest::clearsLocksOfGoneRunsWithoutFiles()
+{
+    QTemporaryDir base;
+    QVERIFY(base.isValid());
+    const QString folder = base.filePath(QStringLiteral("esp-experiment"));
+    OtherRun other(folder, "trials");
+    // A run between its lock and its first write, or its file and its lock.
+    QVERIFY(QFile::remove(other.path()));
+    RecoveryStore store(folder);
+    QVERIFY(store.leftBehind().empty());
+    QVERIFY(QFileInfo::exists(other.path() + QStringLiteral(".lock")));
+    other.kill();
+    QVERIFY(store.leftBehind().empty());
+    QVERIFY(!QFileInfo::exists(folder));
+}
+
+void RecoveryStoreTest::defaultFolderFollowsXdgStateHome_data()
+{
+    QTest::addColumn<bool>("set");
+    QTest::addColumn<QString>("value");
+    QTest::addColumn<QString>("expected"); // "~" for HOME
+
+    QTest::newRow("unset") << false << QString() << QStringLiteral("~/.local/state/esp-experiment");
+    QTest::newRow("empty") << true << QString() << QStringLiteral("~/.local/state/esp-experiment");
+    QTest::newRow("relative, ignored")
+        << true << QStringLiteral("state") << QStringLiteral("~/.local/state/esp-experiment");
+    QTest::newRow("absolute") << true << QStringLiteral("/srv/state/")
+                              << QStringLiteral("/srv/state/esp-experiment");
+}
+
+void RecoveryStoreTest::defaultFolderFollowsXdgStateHome()
+{
+#ifdef Q_OS_WIN
+    QSKIP("Windows keeps it in %LOCALAPPDATA%");
+#else
+    QFETCH(bool, set);
+    QFETCH(QString, value);
+    QFETCH(QString, expected);
+    const QByteArray savedHome = qgetenv("HOME");
+    const QByteArray savedState = qgetenv("XDG_STATE_HOME");
+    const bool hadState = qEnvironmentVariableIsSet("XDG_STATE_HOME");
+    const auto restore = qScopeGuard([&] {
+        qputenv("HOME", savedHome);
+        if (hadState) {
+            qputenv("XDG_STATE_HOME", savedState);
+        } else {
+            qunsetenv("XDG_STATE_HOME");
+        }
+    });
+    qputenv("HOME", "/home/subject");
+    if (set) {
+        qputenv("XDG_STATE_HOME", value.toLocal8Bit());
+    } else {
+        qunsetenv("XDG_STATE_HOME");
+    }
+    QCOMPARE(RecoveryStore::defaultFolder(),
+             QString(expected).replace(QLatin1Char('~'), QStringLiteral("/home/subject")));
+#endif
+}
+
+int main(int argc, char* argv[])
+{
+    QCoreApplication application(argc, argv);
+    if (argc == 4 && qstrcmp(argv[1], "--keep") == 0) {
+        RecoveryStore store(QString::fromLocal8Bit(argv[2]));
+        if (!store.keep(QByteArray(argv[3]))) {
+            return 1;
+        }
+        std::printf("%s\n", store.ownPath().toLocal8Bit().constData());
+        std::fflush(stdout);
+        // Until killed, like a run of the program.
+        std::getchar();
+        return 0;
+    }
+    RecoveryStoreTest test;
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "tst_recoverystore.moc"
