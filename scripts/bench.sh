@@ -2,8 +2,8 @@
 # SPDX-FileCopyrightText: 2026 The esp-experiment developers
 # SPDX-License-Identifier: MIT
 
-# Set-up, Release build in build-bench, then run every benchmark under
-# build-bench/bench/ and print their figures as one table. Benchmarks run
+# Set-up, Release build in build-bench (the "bench" preset), then run every
+# benchmark under build-bench/bench/ and print their figures as one table. Benchmarks run
 # headless: those whose name ends in _xcb need an X server and run under
 # xvfb-run, all others on the offscreen platform. Those whose name ends in
 # _long start their own X servers and are given 30 minutes instead of 5.
@@ -11,12 +11,13 @@
 # other lines are shown as they come. A missed target is a figure; only a
 # benchmark that fails or crashes makes the script fail.
 # Then the Windows program under wine (see below).
-# Usage: scripts/bench.sh [build-dir]
+# Usage: scripts/bench.sh
 set -uo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
-build=${1:-"$root/build-bench"}
-
-"$root/scripts/setup.sh" "$build" -DCMAKE_BUILD_TYPE=Release -DESP_BUILD_BENCH=ON || exit 1
+build=$root/build-bench
+cd "$root"
+scripts/setup.sh test || exit 1
+cmake --preset bench >/dev/null && cmake --build --preset bench || exit 1
 
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
@@ -66,14 +67,13 @@ for exe in "${benches[@]}"; do
 done
 
 # The Windows program under wine: a Release build for Windows in
-# <build-dir>-windows with its setup program (bench/windows/wine_bench.py),
+# build-bench-windows (the "windows-bench" preset) with its setup program (bench/windows/wine_bench.py),
 # and the time the Windows part adds to CI (bench/windows/ci_time.sh).
 # ESP_BENCH_WINDOWS=0 leaves both out.
 if [ "${ESP_BENCH_WINDOWS:-1}" != 0 ]; then
   windows_build="$build-windows"
   echo "== windows/wine_bench.py (wine)"
-  if ESP_JOBS=$(nproc) "$root/scripts/windows/build.sh" "$windows_build" -DCMAKE_BUILD_TYPE=Release \
-       -DESP_BUILD_BENCH=ON >"$work/windows-build.log" 2>&1 &&
+  if "$root/scripts/windows/build.sh" windows-bench "$windows_build" >"$work/windows-build.log" 2>&1 &&
      cpack --config "$windows_build/CPackConfig.cmake" -B "$windows_build/package" \
        >>"$work/windows-build.log" 2>&1; then
     installer=$(ls "$windows_build"/package/*.exe | head -n 1)

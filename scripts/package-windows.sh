@@ -3,7 +3,7 @@
 # SPDX-License-Identifier: MIT
 #
 # Installs what is missing, makes a Release build for 64-bit Windows in
-# build-windows-package (scripts/windows/build.sh) and its setup program, a
+# build-windows-package (the "windows-package" preset) and its setup program, a
 # 64-bit NSIS installer made by CPack; prints the installer's path on its
 # last line.
 # Usage: scripts/package-windows.sh [build-dir]
@@ -11,7 +11,7 @@ set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 build=${1:-"$root/build-windows-package"}
 
-"$root/scripts/setup.sh" --packages-only
-"$root/scripts/windows/build.sh" "$build" -DCMAKE_BUILD_TYPE=Release >&2
+"$root/scripts/setup.sh" windows >&2
+"$root/scripts/windows/build.sh" windows-package "$build" >&2
 cpack --config "$build/CPackConfig.cmake" -B "$build/package" >&2
 ls "$build"/package/*.exe

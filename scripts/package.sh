@@ -3,12 +3,11 @@
 # SPDX-License-Identifier: MIT
 
 # Installs what is missing, makes a Release build in build-package and
-# packages it as a .deb with CPack; prints the package's path.
-# Usage: scripts/package.sh [build-dir]
+# packages it as a .deb with CPack (the "package" workflow); prints the
+# package's path.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
-build=${1:-"$root/build-package"}
-
-"$root/scripts/setup.sh" "$build" -DCMAKE_BUILD_TYPE=Release -DESP_SANITIZE=OFF -DESP_BUILD_BENCH=OFF
-cpack --config "$build/CPackConfig.cmake" -B "$build/package"
-ls "$build"/package/*.deb
+cd "$root"
+scripts/setup.sh package
+cmake --workflow --preset package >&2
+ls "$root"/build-package/package/*.deb

@@ -2,8 +2,12 @@
 # SPDX-FileCopyrightText: 2026 The esp-experiment developers
 # SPDX-License-Identifier: MIT
 
-# Set-up, build, then start the program.
+# Installs what building and running need, builds the program alone in
+# build-run (the "run" preset) and starts it.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
-"$root/scripts/setup.sh" "$root/build"
-exec "$root/build/src/app/esp-experiment"
+cd "$root"
+scripts/setup.sh run
+cmake --preset run >/dev/null
+cmake --build --preset run
+exec build-run/src/app/esp-experiment "$@"

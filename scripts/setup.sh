@@ -2,30 +2,58 @@
 # SPDX-FileCopyrightText: 2026 The esp-experiment developers
 # SPDX-License-Identifier: MIT
 
-# Installs the Debian packages the project needs that are missing, then
-# configures and builds it. Usage: scripts/setup.sh [build-dir] [cmake args...]
-# With --packages-only as the only argument it stops after the packages.
+# Installs the Debian packages that are missing for building and running the
+# program ("run"), for that and making its Debian package ("package"), for
+# that and the Windows build and its setup program ("windows"), or for all
+# of it and every test, check and benchmark ("test", the default).
+# Building is left to the scripts that call this one.
+# Usage: scripts/setup.sh [run|package|windows|test]
 set -euo pipefail
 
-packages=(
-  build-essential cmake ninja-build pkg-config
+# Building the program and running it: the compiler, Qt, Boost.Math's
+# headers (the exact binomial tail in the core), Qt's Japanese texts and a
+# Japanese font the windows can use.
+run_packages=(
+  build-essential cmake ninja-build
   qt6-base-dev qt6-base-dev-tools libgl-dev qt6-translations-l10n libboost-dev
   fonts-ipafont-gothic fonts-noto-cjk
+)
+# CPack's .deb: its dependencies read from the libraries, and the icons.
+package_packages=(
+  dpkg-dev file librsvg2-bin
+)
+# The tests: the end-to-end runs under Xvfb, which find the controls through
+# the accessibility bus; the printouts read back; the fuzzers and the style
+# checks; the package's checks; the small disks the record file tests fill.
+test_packages=(
   xvfb xauth xdotool x11-utils imagemagick python3
-  dbus at-spi2-core python3-gi gir1.2-atspi-2.0
-  clang libclang-rt-14-dev clang-format reuse
-  dpkg-dev fakeroot file man-db lintian appstream desktop-file-utils librsvg2-bin
-  util-linux mount e2fsprogs
+  dbus-daemon at-spi2-core python3-gi gir1.2-atspi-2.0
   poppler-utils
+  clang libclang-rt-14-dev clang-format clang-tidy reuse
+  fakeroot man-db lintian appstream desktop-file-utils
+  util-linux mount e2fsprogs
 )
 # The Windows build (scripts/windows/), its tests under wine, which need a
-# Japanese locale for code page 932, and its installer. dpkg-dev above gets
-# Qt's source where no ready Qt build fits.
+# Japanese locale for code page 932, and its installer. dpkg-dev (in the
+# package set) gets Qt's source where no ready Qt build fits.
 windows_packages=(
   g++-mingw-w64-x86-64-posix g++-mingw-w64-x86-64 wine wine64 locales
-  nsis icoutils librsvg2-bin xz-utils
+  nsis icoutils xz-utils
 )
-packages+=("${windows_packages[@]}")
+
+case "${1:-test}" in
+  run) packages=("${run_packages[@]}") ;;
+  package) packages=("${run_packages[@]}" "${package_packages[@]}") ;;
+  windows) packages=("${run_packages[@]}" "${package_packages[@]}" "${windows_packages[@]}") ;;
+  test)
+    packages=("${run_packages[@]}" "${package_packages[@]}" "${test_packages[@]}"
+              "${windows_packages[@]}")
+    ;;
+  *)
+    echo "usage: $0 [run|package|windows|test]" >&2
+    exit 2
+    ;;
+esac
 
 missing=()
 for p in "${packages[@]}"; do
@@ -40,20 +68,16 @@ if [ ${#missing[@]} -gt 0 ]; then
 fi
 
 # wine takes the Windows code page from the locale: ja_JP.UTF-8 gives 932.
-if ! locale -a 2>/dev/null | grep -qix 'ja_JP\.utf-\?8'; then
-  echo "Making the locale ja_JP.UTF-8"
-  sudo=""
-  [ "$(id -u)" -ne 0 ] && sudo="sudo"
-  $sudo sed -i 's/^# *\(ja_JP\.UTF-8 UTF-8\)/\1/' /etc/locale.gen
-  grep -q '^ja_JP\.UTF-8 UTF-8' /etc/locale.gen || echo 'ja_JP.UTF-8 UTF-8' | $sudo tee -a /etc/locale.gen >/dev/null
-  $sudo locale-gen
-fi
-
-if [ "${1:-}" = --packages-only ]; then
-  exit 0
-fi
-root=$(cd "$(dirname "$0")/.." && pwd)
-build=${1:-"$root/build"}
-shift || true
-cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo "$@"
-cmake --build "$build" --parallel
+case "${1:-test}" in
+  windows | test)
+    if ! locale -a 2>/dev/null | grep -qix 'ja_JP\.utf-\?8'; then
+      echo "Making the locale ja_JP.UTF-8"
+      sudo=""
+      [ "$(id -u)" -ne 0 ] && sudo="sudo"
+      $sudo sed -i 's/^# *\(ja_JP\.UTF-8 UTF-8\)/\1/' /etc/locale.gen
+      grep -q '^ja_JP\.UTF-8 UTF-8' /etc/locale.gen ||
+        echo 'ja_JP.UTF-8 UTF-8' | $sudo tee -a /etc/locale.gen >/dev/null
+      $sudo locale-gen
+    fi
+    ;;
+esac

@@ -2,28 +2,27 @@
 # SPDX-FileCopyrightText: 2026 The esp-experiment developers
 # SPDX-License-Identifier: MIT
 
-# Set-up, build, then run every test: the suite as built for use, the whole
-# suite again under AddressSanitizer and UndefinedBehaviorSanitizer, then the
-# Windows build's suite and its setup program under wine.
+# Installs what the tests need, then builds and runs every test three times:
+# as built for use (the "default" preset, in build), under AddressSanitizer
+# and UndefinedBehaviorSanitizer (the "sanitize" preset, in build-sanitize),
+# and the Windows build's suite and its setup program under wine (the
+# "windows" preset, in build-windows). Every run happens even when one
+# before it fails; the status says whether all passed.
 set -uo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
-jobs=$(nproc)
+cd "$root"
+scripts/setup.sh test || exit 1
+export CTEST_PARALLEL_LEVEL=${CTEST_PARALLEL_LEVEL:-$(nproc)}
 status=0
 
-"$root/scripts/setup.sh" "$root/build" -DESP_WARNINGS_AS_ERRORS=ON || exit 1
 echo "== tests =="
-(cd "$root/build" && ctest --output-on-failure --parallel "$jobs") || status=1
-
-"$root/scripts/setup.sh" "$root/build-sanitize" -DESP_SANITIZE=ON -DESP_BUILD_BENCH=OFF \
-  -DESP_WARNINGS_AS_ERRORS=ON || exit 1
+cmake --workflow --preset default || status=1
 echo "== tests under AddressSanitizer and UndefinedBehaviorSanitizer =="
-(cd "$root/build-sanitize" &&
-  ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
-  ctest --output-on-failure --parallel "$jobs") || status=1
+cmake --workflow --preset sanitize || status=1
 
 echo "== the Windows build: tests and the setup program under wine =="
-if ESP_JOBS=$jobs "$root/scripts/windows/build.sh" "$root/build-windows" -DESP_WARNINGS_AS_ERRORS=ON; then
-  (cd "$root/build-windows" && ctest --output-on-failure --parallel "$jobs") || status=1
+if scripts/windows/build.sh windows; then
+  ctest --preset windows || status=1
 else
   status=1
 fi

@@ -25,9 +25,9 @@ sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."
 
 import recordcheck as rc  # noqa: E402
 import xsession as xs  # noqa: E402
-from xsession import TRIAL_WINDOW, wait_until  # noqa: E402
+from xsession import Trial, wait_until  # noqa: E402
 
-BUTTONS = {"o": "circleButton", "x": "crossButton"}
+BUTTONS = {"o": Trial.CIRCLE, "x": Trial.CROSS}
 PAUSE_SECONDS = 1.0
 FILE_NAME = "fairness.txt"
 LEVEL = 0.99
@@ -40,9 +40,9 @@ def run_subject(job):
     session = xs.Session(program, artifacts, f"fairness-{index}")
     try:
         session.start_program()
-        trial_window = session.wait_form(1)
+        trial_window = session.wait_window("trial")
         session.settle(trial_window)
-        session.click(trial_window, TRIAL_WINDOW["recordFileBox"])
+        session.click(trial_window, Trial.RECORD_FILE)
         session.type_text(FILE_NAME)
         session.settle(trial_window)
 
@@ -55,14 +55,14 @@ def run_subject(job):
                 time.sleep(max(0.0, answered_at + PAUSE_SECONDS + 0.05 - time.monotonic()))
             letter = rng.choice("ox")
             wait = rng.uniform(0.1, 2.0)
-            before = session.control_image(trial_window, TRIAL_WINDOW["trialCountBox"]).key()
-            session.click(trial_window, TRIAL_WINDOW["startButton"])
+            before = session.control_image(trial_window, Trial.TRIAL_COUNT).key()
+            session.click(trial_window, Trial.START)
             started = time.monotonic()
             # The random moment of the answer is what is being measured.
             time.sleep(max(0.0, started + wait - time.monotonic()))
-            session.click(trial_window, TRIAL_WINDOW[BUTTONS[letter]])
+            session.click(trial_window, BUTTONS[letter])
             try:
-                xs.wait_changed(session, trial_window, TRIAL_WINDOW["trialCountBox"], before, 10,
+                xs.wait_changed(session, trial_window, Trial.TRIAL_COUNT, before, 10,
                                 "the trial count to change")
             except xs.Timeout:
                 # Pressed before the first × was shown: the program takes
@@ -73,8 +73,8 @@ def run_subject(job):
             given.append(letter)
 
         time.sleep(max(0.0, (answered_at or 0) + PAUSE_SECONDS + 0.05 - time.monotonic()))
-        session.click(trial_window, TRIAL_WINDOW["saveButton"])
-        session.wait_form(2)
+        session.click(trial_window, Trial.SAVE)
+        session.wait_window("experimenter")
         path = os.path.join(session.workdir, FILE_NAME)
 
         def saved():

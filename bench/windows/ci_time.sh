@@ -19,7 +19,7 @@ run() { # figure-name target command-prefix...
   start=$SECONDS
   "$@" bash -c '
     jobs=$(nproc)
-    ESP_JOBS=$jobs "$0/scripts/windows/build.sh" "$1" -DESP_WARNINGS_AS_ERRORS=ON >"$1.log" 2>&1 &&
+    ESP_JOBS=$jobs "$0/scripts/windows/build.sh" windows "$1" >"$1.log" 2>&1 &&
       (cd "$1" && ctest --parallel "$jobs" >>"$1.log" 2>&1)' "$root" "$build"
   status=$?
   local seconds=$((SECONDS - start))

@@ -131,7 +131,7 @@ class Bench:
         self.session.program = _Pid(process)
         self.session.settle(window)
         idle = shares({"program": process.pid}, SAMPLE_SECONDS)["program"]
-        self.session.click(window, xs.TRIAL_WINDOW["startButton"])
+        self.session.click(window, xs.Trial.START)
         xs.wait_ticks(self.session, window, 2)
         busy = shares({"program": process.pid, "wineserver": self.server.pid,
                        "xvfb": self.xvfb_pid}, SAMPLE_SECONDS)
@@ -178,9 +178,9 @@ def linux_flashing(program, artifacts):
     """The same figures for the Linux build on its own Xvfb."""
     with xs.Session(program, artifacts, "linux-bench") as session:
         started = session.start_program()
-        window = session.wait_form(1)
+        window = session.wait_window("trial")
         session.settle(window)
-        session.click(window, xs.TRIAL_WINDOW["startButton"])
+        session.click(window, xs.Trial.START)
         xs.wait_ticks(session, window, 2)
         busy = shares({"program": started.pid, "xvfb": session.xvfb.process.pid},
                       SAMPLE_SECONDS)

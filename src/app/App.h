@@ -17,6 +17,7 @@
 #include <memory>
 
 class ExperimenterWindow;
+// NOLINTNEXTLINE(cppcoreguidelines-virtual-class-destructor): Qt's, made and destroyed by Qt alone
 class QSessionManager;
 class ViewerWindow;
 struct Services;

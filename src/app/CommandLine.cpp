@@ -9,7 +9,8 @@
 //    and -v/--version prints "name version" with the CMake project version,
 //    both to standard output with exit code 0;
 //  - a usage error (an unknown option, an unexpected argument) prints the
-//    reason and a pointer to --help to standard error and exits with 2;
+//    reason and a pointer to --help to standard error and exits with 2
+//    (StandardOptions::usageError);
 //  - the texts are written as StandardStreams writes them: UTF-8 to a file
 //    or a pipe, characters to a Windows console; an output that fails gives
 //    exit code 1.
@@ -27,7 +28,6 @@ namespace CommandLine {
 
 namespace {
 
-constexpr int usageError = 2;
 constexpr int outputFailed = 1;
 
 int printOutput(const QString& text)
@@ -71,19 +71,15 @@ std::optional<int> handle(int& argc, char* argv[])
                        "引数なしで起動すると試行のウィンドウが開きます。"));
     const StandardOptions::Options options = StandardOptions::add(parser);
 
-    const QString name = QCoreApplication::applicationName();
-    const QString seeHelp =
-        QStringLiteral("「") + name + QStringLiteral(" --help」で使い方を表示します。\n");
     if (!parser.parse(QCoreApplication::arguments())) {
-        return printError(name + QStringLiteral(": ") + parser.errorText() + QLatin1Char('\n') +
-                              seeHelp,
-                          usageError);
+        return printError(StandardOptions::usageError(parser.errorText()),
+                          StandardOptions::usageErrorStatus);
     }
     if (!parser.positionalArguments().isEmpty()) {
-        return printError(name + QStringLiteral(": 引数は受け付けません: ") +
-                              parser.positionalArguments().join(QLatin1Char(' ')) +
-                              QLatin1Char('\n') + seeHelp,
-                          usageError);
+        return printError(
+            StandardOptions::usageError(QStringLiteral("引数は受け付けません: ") +
+                                        parser.positionalArguments().join(QLatin1Char(' '))),
+            StandardOptions::usageErrorStatus);
     }
     if (parser.isSet(options.help)) {
         return printOutput(parser.helpText());

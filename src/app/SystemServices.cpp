@@ -42,7 +42,7 @@ void EventLoopPause::wait(std::chrono::milliseconds duration)
     wake.setTimerType(Qt::PreciseTimer);
     QObject::connect(&wake, &QTimer::timeout, &loop, &QEventLoop::quit);
     while (!deadline.hasExpired()) {
-        wake.start(std::max<qint64>(deadline.remainingTime(), 0));
+        wake.start(std::chrono::milliseconds(std::max<qint64>(deadline.remainingTime(), 0)));
         // exec() returns at once, non-zero, once the application is quitting.
         if (loop.exec() != 0 || QCoreApplication::closingDown()) {
             return;

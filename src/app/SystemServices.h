@@ -7,7 +7,7 @@
 
 #include <random>
 
-class SystemRandom : public RandomSource
+class SystemRandom final : public RandomSource
 {
 public:
     SystemRandom();

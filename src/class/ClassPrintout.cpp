@@ -4,7 +4,6 @@
 #include "ClassPrintout.h"
 
 #include "ClassColumns.h"
-#include "MessageText.h"
 #include "UiFont.h"
 #include "ZHistogramDrawing.h"
 
@@ -158,7 +157,8 @@ private:
             }
         }
         const double least = metrics.height() * 4;
-        const double room = std::max(m_page.width() - fixed, least * flexible.size());
+        const double room =
+            std::max(m_page.width() - fixed, least * static_cast<double>(flexible.size()));
         std::sort(flexible.begin(), flexible.end());
         double cut = flexible.back();
         double below = 0; // the columns narrower than the cut
@@ -195,7 +195,8 @@ private:
         const Qt::Alignment alignment =
             ClassColumns::isNumeric(firstColumn) && endColumn == firstColumn + 1 ? Qt::AlignRight
                                                                                  : Qt::AlignLeft;
-        painter.drawText(cell, alignment | Qt::AlignVCenter | Qt::TextSingleLine, shown);
+        painter.drawText(cell, static_cast<int>(alignment | Qt::AlignVCenter | Qt::TextSingleLine),
+                         shown);
     }
 
     void drawHeader(QPainter& painter, double y) const
@@ -322,13 +323,4 @@ bool ClassPrintout::print(QPagedPaintDevice& device) const
         pages.draw(painter, page);
     }
     return painter.end();
-}
-
-QString ClassPrintout::failure(const QPrinter& printer)
-{
-    if (!printer.outputFileName().isEmpty()) {
-        return QStringLiteral("「%1」に印刷できませんでした。")
-            .arg(MessageText::path(printer.outputFileName()));
-    }
-    return QStringLiteral("プリンタ「%1」で印刷できませんでした。").arg(printer.printerName());
 }

@@ -13,6 +13,7 @@
 #include "ClassTableModel.h"
 #include "MessageText.h"
 #include "PooledRowModel.h"
+#include "PrintFailure.h"
 #include "UiFont.h"
 #include "ZHistogramPicture.h"
 
@@ -279,7 +280,7 @@ void ClassWindow::onPrintClicked()
     content.histogram = m_picture->histogram();
     content.sentence = m_sentenceLabel->text();
     if (!ClassPrintout(content).print(printer)) {
-        m_dialogs.warn(this, ClassPrintout::failure(printer));
+        m_dialogs.warn(this, printFailure(printer));
     }
 }
 

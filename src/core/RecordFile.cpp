@@ -108,7 +108,7 @@ QString writeError(const QString& path, const QString& reason)
 QString tooLargeReason()
 {
     return QStringLiteral("ファイルが大きすぎます（%1 MB まで読めます）。")
-        .arg(maxReadBytes / (1024 * 1024));
+        .arg(maxReadBytes / (qint64{1024} * 1024));
 }
 
 // A line break or another control character in a name is almost always
@@ -142,7 +142,7 @@ QString nameRefusal(const QString& path, Access access)
 // byte past the limit so that an endless source is still refused.
 bool readSequential(QFile& file, QByteArray& bytes)
 {
-    constexpr qint64 chunk = 64 * 1024;
+    constexpr qint64 chunk = qint64{64} * 1024;
     while (bytes.size() <= maxReadBytes) {
         const QByteArray part = file.read(chunk);
         if (part.isEmpty()) {

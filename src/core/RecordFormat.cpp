@@ -42,25 +42,52 @@ private:
 
 } // namespace
 
+const SummaryLabels& summaryLabels()
+{
+    static const SummaryLabels labels{
+        QStringLiteral("試行数　"),        QStringLiteral(" 的中数　"),
+        QStringLiteral(" 偶然で出る率　"), QStringLiteral(" 超能力度　"),
+        QStringLiteral(" 記録　"),         QStringLiteral(" コメント　")};
+    return labels;
+}
+
+const QString& summaryEnd()
+{
+    static const QString end = QLatin1Char('"') + lineEnd;
+    return end;
+}
+
 QString summaryLine(const Summary& summary)
 {
-    return QStringLiteral("\"試行数　") + summary.trials + QStringLiteral(" 的中数　") +
-           summary.hits + QStringLiteral(" 偶然で出る率　") + summary.chanceProbability +
-           QStringLiteral(" 超能力度　") + summary.espDegree + QStringLiteral(" 記録　") +
-           summary.record + QStringLiteral(" コメント　") + summary.comment + QStringLiteral("\"") +
-           lineEnd;
+    const SummaryLabels& label = summaryLabels();
+    return QLatin1Char('"') + label.trials + summary.trials + label.hits + summary.hits +
+           label.chanceProbability + summary.chanceProbability + label.espDegree +
+           summary.espDegree + label.record + summary.record + label.comment + summary.comment +
+           summaryEnd();
+}
+
+const QString& nameLabel()
+{
+    static const QString label = QStringLiteral("氏名　");
+    return label;
+}
+
+const QString& birthDateLabel()
+{
+    static const QString label = QStringLiteral("生年月日　");
+    return label;
 }
 
 QString experimenterLine(const Experimenter& experimenter)
 {
     ZonedLine line;
-    line.put(QStringLiteral("氏名　") + experimenter.name);
+    line.put(nameLabel() + experimenter.name);
     line.padToNextZone();
-    line.put(QStringLiteral("生年月日　") + experimenter.birthDate);
+    line.put(birthDateLabel() + experimenter.birthDate);
     line.padToNextZone();
-    line.put(experimenter.date + QStringLiteral("日"));
+    line.put(experimenter.date + QChar(dateSuffix));
     line.padToNextZone();
-    line.put(experimenter.time + QStringLiteral("時"));
+    line.put(experimenter.time + QChar(timeSuffix));
     return line.text() + lineEnd;
 }
 

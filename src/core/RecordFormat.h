@@ -31,9 +31,34 @@ struct Experimenter
     QString time;      // timeBox
 };
 
+// The labels the summary line holds, each in front of its box's text, in
+// this order: "\"試行数　<trials> 的中数　<hits> 偶然で出る率　<chance
+// probability> 超能力度　<ESP degree> 記録　<record> コメント　<comment>\"" and CR LF.
+// Readers find the values by them.
+struct SummaryLabels
+{
+    QString trials;
+    QString hits;
+    QString chanceProbability;
+    QString espDegree;
+    QString record;
+    QString comment;
+};
+const SummaryLabels& summaryLabels();
+
+// What closes the summary line: the double quotation mark and CR LF.
+const QString& summaryEnd();
+
 // Nothing is escaped: the reader finds the record by position, not by
 // parsing, and the line breaks of the comment stand in the file as typed.
 QString summaryLine(const Summary& summary);
+
+// The labels in front of an experimenter line's name and birth date, and the
+// characters after its date and its time.
+const QString& nameLabel();
+const QString& birthDateLabel();
+inline constexpr char16_t dateSuffix = u'日';
+inline constexpr char16_t timeSuffix = u'時';
 
 // Items after the first start at print-zone boundaries. A zone is `printZoneWidth` columns wide,
 // and a column is one byte of the line in code page 932, so a double-byte character counts two. The

@@ -3,16 +3,16 @@
 
 #include "RecordSummary.h"
 
+#include "RecordFormat.h"
+
 #include <array>
 
 namespace {
 
-const QString firstLabel = QStringLiteral("\"試行数　");
-const QString experimenterLabel = QStringLiteral("氏名　");
-const QString lineEnd = QStringLiteral("\"\r\n");
-
 qsizetype endOfLine(const QString& text, qsizetype from)
 {
+    const QString& lineEnd = RecordFormat::summaryEnd();
+    const QString& experimenterLabel = RecordFormat::nameLabel();
     for (qsizetype at = text.indexOf(lineEnd, from); at >= 0; at = text.indexOf(lineEnd, at + 1)) {
         const qsizetype next = at + lineEnd.size();
         if (next == text.size() || QStringView(text).mid(next).startsWith(experimenterLabel)) {
@@ -26,6 +26,9 @@ qsizetype endOfLine(const QString& text, qsizetype from)
 
 SummaryReading readSummary(const QString& text)
 {
+    const RecordFormat::SummaryLabels& label = RecordFormat::summaryLabels();
+    const QString firstLabel = QLatin1Char('"') + label.trials;
+    const QString& experimenterLabel = RecordFormat::nameLabel();
     SummaryReading reading;
     if (text.isEmpty()) {
         reading.error = QStringLiteral("ファイルが空です（要約の行がありません）。");
@@ -37,13 +40,12 @@ SummaryReading readSummary(const QString& text)
         reading.error =
             text.startsWith(experimenterLabel)
                 ? QStringLiteral("要約の行がありません（実験者の行だけです）。")
-                : QStringLiteral(
-                      "記録ファイルではありません（先頭が「\"試行数　」ではありません）。");
+                : QStringLiteral("記録ファイルではありません（先頭が「%1」ではありません）。")
+                      .arg(firstLabel);
         return reading;
     }
-    const std::array<QString, 5> labels = {
-        QStringLiteral(" 的中数　"), QStringLiteral(" 偶然で出る率　"),
-        QStringLiteral(" 超能力度　"), QStringLiteral(" 記録　"), QStringLiteral(" コメント　")};
+    const std::array<QString, 5> labels = {label.hits, label.chanceProbability, label.espDegree,
+                                           label.record, label.comment};
     std::array<QString, 5> values;
     qsizetype at = firstLabel.size();
     for (std::size_t i = 0; i < labels.size(); ++i) {
@@ -65,6 +67,6 @@ SummaryReading readSummary(const QString& text)
     reading.ok = true;
     reading.summary = {values[0], values[1], values[2],
                        values[3], values[4], text.mid(at, end - at)};
-    reading.end = end + lineEnd.size();
+    reading.end = end + RecordFormat::summaryEnd().size();
     return reading;
 }

@@ -38,7 +38,7 @@ RecoveryStore::LeftBehind::LeftBehind(QString path, std::unique_ptr<QLockFile> l
 
 RecoveryStore::LeftBehind::~LeftBehind() = default;
 
-RecoveryStore::RecoveryStore(QString folder) : m_folder(QDir::cleanPath(folder)) {}
+RecoveryStore::RecoveryStore(const QString& folder) : m_folder(QDir::cleanPath(folder)) {}
 
 RecoveryStore::~RecoveryStore() = default;
 

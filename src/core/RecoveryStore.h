@@ -31,7 +31,7 @@ class RecoveryStore
 {
 public:
     // `folder` is the program's own; see defaultFolder().
-    explicit RecoveryStore(QString folder);
+    explicit RecoveryStore(const QString& folder);
     // Keeps this run's file: a run that ends without the user having saved
     // or dropped its trials leaves them for the next start.
     ~RecoveryStore();

@@ -25,4 +25,11 @@ QString versionLine()
            QCoreApplication::applicationVersion() + QLatin1Char('\n');
 }
 
+QString usageError(const QString& reason)
+{
+    const QString name = QCoreApplication::applicationName();
+    return name + QStringLiteral(": ") + reason + QLatin1Char('\n') +
+           QStringLiteral("「%1 --help」で使い方を表示します。\n").arg(name);
+}
+
 } // namespace StandardOptions

@@ -25,4 +25,11 @@ Options add(QCommandLineParser& parser);
 // "name version" and a line break, as -v/--version prints it.
 QString versionLine();
 
+// What a usage error (an unknown option, a missing or unexpected argument)
+// prints to standard error: "name: " and the reason, then where the help
+// is, each ending in a line break; the program then ends with
+// usageErrorStatus.
+QString usageError(const QString& reason);
+inline constexpr int usageErrorStatus = 2;
+
 } // namespace StandardOptions

@@ -22,7 +22,8 @@ void TrialState::stopRun()
 
 void TrialState::advanceFlash()
 {
-    flashCount = flashCount >= flashCountMax ? 0 : static_cast<std::int16_t>(flashCount + 1);
+    flashCount =
+        flashCount >= flashCountMax ? std::int16_t{0} : static_cast<std::int16_t>(flashCount + 1);
 }
 
 bool TrialState::showsCross() const

@@ -14,8 +14,8 @@ class IntervalTimer : public QObject
     Q_OBJECT
 
 public:
-    // Driven by time, or only by advance() where a test needs every tick
-    // under its control.
+    // Manually is the tests' seam: only advance() ticks then, so that a test
+    // knows the count an answer lands on. The program's timers run ByTime.
     enum class Driving { ByTime, Manually };
 
     explicit IntervalTimer(Driving driving = Driving::ByTime, QObject* parent = nullptr);

@@ -113,6 +113,7 @@ struct Services
     Printing& printing;
     RecoveryOffer& recoveryOffer;
     QString recoveryFolder; // where a run keeps its unsaved trials
+    // ByTime in the program; the tests' fakes drive the flashing by hand.
     IntervalTimer::Driving timers = IntervalTimer::Driving::ByTime;
     EndRequests* endRequests = nullptr; // a logout's signals, where the program takes them
 };

@@ -10,10 +10,8 @@
 
 namespace {
 
-const QString nameLabel = QStringLiteral("氏名　");
-const QString birthLabel = QStringLiteral("生年月日　");
-constexpr char16_t dateEnd = u'日';
-constexpr char16_t timeEnd = u'時';
+using RecordFormat::dateSuffix;
+using RecordFormat::timeSuffix;
 
 // Print columns of a character of decoded code page 932: one byte for ASCII
 // and half-width katakana, two for the rest. A byte that was no code page
@@ -65,6 +63,8 @@ struct Reading
 
 std::optional<Reading> readLine(QStringView text, qsizetype start)
 {
+    const QString& nameLabel = RecordFormat::nameLabel();
+    const QString& birthLabel = RecordFormat::birthDateLabel();
     if (!text.mid(start).startsWith(nameLabel)) {
         return std::nullopt;
     }
@@ -101,7 +101,7 @@ std::optional<Reading> readLine(QStringView text, qsizetype start)
         if (c == u'\n') {
             timeStart = -1;
         }
-        if (c == timeEnd && timeStart >= 0 && dateStart >= 0 && dateStart <= dateLast) {
+        if (c == timeSuffix && timeStart >= 0 && dateStart >= 0 && dateStart <= dateLast) {
             const bool lineEnds = text.mid(at + 1).startsWith(u"\r\n");
             if (lineEnds || at + 1 == text.size()) {
                 reading.line.birthDate =
@@ -117,7 +117,7 @@ std::optional<Reading> readLine(QStringView text, qsizetype start)
             if (dateStart < 0) {
                 dateStart = at;
             }
-            if (lastNonSpace >= birthStart && text[lastNonSpace] == dateEnd) {
+            if (lastNonSpace >= birthStart && text[lastNonSpace] == dateSuffix) {
                 timeStart = at;
                 dateLast = lastNonSpace;
             }

@@ -193,17 +193,22 @@ FileRow rowOfFile(const QString& path, Detail detail)
 
 void markRepeats(QList<FileRow>& rows)
 {
-    QHash<QString, QString> firstNames;
+    RepeatMarker marker;
     for (FileRow& row : rows) {
-        if (row.identity.isEmpty()) {
-            continue;
-        }
-        const auto first = firstNames.constFind(row.identity);
-        if (first == firstNames.constEnd()) {
-            firstNames.insert(row.identity, row.file);
-        } else {
-            row.repeatOf = *first;
-        }
+        marker.mark(row);
+    }
+}
+
+void RepeatMarker::mark(FileRow& row)
+{
+    if (row.identity.isEmpty()) {
+        return;
+    }
+    const auto first = m_firstNames.constFind(row.identity);
+    if (first == m_firstNames.constEnd()) {
+        m_firstNames.insert(row.identity, row.file);
+    } else {
+        row.repeatOf = *first;
     }
 }
 

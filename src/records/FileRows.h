@@ -6,6 +6,7 @@
 #include "BinomialTail.h"
 
 #include <QChar>
+#include <QHash>
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -99,6 +100,19 @@ FileRow rowOfFile(const QString& path, Detail detail = Detail::Counts);
 
 // Marks each row that reads the same file as an earlier one.
 void markRepeats(QList<FileRow>& rows);
+
+// markRepeats for rows that come a few at a time: remembers each file's
+// first row among those it was given.
+class RepeatMarker
+{
+public:
+    // Sets row.repeatOf when an earlier row read the same file.
+    void mark(FileRow& row);
+    void clear() { m_firstNames.clear(); }
+
+private:
+    QHash<QString, QString> m_firstNames; // by FileRow::identity
+};
 
 // rowOfFile of each, then markRepeats.
 QList<FileRow> rowsOfFiles(const QStringList& paths, Detail detail = Detail::Counts);

@@ -9,19 +9,10 @@
 #include "StandardStreams.h"
 
 #include <QCommandLineParser>
-#include <QCoreApplication>
 
 #include <algorithm>
 
 namespace {
-
-QByteArray usageError(const QString& message)
-{
-    const QString text = message + u'\n' +
-                         QStringLiteral("使い方は「%1 --help」で確かめてください。\n")
-                             .arg(QCoreApplication::applicationName());
-    return text.toUtf8();
-}
 
 // Qt names an unknown option without its dashes; the message shows it as
 // typed, and how to give a file whose name starts with one.
@@ -98,8 +89,8 @@ CommandOutput runRecordsCommand(const QStringList& arguments, std::optional<int>
     // parse(), not process(): process() ends the program with status 1 on
     // a usage error, and the usage error status here is 2.
     if (!parser.parse(arguments)) {
-        output.exitCode = 2;
-        output.err = usageError(unknownOptionError(parser, arguments));
+        output.exitCode = StandardOptions::usageErrorStatus;
+        output.err = StandardOptions::usageError(unknownOptionError(parser, arguments)).toUtf8();
         return output;
     }
     if (parser.isSet(options.help)) {
@@ -112,8 +103,10 @@ CommandOutput runRecordsCommand(const QStringList& arguments, std::optional<int>
     }
     const QStringList files = parser.positionalArguments();
     if (files.isEmpty()) {
-        output.exitCode = 2;
-        output.err = usageError(QStringLiteral("記録ファイルを一つ以上指定してください。"));
+        output.exitCode = StandardOptions::usageErrorStatus;
+        output.err =
+            StandardOptions::usageError(QStringLiteral("記録ファイルを一つ以上指定してください。"))
+                .toUtf8();
         return output;
     }
 

@@ -330,7 +330,7 @@ QString narrowTable(const QList<FileRow>& rows, const PooledRow& pooled, int col
     QList<int> widths = columnWidths(measured);
     int figures = 0;
     for (qsizetype c = 1; c < widths.size(); ++c) {
-        figures += gap.size() + widths[c];
+        figures += static_cast<int>(gap.size()) + widths[c];
     }
     widths[0] = std::min(widths[0], std::max(columns - figures, narrowestFileColumn));
     // "合計（2 ファイル）" would lose its count to the ellipsis; plain "合計" does not.
@@ -411,7 +411,7 @@ QString symbolOf(QChar letter)
 QString terminalTable(const QList<FileRow>& rows, const PooledRow& pooled,
                       std::optional<int> columns)
 {
-    const QString wide = wideTable(rows, pooled);
+    QString wide = wideTable(rows, pooled);
     if (!columns || tableWidth(wide) <= *columns) {
         return wide;
     }

@@ -2,7 +2,6 @@
 // SPDX-License-Identifier: MIT
 #include "RecordPrintout.h"
 
-#include "MessageText.h"
 #include "UiFont.h"
 #include "WalkPicture.h"
 #include "WalkPlot.h"
@@ -281,13 +280,4 @@ bool RecordPrintout::print(QPagedPaintDevice& device) const
                          QString::number(page + 1) + QStringLiteral(" / ") + count);
     }
     return painter.end();
-}
-
-QString RecordPrintout::failure(const QPrinter& printer)
-{
-    if (!printer.outputFileName().isEmpty()) {
-        return QStringLiteral("「%1」に印刷できませんでした。")
-            .arg(MessageText::path(printer.outputFileName()));
-    }
-    return QStringLiteral("プリンタ「%1」で印刷できませんでした。").arg(printer.printerName());
 }

@@ -48,9 +48,6 @@ public:
     // a folder that cannot be written.
     bool print(QPagedPaintDevice& device) const;
 
-    // What to tell the user when print() failed on this printer.
-    static QString failure(const QPrinter& printer);
-
 private:
     class Pages;
 

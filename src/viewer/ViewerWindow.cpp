@@ -5,6 +5,7 @@
 
 #include "Controls.h"
 #include "MarkExtraction.h"
+#include "PrintFailure.h"
 #include "RecordFile.h"
 #include "RecordPrintout.h"
 #include "Services.h"
@@ -110,6 +111,6 @@ void ViewerWindow::onPrintClicked()
         return;
     }
     if (!printout.print(printer)) {
-        m_services.notifier.warn(self, RecordPrintout::failure(printer));
+        m_services.notifier.warn(self, printFailure(printer));
     }
 }

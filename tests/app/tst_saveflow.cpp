@@ -5,6 +5,7 @@
 #include "ExperimenterWindow.h"
 #include "FakeServices.h"
 #include "ForeignFileDialog.h"
+#include "SavingFixture.h"
 #include "TestFiles.h"
 #include "TextBox.h"
 #include "ViewerWindow.h"
@@ -12,13 +13,11 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QDir>
-#include <QFile>
 #include <QGuiApplication>
 #include <QMessageBox>
 #include <QPointer>
 #include <QPushButton>
 #include <QSignalSpy>
-#include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 
@@ -50,12 +49,12 @@ private Q_SLOTS:
     void questionReadsJapaneseAndGoesBackUnlessTold();
 
 private:
-    QString pathOf(const QString& name) const { return m_dir->filePath(name); }
-    QByteArray contentOf(const QString& path);
+    QString pathOf(const QString& name) const { return m_saving->filePath(name); }
     static void pressRecord(App& app);
-    static void pressNext(App& app);
+    // False when there is no experimenter window to press it in.
+    [[nodiscard]] static bool pressNext(App& app);
 
-    std::unique_ptr<QTemporaryDir> m_dir;
+    std::unique_ptr<SavingFixture> m_saving;
 };
 
 namespace {
@@ -69,31 +68,24 @@ const QByteArray secondSummary = emptySummaryStart + QByteArray::fromHex("93f189
 
 // 氏名　鈴木一 | 生年月日　1990/01/02 | 2026/12/20日 | 9時05分07秒時, and the same
 // with the name empty.
-const QByteArray datePart =
-    QByteArray::fromHex("90b6944e8c8e93fa8140313939302f30312f30322020202020202020323032362f31"
-                        "322f323093fa2020398e9e303595aa303795628e9e0d0a");
-const QByteArray namedLine = QByteArray::fromHex("8e8196bc814097e996d888ea2020") + datePart;
-const QByteArray unnamedLine = QByteArray::fromHex("8e8196bc81402020202020202020") + datePart;
+const QByteArray namedLine = ExperimenterLineBytes::suzuki() +
+                             ExperimenterLineBytes::born19900102() +
+                             ExperimenterLineBytes::fakeClockDayAndTime();
+const QByteArray unnamedLine = ExperimenterLineBytes::noName() +
+                               ExperimenterLineBytes::born19900102() +
+                               ExperimenterLineBytes::fakeClockDayAndTime();
 
 } // namespace
 
 void SaveFlowTest::init()
 {
-    QLocale::setDefault(QLocale(QLocale::Japanese, QLocale::Japan));
-    m_dir = std::make_unique<QTemporaryDir>();
-    QVERIFY(m_dir->isValid());
+    m_saving = std::make_unique<SavingFixture>();
+    QVERIFY(m_saving->isValid());
 }
 
 void SaveFlowTest::cleanup()
 {
-    m_dir.reset();
-    QLocale::setDefault(QLocale::c());
-}
-
-QByteArray SaveFlowTest::contentOf(const QString& path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
+    m_saving.reset();
 }
 
 void SaveFlowTest::pressRecord(App& app)
@@ -101,10 +93,13 @@ void SaveFlowTest::pressRecord(App& app)
     QTest::mouseClick(app.trialWindow().saveButton(), Qt::LeftButton);
 }
 
-void SaveFlowTest::pressNext(App& app)
+bool SaveFlowTest::pressNext(App& app)
 {
-    QVERIFY(app.experimenterWindow());
+    if (!app.experimenterWindow()) {
+        return false;
+    }
     QTest::mouseClick(app.experimenterWindow()->nextButton(), Qt::LeftButton);
+    return true;
 }
 
 void SaveFlowTest::emptyNameWritesNothingAndOpensBothWindows()
@@ -117,10 +112,10 @@ void SaveFlowTest::emptyNameWritesNothingAndOpensBothWindows()
     pressRecord(app);
     QVERIFY(app.experimenterWindow() && app.experimenterWindow()->isVisible());
     app.experimenterWindow()->nameBox()->setText(QStringLiteral("鈴木一"));
-    pressNext(app);
+    QVERIFY(pressNext(app));
     QVERIFY(app.viewerWindow() && app.viewerWindow()->isVisible());
     QVERIFY(app.shared().recordPath.isEmpty());
-    QVERIFY(QDir(m_dir->path()).isEmpty());
+    QVERIFY(m_saving->folderIsEmpty());
 }
 
 void SaveFlowTest::summaryTakesEachBoxAsItShows()
@@ -140,7 +135,7 @@ void SaveFlowTest::summaryTakesEachBoxAsItShows()
     trialWindow.recordFileBox()->setText(pathOf(QStringLiteral("record.txt")));
 
     pressRecord(app);
-    QCOMPARE(contentOf(pathOf(QStringLiteral("record.txt"))).toHex(),
+    QCOMPARE(TestFiles::readRaw(pathOf(QStringLiteral("record.txt"))).toHex(),
              QByteArray("228e8e8d73909481403220934992869094814031208bf4915282c58f6f82e997a681"
                         "4035302e303030252092b4945c97cd93788140322e3030208b4c985e81406f6f819b"
                         "786f817e208352838183938367814088ea89f196da220d0a"));
@@ -158,15 +153,15 @@ void SaveFlowTest::recordingTwiceReplacesTheFile()
     app.trialWindow().commentBox()->setText(QStringLiteral("一回目"));
 
     pressRecord(app);
-    QCOMPARE(contentOf(path), firstSummary);
+    QCOMPARE(TestFiles::readRaw(path), firstSummary);
     app.experimenterWindow()->nameBox()->setText(QStringLiteral("鈴木一"));
     app.experimenterWindow()->birthDateBox()->setText(QStringLiteral("1990/01/02"));
-    pressNext(app);
-    QCOMPARE(contentOf(path), firstSummary + namedLine);
+    QVERIFY(pressNext(app));
+    QCOMPARE(TestFiles::readRaw(path), firstSummary + namedLine);
 
     app.trialWindow().commentBox()->setText(QStringLiteral("二回目"));
     pressRecord(app);
-    QCOMPARE(contentOf(path), secondSummary);
+    QCOMPARE(TestFiles::readRaw(path), secondSummary);
     QVERIFY(fake.notifier.messages.isEmpty());
 }
 
@@ -182,10 +177,10 @@ void SaveFlowTest::secondNextWritesALineWithAnEmptyName()
     pressRecord(app);
     app.experimenterWindow()->nameBox()->setText(QStringLiteral("鈴木一"));
     app.experimenterWindow()->birthDateBox()->setText(QStringLiteral("1990/01/02"));
-    pressNext(app);
+    QVERIFY(pressNext(app));
     QVERIFY(app.experimenterWindow()->nameBox()->text().isEmpty());
-    pressNext(app);
-    QCOMPARE(contentOf(path), firstSummary + namedLine + unnamedLine);
+    QVERIFY(pressNext(app));
+    QCOMPARE(TestFiles::readRaw(path), firstSummary + namedLine + unnamedLine);
     QVERIFY(app.viewerWindow() && app.viewerWindow()->isVisible());
 }
 
@@ -211,7 +206,7 @@ void SaveFlowTest::failedSaveKeepsTheTrialWindowAndTheOldFile()
     // The name put right, the same press saves and moves on.
     app.trialWindow().recordFileBox()->setText(good);
     pressRecord(app);
-    QCOMPARE(contentOf(good), firstSummary);
+    QCOMPARE(TestFiles::readRaw(good), firstSummary);
     QVERIFY(app.experimenterWindow() && app.experimenterWindow()->isVisible());
     QCOMPARE(fake.notifier.messages.size(), 1);
 }
@@ -248,7 +243,8 @@ void SaveFlowTest::unstorableCommentCharactersAreReported()
     QVERIFY2(fake.notifier.messages.first().endsWith(
                  QStringLiteral("「ö」「\U0001F600」「U+2028」「U+2029」「U+FDD0」「U+FDD1」")),
              qPrintable(fake.notifier.messages.first()));
-    QCOMPARE(contentOf(path), emptySummaryStart + QByteArray::fromHex("4a3f72673f3f3f3f3f220d0a"));
+    QCOMPARE(TestFiles::readRaw(path),
+             emptySummaryStart + QByteArray::fromHex("4a3f72673f3f3f3f3f220d0a"));
     QVERIFY(app.experimenterWindow());
 }
 
@@ -323,7 +319,7 @@ void SaveFlowTest::goingBackFromTheQuestionLeavesEverythingAsItWas()
     fake.foreignFileQuestion.answer = false;
 
     if (next) {
-        pressNext(app);
+        QVERIFY(pressNext(app));
     } else {
         pressRecord(app);
     }
@@ -345,7 +341,7 @@ void SaveFlowTest::goingBackFromTheQuestionLeavesEverythingAsItWas()
     // Going on writes, as the press would have without the question.
     fake.foreignFileQuestion.answer = true;
     if (next) {
-        pressNext(app);
+        QVERIFY(pressNext(app));
         const QByteArray bytes = TestFiles::readRaw(foreign);
         // The photo, then the line with the name 鈴木一.
         QVERIFY(bytes.startsWith(foreignBytes));
@@ -375,15 +371,15 @@ void SaveFlowTest::aFileIsAskedAboutOnceThenWrittenFreely()
 
     pressRecord(app);
     QCOMPARE(fake.foreignFileQuestion.asked.size(), size_t(1));
-    QCOMPARE(contentOf(path), firstSummary);
+    QCOMPARE(TestFiles::readRaw(path), firstSummary);
     app.experimenterWindow()->nameBox()->setText(QStringLiteral("鈴木一"));
     app.experimenterWindow()->birthDateBox()->setText(QStringLiteral("1990/01/02"));
-    pressNext(app);
+    QVERIFY(pressNext(app));
     app.trialWindow().commentBox()->setText(QStringLiteral("二回目"));
     // The same file under another spelling of its name.
-    app.trialWindow().recordFileBox()->setText(m_dir->path() + QStringLiteral("/./record.txt"));
+    app.trialWindow().recordFileBox()->setText(m_saving->path() + QStringLiteral("/./record.txt"));
     pressRecord(app);
-    QCOMPARE(contentOf(path), secondSummary);
+    QCOMPARE(TestFiles::readRaw(path), secondSummary);
     QCOMPARE(fake.foreignFileQuestion.asked.size(), size_t(1));
 }
 
@@ -403,7 +399,7 @@ void SaveFlowTest::closingTheWindowDuringTheQuestionWritesNothing()
     fake.foreignFileQuestion.answer = false;
     fake.foreignFileQuestion.during = [&] { window->close(); };
 
-    pressNext(app);
+    QVERIFY(pressNext(app));
     QTRY_VERIFY(!window);
     QVERIFY(TestFiles::readRaw(photo) == photoBytes);
     QVERIFY(!app.viewerWindow());

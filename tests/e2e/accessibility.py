@@ -2,81 +2,36 @@
 # SPDX-License-Identifier: MIT
 
 """Reads a program's windows as a screen reader does, through the AT-SPI
-accessibility bus: controls by their role and accessible name, a table's
-cells, and where a control is on the screen, for xdotool to click.
+accessibility bus: a window's controls by their role and accessible name,
+a table's cells, a text box's text, and where each is on the screen, for
+xdotool to click.
 
-Each test has a D-Bus session bus of its own (the accessibility bus is
-started on it on demand); Qt answers on it when
-QT_LINUX_ACCESSIBILITY_ALWAYS_ON is set, as program_env() does. The
-bindings are Debian's python3-gi with gir1.2-atspi-2.0."""
+The bus is private to the test process (Bus); xsession.Session starts it
+and puts the programs it starts on it. The bindings are Debian's python3-gi
+with gir1.2-atspi-2.0; the buses need dbus-daemon and at-spi2-core."""
 
+import atexit
+import ctypes
+import ctypes.util
+import importlib.util
 import os
+import select
 import shutil
+import signal
 import subprocess
 import sys
+import tempfile
+import time
 
-from xsession import SKIPPED, wait_until
+# Each module uses the other's names only when called, so either may be
+# imported first.
+import xsession
 
 _atspi = None
 
 
-def require():
-    """Ends the test as skipped where the accessibility bus cannot be read."""
-    missing = [tool for tool in ("dbus-daemon",) if shutil.which(tool) is None]
-    try:
-        import gi  # noqa: F401
-        gi.require_version("Atspi", "2.0")
-    except (ImportError, ValueError):
-        missing.append("python3-gi with gir1.2-atspi-2.0")
-    if missing:
-        print(f"skipped: {', '.join(missing)} not installed (scripts/setup.sh installs them)")
-        sys.exit(SKIPPED)
-
-
-class Bus:
-    """A private D-Bus session bus, for the program and this reader alone.
-
-    The accessibility bus that it starts on demand keeps its socket in the
-    runtime folder under the X display's number, and announces itself on
-    that display: both are the test's own, so that tests running side by
-    side never meet on one bus."""
-
-    def __init__(self, display, runtime):
-        os.makedirs(runtime, mode=0o700, exist_ok=True)
-        env = dict(os.environ, DISPLAY=display, XDG_RUNTIME_DIR=runtime)
-        env.pop("DBUS_SESSION_BUS_ADDRESS", None)
-        read_end, write_end = os.pipe()
-        self.process = subprocess.Popen(
-            ["dbus-daemon", "--session", "--nofork", f"--print-address={write_end}"],
-            pass_fds=(write_end,), env=env, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-        os.close(write_end)
-        address = b""
-        with os.fdopen(read_end, "rb") as reader:
-            while not address.endswith(b"\n"):
-                chunk = reader.read1(256)
-                if not chunk:
-                    raise RuntimeError("dbus-daemon did not report its address")
-                address += chunk
-        self.address = address.decode().strip()
-        # The bindings read these once, when they first connect.
-        os.environ["DBUS_SESSION_BUS_ADDRESS"] = self.address
-        os.environ["DISPLAY"] = display
-        os.environ["XDG_RUNTIME_DIR"] = runtime
-
-    def program_env(self):
-        return {"DBUS_SESSION_BUS_ADDRESS": self.address, "QT_LINUX_ACCESSIBILITY_ALWAYS_ON": "1"}
-
-    def stop(self):
-        if self.process.poll() is None:
-            self.process.terminate()
-            try:
-                self.process.wait(10)
-            except subprocess.TimeoutExpired:
-                self.process.kill()
-                self.process.wait()
-
-
 def atspi():
+    """The Atspi bindings, imported once the bus is there to connect to."""
     global _atspi
     if _atspi is None:
         import gi
@@ -86,16 +41,157 @@ def atspi():
     return _atspi
 
 
+def missing():
+    """What reading the accessibility tree needs and this machine lacks."""
+    absent = []
+    if shutil.which("dbus-daemon") is None:
+        absent.append("dbus-daemon")
+    if not os.path.exists("/usr/share/dbus-1/services/org.a11y.Bus.service"):
+        absent.append("at-spi2-core")
+    if importlib.util.find_spec("gi") is None:
+        absent.append(f"python3-gi (for {sys.executable})")
+    else:
+        import gi
+        try:
+            gi.require_version("Atspi", "2.0")
+        except ValueError:
+            absent.append("gir1.2-atspi-2.0")
+    return absent
+
+
+class Bus:
+    """A D-Bus session bus of this process's own, and the AT-SPI
+    accessibility bus on it, through which the program's controls are read.
+
+    Private, so that neither a desktop's screen reader nor another test's
+    program shows up in the tree. The accessibility bus is started before
+    the first program: a Qt program connects at start only to a bus that is
+    already there, and otherwise a while later. Qt reports its tree only to
+    a reader it knows of, hence QT_LINUX_ACCESSIBILITY_ALWAYS_ON. libatspi
+    holds on to the first bus it reaches, so every session of this process
+    shares the one bus (instance()); it ends with the process."""
+
+    _instance = None
+
+    @classmethod
+    def instance(cls):
+        if cls._instance is None:
+            cls._instance = cls()
+        return cls._instance
+
+    def __init__(self):
+        # No DISPLAY for the bus: the accessibility bus is found through the
+        # session bus then, not through a property of one X server's root.
+        # A runtime folder of its own, where the accessibility bus puts its
+        # socket under a fixed name that tests running at once would share.
+        self.runtime = tempfile.mkdtemp(prefix="esp-a11y-")
+        atexit.register(shutil.rmtree, self.runtime, ignore_errors=True)
+        env = {k: v for k, v in os.environ.items()
+               if k not in ("DISPLAY", "AT_SPI_BUS_ADDRESS", "DBUS_SESSION_BUS_ADDRESS")}
+        env["XDG_RUNTIME_DIR"] = self.runtime
+        read_end, write_end = os.pipe()
+        self.process = subprocess.Popen(
+            ["dbus-daemon", "--session", "--nofork", f"--print-address={write_end}"],
+            pass_fds=(write_end,), env=env, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL,
+            preexec_fn=_end_with_parent)
+        os.close(write_end)
+        try:
+            address = _read_line(read_end, 30, "dbus-daemon did not report its address")
+        finally:
+            os.close(read_end)
+        self.address = address
+        os.environ["DBUS_SESSION_BUS_ADDRESS"] = address
+        os.environ.pop("AT_SPI_BUS_ADDRESS", None)
+        from gi.repository import GLib
+        self.errors = (GLib.Error,)
+        atspi().init()
+        # Starts the accessibility bus and its registry.
+        self.desktop = atspi().get_desktop(0)
+        self.desktop.get_child_count()
+
+    def program_env(self):
+        return {"DBUS_SESSION_BUS_ADDRESS": self.address, "QT_LINUX_ACCESSIBILITY_ALWAYS_ON": "1"}
+
+    def application(self, pid):
+        for i in range(self.desktop.get_child_count()):
+            app = self.desktop.get_child_at_index(i)
+            if app is not None and app.get_process_id() == pid:
+                return app
+        return None
+
+    def window_controls(self, pid, window):
+        """The controls of `window` (an xsession.WindowInfo of the program
+        `pid`) by role and name, each with its rectangle in the client area;
+        or None and what the tree shows instead, while it does not show the
+        window."""
+        app = self.application(pid)
+        if app is None:
+            return None, "the program is not on the accessibility bus"
+        wanted = (window.x, window.y, window.width, window.height)
+        shown = []
+        for i in range(app.get_child_count()):
+            node = app.get_child_at_index(i)
+            if node is None:
+                continue
+            if extents(node) == wanted:
+                controls = {}
+                _collect(node, window, controls)
+                return controls, None
+            shown.append(f"{node.get_name()!r} at {extents(node)}")
+        return None, "its windows are " + (", ".join(shown) or "none")
+
+
+def _collect(node, window, controls):
+    for i in range(node.get_child_count()):
+        child = node.get_child_at_index(i)
+        if child is None:
+            continue
+        name = child.get_name()
+        role = child.get_role_name()
+        if name:
+            control = xsession.Control(role, name)
+            if control in controls:
+                raise AssertionError(f"two controls are {control} in {window}: a screen "
+                                     "reader could not tell them apart")
+            x, y, width, height = extents(child)
+            controls[control] = (x - window.x, y - window.y, width, height)
+        # What is inside a box or a button (viewport, scroll bars) is not a
+        # control of its own.
+        if role not in (xsession.BOX, xsession.BUTTON, xsession.LABEL):
+            _collect(child, window, controls)
+
+
+def _end_with_parent():
+    """Makes the child get SIGTERM when this process ends, however it ends:
+    the bus takes the accessibility bus and its registry with it."""
+    libc = ctypes.CDLL(ctypes.util.find_library("c"), use_errno=True)
+    pr_set_pdeathsig = 1
+    libc.prctl(pr_set_pdeathsig, signal.SIGTERM, 0, 0, 0)
+
+
+def _read_line(fd, timeout, failure):
+    data = b""
+    deadline = time.monotonic() + timeout
+    while not data.endswith(b"\n"):
+        left = deadline - time.monotonic()
+        if left <= 0:
+            raise RuntimeError(failure)
+        ready, _, _ = select.select([fd], [], [], left)
+        if ready:
+            chunk = os.read(fd, 256)
+            if not chunk:
+                raise RuntimeError(failure)
+            data += chunk
+    return data.decode().strip()
+
+
 def application(pid, timeout=30):
     """The program's accessible application, once it shows a window."""
     def found():
-        desktop = atspi().get_desktop(0)
-        for i in range(desktop.get_child_count()):
-            app = desktop.get_child_at_index(i)
-            if app is not None and app.get_process_id() == pid and app.get_child_count() > 0:
-                return app
-        return None
-    return wait_until(found, timeout, "the program on the accessibility bus", interval=0.05)
+        app = Bus.instance().application(pid)
+        return app if app is not None and app.get_child_count() > 0 else None
+    return xsession.wait_until(found, timeout, "the program on the accessibility bus",
+                               interval=0.05)
 
 
 def find(root, role, name=None):
@@ -138,7 +234,8 @@ def find_shown(root, name, depth=6):
 
 
 def wait_find(root, role, name, timeout=30):
-    return wait_until(lambda: find(root, role, name), timeout, f"{role} {name!r}", interval=0.05)
+    return xsession.wait_until(lambda: find(root, role, name), timeout, f"{role} {name!r}",
+                               interval=0.05)
 
 
 def table_rows(table):

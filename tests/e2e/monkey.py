@@ -38,9 +38,9 @@ sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 
 import recordcheck as rc  # noqa: E402
 import xsession as xs  # noqa: E402
-from xsession import TRIAL_WINDOW, EXPERIMENTER_WINDOW, VIEWER_WINDOW, log  # noqa: E402
+from xsession import Trial, log  # noqa: E402
 
-LAYOUTS = {"trial": TRIAL_WINDOW, "experimenter": EXPERIMENTER_WINDOW, "viewer": VIEWER_WINDOW}
+WINDOWS = ("trial", "experimenter", "viewer")
 # No "/" or ".": file names typed into the name box stay inside the
 # program's own working folder.
 ASCII = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789 -_+=,;:!?@#%&()[]{}'\"`^$*~\\|<>"
@@ -56,8 +56,8 @@ KEYS = ["BackSpace", "Delete", "Return", "KP_Enter", "Tab", "shift+Tab", "Left",
 # dialog's title is Qt's.
 KNOWN_DIALOGS = {xs.QUESTION_TITLE, xs.OFFER_TITLE, xs.FOREIGN_FILE_TITLE, xs.PRINT_DIALOG_TITLE,
                  "開く", "Open"}
-ANSWER_BUTTONS = ["crossButton", "circleButton", "crossButton", "circleButton", "startButton",
-                  "chanceButton", "saveButton"]
+ANSWER_BUTTONS = [Trial.CROSS, Trial.CIRCLE, Trial.CROSS, Trial.CIRCLE, Trial.START,
+                  Trial.CHANCE, Trial.SAVE]
 
 
 class Monkey:
@@ -116,19 +116,21 @@ class Monkey:
     # Actions ---------------------------------------------------------------
 
     def pick_window(self, windows, weights=None):
-        present = [role for role in LAYOUTS if role in windows]
+        present = [role for role in WINDOWS if role in windows]
         weights = weights or {"trial": 5, "experimenter": 2, "viewer": 2}
         role = self.rng.choices(present, [weights[r] for r in present])[0]
         return role, windows[role]
 
-    def pick_control(self, role, want=None):
-        names = [n for n in LAYOUTS[role] if n != "window"]
+    def pick_control(self, window, want=None):
+        """Any control the accessibility tree shows in `window`, or one of
+        the role `want` where it has one."""
+        controls = sorted(self.s.controls(window))
         if want:
-            names = [n for n in names if n.endswith(want)] or names
-        return self.rng.choice(names)
+            controls = [c for c in controls if c.role == want] or controls
+        return self.rng.choice(controls)
 
-    def point_in(self, window, rect):
-        return self.s.point(window, rect, self.rng.random(), self.rng.random())
+    def point_in(self, window, control):
+        return self.s.point(window, control, self.rng.random(), self.rng.random())
 
     def maybe_raise(self, window):
         if self.rng.random() < 0.7:
@@ -137,11 +139,11 @@ class Monkey:
     def click_control(self, windows):
         role, window = self.pick_window(windows)
         self.maybe_raise(window)
-        name = self.pick_control(role, "Button" if self.rng.random() < 0.5 else None)
-        x, y = self.point_in(window, LAYOUTS[role][name])
+        control = self.pick_control(window, xs.BUTTON if self.rng.random() < 0.5 else None)
+        x, y = self.point_in(window, control)
         button = self.rng.choices([1, 3, 2], [90, 7, 3])[0]
         repeat = self.rng.choices([1, 2, 3], [85, 12, 3])[0]
-        self.note(f"click {role}Window.{name} button {button} x{repeat}")
+        self.note(f"click {role}Window {control} button {button} x{repeat}")
         self.s.xdotool(*self.s.click_args(x, y, button, repeat, self.rng.randrange(10, 80)),
                        check=False)
 
@@ -156,12 +158,12 @@ class Monkey:
     def type_text(self, windows):
         role, window = self.pick_window(windows)
         self.maybe_raise(window)
-        name = self.pick_control(role, "Box")
+        control = self.pick_control(window, xs.BOX)
         length = self.rng.choice([1, 1, 2, 3, 5, 8, 20])
         alphabet = ASCII * 6 + WIDE + (UNMAPPABLE if self.rng.random() < 0.05 else "")
         text = "".join(self.rng.choice(alphabet) for _ in range(length))
-        x, y = self.point_in(window, LAYOUTS[role][name])
-        self.note(f"type {role}Window.{name} {text!r}")
+        x, y = self.point_in(window, control)
+        self.note(f"type {role}Window {control} {text!r}")
         self.s.xdotool(*self.s.click_args(x, y), "type", "--delay", 5, "--", text, check=False)
 
     def press_key(self, windows):
@@ -176,20 +178,20 @@ class Monkey:
         if window is None:
             return self.click_control(windows)
         self.s.x.raise_window(window.id)
-        self.s.click(window, TRIAL_WINDOW["startButton"])
-        before = self.s.control_image(window, TRIAL_WINDOW["flashCountBox"])
+        self.s.click(window, Trial.START)
+        before = self.s.control_image(window, Trial.FLASH_COUNT)
         deadline = time.monotonic() + self.rng.choice([0.02, 0.1, 0.3])
         while time.monotonic() < deadline:
             time.sleep(0.005)
         presses = [self.rng.choice(ANSWER_BUTTONS) for _ in range(self.rng.randrange(1, 5))]
-        self.note(f"burst {presses} (counter moved: "
+        self.note(f"burst {', '.join(map(str, presses))} (counter moved: "
                   f"{self.counter_moved(window, before)})")
-        for name in presses:
-            x, y = self.point_in(window, TRIAL_WINDOW[name])
+        for control in presses:
+            x, y = self.point_in(window, control)
             self.s.xdotool(*self.s.click_args(x, y), check=False)
 
     def counter_moved(self, window, before):
-        after = self.s.control_image(window, TRIAL_WINDOW["flashCountBox"])
+        after = self.s.control_image(window, Trial.FLASH_COUNT)
         return before is not None and after is not None and after.key() != before.key()
 
     def close_window(self, windows):
@@ -201,19 +203,18 @@ class Monkey:
 
     def wheel(self, windows):
         role, window = self.pick_window(windows)
-        name = self.pick_control(role, "Box")
-        x, y = self.point_in(window, LAYOUTS[role][name])
+        control = self.pick_control(window, xs.BOX)
+        x, y = self.point_in(window, control)
         button = self.rng.choice([4, 5])
-        self.note(f"wheel {role}Window.{name} {button}")
+        self.note(f"wheel {role}Window {control} {button}")
         self.s.xdotool(*self.s.click_args(x, y, button, 3, 20), check=False)
 
     def drag(self, windows):
         role, window = self.pick_window(windows)
-        name = self.pick_control(role, "Box")
-        rect = LAYOUTS[role][name]
-        x1, y1 = self.point_in(window, rect)
-        x2, y2 = self.point_in(window, rect)
-        self.note(f"drag {role}Window.{name}")
+        control = self.pick_control(window, xs.BOX)
+        x1, y1 = self.point_in(window, control)
+        x2, y2 = self.point_in(window, control)
+        self.note(f"drag {role}Window {control}")
         self.s.xdotool("mousemove", x1, y1, "mousedown", 1, "mousemove", x2, y2, "mouseup", 1,
                        check=False)
 
@@ -229,7 +230,7 @@ class Monkey:
         name = self.rng.choice(written)
         self.note(f"name {name!r}")
         self.s.x.raise_window(window.id)
-        self.s.click(window, TRIAL_WINDOW["recordFileBox"])
+        self.s.click(window, Trial.RECORD_FILE)
         self.s.xdotool("key", "ctrl+a", "BackSpace", check=False)
         self.s.xdotool("type", "--delay", 5, "--", name, check=False)
 
@@ -336,7 +337,7 @@ class Monkey:
                 self.handle_dialog(self.s.windows_by_role())
                 self.settle()
             self.dialog_rounds = 0
-        self.s.click(window, TRIAL_WINDOW["commentBox"])
+        self.s.click(window, Trial.COMMENT)
         self.s.type_text("clip")
         self.s.key("ctrl+a", "ctrl+c")
         self.s.settle(window)
@@ -367,11 +368,11 @@ class Monkey:
         windows = self.s.windows_by_role()
         if windows["dialogs"]:
             self.handle_dialog(windows)
-        elif not any(role in windows for role in LAYOUTS):
+        elif not any(role in windows for role in WINDOWS):
             # Everything closed, or a window on its way: the program must end
             # or show one.
             xs.wait_until(lambda: not self.s.program.alive() or
-                          any(r in self.s.windows_by_role() for r in LAYOUTS) or
+                          any(r in self.s.windows_by_role() for r in WINDOWS) or
                           self.s.forms()["dialogs"],
                           30, "the program to end or show a window")
             return
@@ -383,7 +384,12 @@ class Monkey:
             else:
                 action = self.rng.choices([a for a, _ in self.ACTIONS],
                                           [w for _, w in self.ACTIONS])[0]
-                action(self, windows)
+                try:
+                    action(self, windows)
+                except xs.WindowGone:
+                    # It closed under the action, as the one before may
+                    # have made it; the next step sees what is left.
+                    self.note("window gone")
         self.settle()
 
     def finish(self):

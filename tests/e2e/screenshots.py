@@ -19,7 +19,7 @@ import recordcheck as rc  # noqa: E402
 import test_class_window as tcw  # noqa: E402
 import xsession as xs  # noqa: E402
 from test_experiment import answer, wait_plot  # noqa: E402
-from xsession import TRIAL_WINDOW, EXPERIMENTER_WINDOW, log  # noqa: E402
+from xsession import Experimenter, Trial, log  # noqa: E402
 
 COMMENT = "見本の実験"
 NAME = "Sato 一郎"
@@ -29,30 +29,30 @@ ANSWERS = "ooxoxxooxoxo"
 def run(session, out):
     session.x.add_keys(COMMENT + NAME)
     session.start_program()
-    trial_window = session.wait_form(1)
+    trial_window = session.wait_window("trial")
     session.settle(trial_window)
     shots = [session.screenshot(trial_window, "trial-window-start")]
-    session.click(trial_window, TRIAL_WINDOW["commentBox"])
+    session.click(trial_window, Trial.COMMENT)
     session.type_text(COMMENT)
-    session.click(trial_window, TRIAL_WINDOW["recordFileBox"])
+    session.click(trial_window, Trial.RECORD_FILE)
     session.type_text("sample.txt")
     for letter in ANSWERS:
         answer(session, trial_window, letter)
-    before = session.control_image(trial_window, TRIAL_WINDOW["espDegreeBox"]).key()
-    session.click(trial_window, TRIAL_WINDOW["chanceButton"])
-    xs.wait_changed(session, trial_window, TRIAL_WINDOW["espDegreeBox"], before, 10, "the ESP degree")
+    before = session.control_image(trial_window, Trial.ESP_DEGREE).key()
+    session.click(trial_window, Trial.CHANCE)
+    xs.wait_changed(session, trial_window, Trial.ESP_DEGREE, before, 10, "the ESP degree")
     session.settle(trial_window)
     shots.append(session.screenshot(trial_window, "trial-window-trials"))
 
-    session.click(trial_window, TRIAL_WINDOW["saveButton"])
-    experimenter_window = session.wait_form(2)
-    session.click(experimenter_window, EXPERIMENTER_WINDOW["nameBox"])
+    session.click(trial_window, Trial.SAVE)
+    experimenter_window = session.wait_window("experimenter")
+    session.click(experimenter_window, Experimenter.NAME)
     session.type_text(NAME)
     session.settle(experimenter_window)
     shots.append(session.screenshot(experimenter_window, "experimenter-window-experimenter"))
 
-    session.click(experimenter_window, EXPERIMENTER_WINDOW["nextButton"])
-    viewer_window = session.wait_form(3)
+    session.click(experimenter_window, Experimenter.NEXT)
+    viewer_window = session.wait_window("viewer")
     _, text = rc.read_when(os.path.join(session.workdir, "sample.txt"),
                            lambda t: t.endswith("時\r\n"), 30, "the record file")
     summary, _ = rc.parse(text)
@@ -71,9 +71,7 @@ def outline(path, layout):
     """A copy of a screenshot with the laid-out rectangle of every control
     drawn over it, to compare with where the control came out."""
     draw = []
-    for name, rect in layout.items():
-        if name == "window":
-            continue
+    for rect in layout.controls.values():
         left, top, width, height = xs.rect_px(rect)
         draw += ["-draw", f"rectangle {left},{top} {left + width - 1},{top + height - 1}"]
     target = path.replace(".png", "-layout.png")
@@ -89,7 +87,7 @@ def class_window(session):
     # Named from the program's folder, as a teacher in the class's folder would.
     pupils = tcw.write_class(os.path.join(session.workdir, tcw.FOLDER))
     session.start_program(args=[os.path.relpath(path, session.workdir) for path, _, _ in pupils])
-    window = session.wait_form("class")
+    window = session.wait_window("class")
 
     def shown():
         session.settle(window)

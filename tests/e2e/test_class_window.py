@@ -133,9 +133,10 @@ def check_picture(session, class_window, window, how):
     log(f"{how}: screenshot {path} (bars {bars:.1%}, curve {curve:.2%})")
 
 
-def run_with(session, bus, args, act=None):
-    program = session.start_program(extra_env=bus.program_env(), args=args)
-    class_window = session.wait_form("class")
+def run_with(session, args, act=None):
+    # The session puts the program on its accessibility bus.
+    program = session.start_program(args=args)
+    class_window = session.wait_window("class")
     session.settle(class_window)
     window = a11y.application(program.pid)
     if act is not None:
@@ -172,27 +173,23 @@ def pick_in_dialog(session, folder):
 
 
 def run(session):
-    a11y.require()
     folder = os.path.join(session.tmp, FOLDER)
     pupils = write_class(folder)
     session.x.add_keys(folder)
-    bus = a11y.Bus(session.display, os.path.join(session.tmp, "a11y-runtime"))
-    try:
-        log("command line")
-        program, class_window, window = run_with(session, bus, [p for p, _, _ in pupils])
-        check_table(window, pupils, "command line")
-        session.settle(class_window)
-        check_picture(session, class_window, window, "command-line")
-        xs.expect_clean_exit(session, program, [class_window], 30)
 
-        log("dialog")
-        program, class_window, window = run_with(session, bus, [], pick_in_dialog(session, folder))
-        check_table(window, pupils, "dialog")
-        session.settle(class_window)
-        check_picture(session, class_window, window, "dialog")
-        xs.expect_clean_exit(session, program, [class_window], 30)
-    finally:
-        bus.stop()
+    log("command line")
+    program, class_window, window = run_with(session, [p for p, _, _ in pupils])
+    check_table(window, pupils, "command line")
+    session.settle(class_window)
+    check_picture(session, class_window, window, "command-line")
+    xs.expect_clean_exit(session, program, [class_window], 30)
+
+    log("dialog")
+    program, class_window, window = run_with(session, [], pick_in_dialog(session, folder))
+    check_table(window, pupils, "dialog")
+    session.settle(class_window)
+    check_picture(session, class_window, window, "dialog")
+    xs.expect_clean_exit(session, program, [class_window], 30)
 
 
 if __name__ == "__main__":

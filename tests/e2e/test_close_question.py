@@ -16,29 +16,29 @@ sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 
 import recordcheck as rc  # noqa: E402
 import xsession as xs  # noqa: E402
-from xsession import TRIAL_WINDOW, log  # noqa: E402
+from xsession import Trial, log  # noqa: E402
 
 FILE_NAME = "question.txt"
 
 
 def boxes(session, trial_window):
-    return [session.control_image(trial_window, TRIAL_WINDOW[name]).key()
-            for name in ("trialCountBox", "totalHitsBox", "circleHitsBox", "runningRecordBox",
-                         "commentBox")]
+    return [session.control_image(trial_window, box).key()
+            for box in (Trial.TRIAL_COUNT, Trial.TOTAL_HITS, Trial.CIRCLE_HITS,
+                        Trial.RUNNING_RECORD, Trial.COMMENT)]
 
 
 def run(session):
     log("nothing taken: closing ends the program")
     program = session.start_program()
-    trial_window = session.wait_form(1)
+    trial_window = session.wait_window("trial")
     session.settle(trial_window)
     xs.expect_clean_exit(session, program, (trial_window,), 30)
     program.kill()
 
     log("an unsaved trial: the question, going back three ways, then ending")
     program = session.start_program()
-    trial_window = session.wait_form(1)
-    session.click(trial_window, TRIAL_WINDOW["commentBox"])
+    trial_window = session.wait_window("trial")
+    session.click(trial_window, Trial.COMMENT)
     session.type_text("kept")
     xs.take_trial(session, trial_window)
     shown = boxes(session, trial_window)
@@ -53,36 +53,36 @@ def run(session):
         session.wait_form_gone(dialog)
         session.settle(trial_window)
         assert program.alive(), f"going back with {way} ended the program"
-        assert session.forms().get(1) is not None, f"the trial window went with {way}"
+        assert "trial" in session.windows_by_role(), f"the trial window went with {way}"
         assert boxes(session, trial_window) == shown, f"going back with {way} changed a box"
     xs.expect_clean_exit(session, program, (trial_window,), 30, question=True)
     program.kill()
 
     log("closed inside the pause of an answer: the question there, and a clean end from it")
     program = session.start_program()
-    trial_window = session.wait_form(1)
+    trial_window = session.wait_window("trial")
     xs.take_trial(session, trial_window)
     session.settle(trial_window)
-    before = session.control_image(trial_window, TRIAL_WINDOW["trialCountBox"]).key()
-    session.click(trial_window, TRIAL_WINDOW["startButton"])
+    before = session.control_image(trial_window, Trial.TRIAL_COUNT).key()
+    session.click(trial_window, Trial.START)
     xs.wait_ticks(session, trial_window, 2)
-    session.click(trial_window, TRIAL_WINDOW["circleButton"])
-    xs.wait_changed(session, trial_window, TRIAL_WINDOW["trialCountBox"], before, 5, "the second trial")
+    session.click(trial_window, Trial.CIRCLE)
+    xs.wait_changed(session, trial_window, Trial.TRIAL_COUNT, before, 5, "the second trial")
     xs.expect_clean_exit(session, program, (trial_window,), 30, question=True)
     program.kill()
 
     log("a trial, then saved: closing ends without a question")
     program = session.start_program()
-    trial_window = session.wait_form(1)
+    trial_window = session.wait_window("trial")
     xs.take_trial(session, trial_window)
-    session.click(trial_window, TRIAL_WINDOW["recordFileBox"])
+    session.click(trial_window, Trial.RECORD_FILE)
     session.type_text(FILE_NAME)
-    session.click(trial_window, TRIAL_WINDOW["saveButton"])
+    session.click(trial_window, Trial.SAVE)
     _, text = rc.read_when(os.path.join(session.workdir, FILE_NAME),
                            lambda t: t.endswith('"\r\n'), 30, "the summary line")
     summary, _ = rc.parse(text)
     assert summary["trials"] == "1", f"saved {summary['trials']!r} trials"
-    experimenter_window = session.wait_form(2)
+    experimenter_window = session.wait_window("experimenter")
     xs.expect_clean_exit(session, program, (experimenter_window, trial_window), 30)
 
 

@@ -14,23 +14,23 @@ import time
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 
 import xsession as xs  # noqa: E402
-from xsession import TRIAL_WINDOW, EXPERIMENTER_WINDOW, VIEWER_WINDOW, log, wait_until  # noqa: E402
+from xsession import Experimenter, Trial, Viewer, log, wait_until  # noqa: E402
 
 
 def run(session):
     program = session.start_program()
-    trial_window = session.wait_form(1)
+    trial_window = session.wait_window("trial")
     session.settle(trial_window)
     log("記録する and 次 with no file name, to reach the viewer")
-    session.click(trial_window, TRIAL_WINDOW["saveButton"])
-    experimenter_window = session.wait_form(2)
+    session.click(trial_window, Trial.SAVE)
+    experimenter_window = session.wait_window("experimenter")
     session.settle(experimenter_window)
-    session.click(experimenter_window, EXPERIMENTER_WINDOW["nextButton"])
-    viewer_window = session.wait_form(3)
+    session.click(experimenter_window, Experimenter.NEXT)
+    viewer_window = session.wait_window("viewer")
     session.settle(viewer_window)
 
     log("別のファイル, then /proc/km typed into the dialog")
-    session.click(viewer_window, VIEWER_WINDOW["otherFileButton"])
+    session.click(viewer_window, Viewer.OTHER_FILE)
     chooser = wait_until(lambda: session.forms()["dialogs"], 30, "the open-file dialog")[0]
     session.settle(chooser)
     session.type_text("/proc/km")

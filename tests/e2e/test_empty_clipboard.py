@@ -12,20 +12,19 @@ import sys
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 
 import xsession as xs  # noqa: E402
-from xsession import TRIAL_WINDOW, EXPERIMENTER_WINDOW, VIEWER_WINDOW, log  # noqa: E402
+from xsession import Experimenter, Trial, Viewer, log  # noqa: E402
 
 # (window, box, kind of box)
 BOXES = [
-    (1, "recordFileBox", "single-line"),
-    (1, "commentBox", "multi-line"),
-    (1, "trialCountBox", "multi-line, right-aligned"),
-    (1, "runningRecordBox", "long text with scroll bar"),
-    (2, "nameBox", "single-line"),
-    (2, "dateBox", "multi-line"),
-    (3, "fileTextBox", "long text"),
+    ("trial", Trial.RECORD_FILE, "single-line"),
+    ("trial", Trial.COMMENT, "multi-line"),
+    ("trial", Trial.TRIAL_COUNT, "multi-line, right-aligned"),
+    ("trial", Trial.RUNNING_RECORD, "long text with scroll bar"),
+    ("experimenter", Experimenter.NAME, "single-line"),
+    ("experimenter", Experimenter.DATE, "multi-line"),
+    ("viewer", Viewer.FILE_TEXT, "long text"),
 ]
 GESTURES = ["ctrl+v", "middle button"]
-LAYOUTS = {1: TRIAL_WINDOW, 2: EXPERIMENTER_WINDOW, 3: VIEWER_WINDOW}
 
 
 def open_window(session, role):
@@ -35,12 +34,12 @@ def open_window(session, role):
         if session.program is not None:
             session.program.kill()
         session.start_program()
-    trial_window = session.wait_form(1)
-    if role >= 2 and 2 not in session.forms():
-        session.click(trial_window, TRIAL_WINDOW["saveButton"])
-    if role == 3 and 3 not in session.forms():
-        session.click(session.wait_form(2), EXPERIMENTER_WINDOW["nextButton"])
-    window = session.wait_form(role)
+    trial_window = session.wait_window("trial")
+    if role != "trial" and "experimenter" not in session.windows_by_role():
+        session.click(trial_window, Trial.SAVE)
+    if role == "viewer" and "viewer" not in session.windows_by_role():
+        session.click(session.wait_window("experimenter"), Experimenter.NEXT)
+    window = session.wait_window(role)
     session.x.raise_window(window.id)
     session.settle(window)
     return window
@@ -51,12 +50,11 @@ def run(session):
     for role, box, kind in BOXES:
         for gesture in GESTURES:
             window = open_window(session, role)
-            rect = LAYOUTS[role][box]
             if gesture == "ctrl+v":
-                session.click(window, rect)
+                session.click(window, box)
                 session.key("ctrl+v")
             else:
-                session.click(window, rect, button=2)
+                session.click(window, box, button=2)
             try:
                 session.settle(window)
                 outcome = "survived"
@@ -64,11 +62,11 @@ def run(session):
                 code = session.program.process.returncode
                 outcome = f"ended: {xs.describe_exit(code)}"
                 failures.append((role, box, kind, gesture, outcome))
-            log(f"  window {role} {box} ({kind}), {gesture}: {outcome}")
+            log(f"  {role} window {box} ({kind}), {gesture}: {outcome}")
     report = session.program.sanitizer_report() if session.program else None
     assert report is None or failures, "sanitizer report:\n" + (report or "")
     assert not failures, "pasting from an empty clipboard ended the program in " + "; ".join(
-        f"window {r} {b} ({k}) with {g}" for r, b, k, g, _ in failures)
+        f"{r} window {b} ({k}) with {g}" for r, b, k, g, _ in failures)
 
 
 if __name__ == "__main__":

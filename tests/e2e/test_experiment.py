@@ -19,7 +19,7 @@ sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 
 import recordcheck as rc  # noqa: E402
 import xsession as xs  # noqa: E402
-from xsession import TRIAL_WINDOW, EXPERIMENTER_WINDOW, VIEWER_WINDOW, log, wait_until  # noqa: E402
+from xsession import Experimenter, Trial, Viewer, log, wait_until  # noqa: E402
 
 COMMENT = "テスト run 一"
 FILE_NAME = "e2e-record.txt"
@@ -30,7 +30,7 @@ ANSWERS = ["o", "x", "x", "o", "o", "x", "o", "x"]
 # the display shows the last flash, so it must take nothing.
 PAUSE_PRESS_AFTER = 3
 PAUSE_SECONDS = 1.0
-BUTTONS = {"o": "circleButton", "x": "crossButton"}
+BUTTONS = {"o": Trial.CIRCLE, "x": Trial.CROSS}
 # A record edited by hand: read character by character its marks are
 # ○ ○ ×; read in triplet steps only the first ○ would count.
 OTHER_RECORD = "oo○○xo×"
@@ -42,24 +42,16 @@ def answer(session, trial_window, letter):
     that falls between the end of a pause and the next × is not taken, as
     the program's rules say; then the run is started again."""
     for attempt in range(4):
-        before = session.control_image(trial_window, TRIAL_WINDOW["trialCountBox"]).key()
-        session.click(trial_window, TRIAL_WINDOW["startButton"])
+        before = session.control_image(trial_window, Trial.TRIAL_COUNT).key()
+        session.click(trial_window, Trial.START)
         xs.wait_ticks(session, trial_window, 2)
-        session.click(trial_window, TRIAL_WINDOW[BUTTONS[letter]])
+        session.click(trial_window, BUTTONS[letter])
         try:
-            xs.wait_changed(session, trial_window, TRIAL_WINDOW["trialCountBox"], before, 5, "the trial count to change")
+            xs.wait_changed(session, trial_window, Trial.TRIAL_COUNT, before, 5, "the trial count to change")
             return time.monotonic()
         except xs.Timeout:
             log(f"  answer {letter} not taken (attempt {attempt + 1}); starting again")
     raise AssertionError(f"answer {letter} was never taken")
-
-
-def check_window(window, layout, what):
-    x, y, _, _ = xs.rect_px(layout["window"])
-    size = xs.expected_client_size(layout)
-    assert (window.x, window.y) == (x, y), f"{what} opened at {window.x},{window.y}, not {x},{y}"
-    assert (window.width, window.height) == size, (
-        f"{what} is {window.width}x{window.height}, not {size[0]}x{size[1]}")
 
 
 def red_points(image):
@@ -96,7 +88,7 @@ def check_walk(image, marks, what):
 def wait_plot(session, window, marks, what, timeout=30):
     def plotted():
         session.check_alive()
-        image = session.control_image(window, VIEWER_WINDOW["walkPicture"])
+        image = session.control_image(window, Viewer.WALK)
         if image is None or not red_points(image):
             return None
         return image
@@ -160,14 +152,14 @@ def run(session):
 
     session.x.add_keys(COMMENT + NAME)
     program = session.start_program()
-    trial_window = session.wait_form(1)
-    check_window(trial_window, TRIAL_WINDOW, "the trial window")
+    trial_window = session.wait_window("trial")
+    xs.check_layout(session, trial_window, xs.TRIAL_WINDOW, "the trial window")
     session.settle(trial_window)
 
     log("comment and file name")
-    session.click(trial_window, TRIAL_WINDOW["commentBox"])
+    session.click(trial_window, Trial.COMMENT)
     session.type_text(COMMENT)
-    session.click(trial_window, TRIAL_WINDOW["recordFileBox"])
+    session.click(trial_window, Trial.RECORD_FILE)
     session.type_text(FILE_NAME)
 
     log("trials")
@@ -183,36 +175,37 @@ def run(session):
         given.append(letter)
         if i == PAUSE_PRESS_AFTER:
             again = "x" if letter == "o" else "o"
-            before = session.control_image(trial_window, TRIAL_WINDOW["trialCountBox"]).key()
-            session.click(trial_window, TRIAL_WINDOW[BUTTONS[again]])
+            before = session.control_image(trial_window, Trial.TRIAL_COUNT).key()
+            session.click(trial_window, BUTTONS[again])
             # Once the program has handled the press, the count is as it was.
             session.settle(trial_window)
-            assert not xs.changed(session, trial_window, TRIAL_WINDOW["trialCountBox"], before), (
+            assert not xs.changed(session, trial_window, Trial.TRIAL_COUNT, before), (
                 f"a press {time.monotonic() - answered_at:.2f} s into the pause was taken")
 
     log("chance probability")
-    before = session.control_image(trial_window, TRIAL_WINDOW["espDegreeBox"]).key()
-    session.click(trial_window, TRIAL_WINDOW["chanceButton"])
-    xs.wait_changed(session, trial_window, TRIAL_WINDOW["espDegreeBox"], before, 10, "the ESP degree to show")
+    before = session.control_image(trial_window, Trial.ESP_DEGREE).key()
+    session.click(trial_window, Trial.CHANCE)
+    xs.wait_changed(session, trial_window, Trial.ESP_DEGREE, before, 10, "the ESP degree to show")
     session.settle(trial_window)
     log("screenshot: " + session.screenshot(trial_window, "trial-window-trials"))
 
     log("save")
-    session.click(trial_window, TRIAL_WINDOW["saveButton"])
+    session.click(trial_window, Trial.SAVE)
     data, text = rc.read_when(record_path, lambda t: t.endswith('"\r\n'), 30, "the summary line")
-    experimenter_window = session.wait_form(2)
+    experimenter_window = session.wait_window("experimenter")
     opened = now()
-    check_window(experimenter_window, EXPERIMENTER_WINDOW, "the experimenter window")
+    xs.check_layout(session, experimenter_window, xs.EXPERIMENTER_WINDOW,
+                    "the experimenter window")
     marks = check_summary(data, text, given)
 
     log("experimenter")
-    session.click(experimenter_window, EXPERIMENTER_WINDOW["nameBox"])
+    session.click(experimenter_window, Experimenter.NAME)
     session.type_text(NAME)
-    session.click(experimenter_window, EXPERIMENTER_WINDOW["birthDateBox"])
+    session.click(experimenter_window, Experimenter.BIRTH_DATE)
     session.type_text(BIRTH)
     session.settle(experimenter_window)
     log("screenshot: " + session.screenshot(experimenter_window, "experimenter-window-experimenter"))
-    session.click(experimenter_window, EXPERIMENTER_WINDOW["nextButton"])
+    session.click(experimenter_window, Experimenter.NEXT)
     data, text = rc.read_when(record_path, lambda t: t.endswith("時\r\n"), 30,
                            "the experimenter line")
     lines = experimenter_lines(text)
@@ -222,14 +215,14 @@ def run(session):
                        now())
 
     log("viewer")
-    viewer_window = session.wait_form(3)
-    check_window(viewer_window, VIEWER_WINDOW, "the viewer")
+    viewer_window = session.wait_window("viewer")
+    xs.check_layout(session, viewer_window, xs.VIEWER_WINDOW, "the viewer")
     wait_plot(session, viewer_window, marks, "the experiment")
     session.settle(viewer_window)
     log("screenshot: " + session.screenshot(viewer_window, "viewer-viewer"))
 
     log("another file")
-    session.click(viewer_window, VIEWER_WINDOW["otherFileButton"])
+    session.click(viewer_window, Viewer.OTHER_FILE)
     dialog = wait_until(lambda: (session.check_alive(), session.forms()["dialogs"])[1], 30,
                         "the open-file dialog")[0]
     session.settle(dialog)
@@ -243,14 +236,14 @@ def run(session):
     log("close the viewer, then 次 again")
     session.x.request_close(viewer_window.id)
     session.wait_form_gone(viewer_window)
-    session.click(experimenter_window, EXPERIMENTER_WINDOW["nextButton"])
+    session.click(experimenter_window, Experimenter.NEXT)
     data, text = rc.read_when(record_path, lambda t: len(experimenter_lines(t)) == 2, 30,
                            "the second experimenter line")
     lines = experimenter_lines(text)
     assert lines[1]["name"] == "", f"the name box was not cleared: {lines[1]['name']!r}"
     assert (lines[1]["birth"], lines[1]["date"], lines[1]["time"]) == (
         lines[0]["birth"], lines[0]["date"], lines[0]["time"]), f"second line {lines[1]}"
-    viewer_window = session.wait_form(3)
+    viewer_window = session.wait_window("viewer")
     # The reopened viewer plots the marks that the other file left behind.
     wait_plot(session, viewer_window, OTHER_MARKS, "the reopened viewer")
 

@@ -15,7 +15,7 @@ sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 
 import recordcheck as rc  # noqa: E402
 import xsession as xs  # noqa: E402
-from xsession import TRIAL_WINDOW, EXPERIMENTER_WINDOW, log, wait_until  # noqa: E402
+from xsession import Experimenter, Trial, log, wait_until  # noqa: E402
 
 PHOTO = bytes.fromhex("ffd8ffe000104a46494600010100000100010000") + bytes(range(256)) * 4
 
@@ -23,7 +23,7 @@ PHOTO = bytes.fromhex("ffd8ffe000104a46494600010100000100010000") + bytes(range(
 def set_record_name(session, trial_window, name):
     session.x.raise_window(trial_window.id)
     session.settle(trial_window)
-    session.click(trial_window, TRIAL_WINDOW["recordFileBox"])
+    session.click(trial_window, Trial.RECORD_FILE)
     session.key("ctrl+a", "BackSpace")
     session.type_text(name)
     session.settle(trial_window)
@@ -56,20 +56,20 @@ def run(session):
         f.write(PHOTO)
 
     program = session.start_program()
-    trial_window = session.wait_form(1)
+    trial_window = session.wait_window("trial")
     set_record_name(session, trial_window, "record.txt")
 
     log("記録する over another pupil's record: going back three ways")
     for how in ("Escape", "Return", "close"):
-        session.click(trial_window, TRIAL_WINDOW["saveButton"])
+        session.click(trial_window, Trial.SAVE)
         go_back(session, trial_window, how)
         assert content(record) == other_pupil, f"going back with {how} changed the file"
-        assert 2 not in session.forms(), f"going back with {how} opened the experimenter window"
+        assert "experimenter" not in session.windows_by_role(), f"going back with {how} opened the experimenter window"
 
     log("記録する again, and replace")
-    session.click(trial_window, TRIAL_WINDOW["saveButton"])
+    session.click(trial_window, Trial.SAVE)
     xs.answer_foreign_file_question(session, xs.wait_foreign_file_question(session), go_on=True)
-    experimenter_window = session.wait_form(2)
+    experimenter_window = session.wait_window("experimenter")
     summary, lines = rc.parse(rc.read_when(record, lambda t: "前の人" not in t, 30,
                                            "the new summary line")[1])
     assert summary is not None and not lines, "the record was not replaced by the summary line"
@@ -77,8 +77,8 @@ def run(session):
     log("次 onto the file this run wrote: no question")
     session.x.raise_window(experimenter_window.id)
     session.settle(experimenter_window)
-    session.click(experimenter_window, EXPERIMENTER_WINDOW["nextButton"])
-    session.wait_form(3)
+    session.click(experimenter_window, Experimenter.NEXT)
+    session.wait_window("viewer")
     rc.read_when(record, lambda t: len(rc.parse(t)[1]) == 1, 30, "the experimenter line")
     assert not session.forms()["dialogs"], "次 asked about the file this run wrote"
 
@@ -86,17 +86,18 @@ def run(session):
     set_record_name(session, trial_window, "photo.jpg")
     session.x.raise_window(experimenter_window.id)
     session.settle(experimenter_window)
-    session.click(experimenter_window, EXPERIMENTER_WINDOW["nextButton"])
+    session.click(experimenter_window, Experimenter.NEXT)
     go_back(session, experimenter_window, "Escape")
     assert content(photo) == PHOTO, "going back changed the photo"
-    session.click(experimenter_window, EXPERIMENTER_WINDOW["nextButton"])
+    session.click(experimenter_window, Experimenter.NEXT)
     xs.answer_foreign_file_question(session, xs.wait_foreign_file_question(session), go_on=True)
     wait_until(lambda: len(content(photo)) > len(PHOTO), 30, "the line after the photo")
     assert content(photo).startswith(PHOTO), "the photo's own bytes changed"
 
     log("close every window")
-    forms = session.forms()
-    xs.expect_clean_exit(session, program, [forms[r] for r in (3, 2, 1) if r in forms], 30)
+    windows = session.windows_by_role()
+    xs.expect_clean_exit(session, program, [windows[r] for r in ("viewer", "experimenter", "trial")
+                                            if r in windows], 30)
 
 
 if __name__ == "__main__":

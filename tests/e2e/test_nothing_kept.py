@@ -17,7 +17,7 @@ sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 
 import recordcheck as rc  # noqa: E402
 import xsession as xs  # noqa: E402
-from xsession import TRIAL_WINDOW, EXPERIMENTER_WINDOW, VIEWER_WINDOW, log, wait_until  # noqa: E402
+from xsession import Experimenter, Trial, Viewer, log, wait_until  # noqa: E402
 
 FILE_NAME = "kept.txt"
 
@@ -28,7 +28,7 @@ def contents(folder):
 
 
 def open_dialog(session, viewer_window):
-    session.click(viewer_window, VIEWER_WINDOW["otherFileButton"])
+    session.click(viewer_window, Viewer.OTHER_FILE)
     dialog = wait_until(lambda: (session.check_alive(), session.forms()["dialogs"])[1], 30,
                         "the open-file dialog")[0]
     session.settle(dialog)
@@ -46,20 +46,20 @@ def run(session):
 
     environment = {"HOME": home, "XDG_CONFIG_HOME": config, "XDG_STATE_HOME": ""}
     program = session.start_program(extra_env=environment)
-    trial_window = session.wait_form(1)
+    trial_window = session.wait_window("trial")
     log("a trial, kept in ~/.local/state until it is saved")
     xs.take_trial(session, trial_window)
     state = os.path.join(home, ".local", "state", "esp-experiment")
     wait_until(lambda: os.path.isdir(state) and os.listdir(state), 30, "the recovery file")
     log("save and view")
-    session.click(trial_window, TRIAL_WINDOW["recordFileBox"])
+    session.click(trial_window, Trial.RECORD_FILE)
     session.type_text(FILE_NAME)
-    session.click(trial_window, TRIAL_WINDOW["saveButton"])
+    session.click(trial_window, Trial.SAVE)
     rc.read_when(os.path.join(session.workdir, FILE_NAME), lambda t: t.endswith('"\r\n'), 30,
                  "the summary line")
-    experimenter_window = session.wait_form(2)
-    session.click(experimenter_window, EXPERIMENTER_WINDOW["nextButton"])
-    viewer_window = session.wait_form(3)
+    experimenter_window = session.wait_window("experimenter")
+    session.click(experimenter_window, Experimenter.NEXT)
+    viewer_window = session.wait_window("viewer")
     session.settle(viewer_window)
 
     log("open the dialog and cancel it")
@@ -82,7 +82,7 @@ def run(session):
 
     log("a trial dropped at the end question")
     program = session.start_program(extra_env=environment)
-    trial_window = session.wait_form(1)
+    trial_window = session.wait_window("trial")
     xs.take_trial(session, trial_window)
     wait_until(lambda: os.path.isdir(state) and os.listdir(state), 30, "the recovery file")
     xs.expect_clean_exit(session, program, (trial_window,), 30, question=True)

@@ -16,7 +16,7 @@ import time
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 
 import xsession as xs  # noqa: E402
-from xsession import TRIAL_WINDOW, EXPERIMENTER_WINDOW, VIEWER_WINDOW, log, wait_until  # noqa: E402
+from xsession import Experimenter, Trial, Viewer, log, wait_until  # noqa: E402
 
 
 def dialogs(session):
@@ -38,7 +38,7 @@ def expect_message(session, what):
 def set_record_name(session, trial_window, path):
     session.x.raise_window(trial_window.id)
     session.settle(trial_window)
-    session.click(trial_window, TRIAL_WINDOW["recordFileBox"])
+    session.click(trial_window, Trial.RECORD_FILE)
     session.key("ctrl+a", "BackSpace")
     session.type_text(path)
     session.settle(trial_window)
@@ -49,37 +49,37 @@ def run(session):
     os.mkfifo(pipe)
     good = os.path.join(session.workdir, "record.txt")
     program = session.start_program()
-    trial_window = session.wait_form(1)
+    trial_window = session.wait_window("trial")
     session.settle(trial_window)
 
     log("記録する with the pipe")
     set_record_name(session, trial_window, pipe)
-    session.click(trial_window, TRIAL_WINDOW["saveButton"])
+    session.click(trial_window, Trial.SAVE)
     expect_message(session, "the message for 記録する")
     session.settle(trial_window)
-    assert 2 not in session.forms(), "記録する opened the experimenter window"
+    assert "experimenter" not in session.windows_by_role(), "記録する opened the experimenter window"
 
     log("記録する with a file, then 次 with the pipe")
     set_record_name(session, trial_window, good)
-    session.click(trial_window, TRIAL_WINDOW["saveButton"])
-    experimenter_window = session.wait_form(2)
+    session.click(trial_window, Trial.SAVE)
+    experimenter_window = session.wait_window("experimenter")
     wait_until(lambda: os.path.exists(good), 30, "the record file")
     set_record_name(session, trial_window, pipe)
     session.x.raise_window(experimenter_window.id)
     session.settle(experimenter_window)
-    session.click(experimenter_window, EXPERIMENTER_WINDOW["nextButton"])
+    session.click(experimenter_window, Experimenter.NEXT)
     expect_message(session, "the message for 次")
     session.settle(experimenter_window)
-    assert 3 not in session.forms(), "次 opened the viewer"
+    assert "viewer" not in session.windows_by_role(), "次 opened the viewer"
 
     log("次 with the file, then 別のファイル with the pipe")
     set_record_name(session, trial_window, good)
     session.x.raise_window(experimenter_window.id)
     session.settle(experimenter_window)
-    session.click(experimenter_window, EXPERIMENTER_WINDOW["nextButton"])
-    viewer_window = session.wait_form(3)
+    session.click(experimenter_window, Experimenter.NEXT)
+    viewer_window = session.wait_window("viewer")
     session.settle(viewer_window)
-    session.click(viewer_window, VIEWER_WINDOW["otherFileButton"])
+    session.click(viewer_window, Viewer.OTHER_FILE)
     chooser = wait_until(lambda: dialogs(session), 30, "the open-file dialog")[0]
     session.settle(chooser)
     session.type_text(pipe)

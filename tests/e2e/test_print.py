@@ -20,7 +20,7 @@ sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 
 import recordcheck as rc  # noqa: E402
 import xsession as xs  # noqa: E402
-from xsession import TRIAL_WINDOW, EXPERIMENTER_WINDOW, VIEWER_WINDOW, log, wait_until  # noqa: E402
+from xsession import Experimenter, Trial, Viewer, log, wait_until  # noqa: E402
 
 COMMENT = "印刷の試験"
 TRIALS = 3000
@@ -54,7 +54,7 @@ def page_count(pdf):
 
 
 def print_dialog(session, viewer_window):
-    session.click(viewer_window, VIEWER_WINDOW["printButton"])
+    session.click(viewer_window, Viewer.PRINT)
 
     def shown():
         session.check_alive()
@@ -82,7 +82,7 @@ def press_print(session, dialog):
 
 
 def open_other_file(session, viewer_window, path):
-    session.click(viewer_window, VIEWER_WINDOW["otherFileButton"])
+    session.click(viewer_window, Viewer.OTHER_FILE)
     dialog = wait_until(lambda: (session.check_alive(), session.forms()["dialogs"])[1], 30,
                         "the open-file dialog")[0]
     session.settle(dialog)
@@ -135,15 +135,15 @@ def run(session):
         f.write(rc.encode(text))
 
     program = session.start_program(extra_env={"HOME": home})
-    trial_window = session.wait_form(1)
-    session.click(trial_window, TRIAL_WINDOW["recordFileBox"])
+    trial_window = session.wait_window("trial")
+    session.click(trial_window, Trial.RECORD_FILE)
     session.type_text("own.txt")
-    session.click(trial_window, TRIAL_WINDOW["saveButton"])
+    session.click(trial_window, Trial.SAVE)
     rc.read_when(os.path.join(session.workdir, "own.txt"), lambda t: t.endswith('"\r\n'), 30,
                  "the summary line")
-    experimenter_window = session.wait_form(2)
-    session.click(experimenter_window, EXPERIMENTER_WINDOW["nextButton"])
-    viewer_window = session.wait_form(3)
+    experimenter_window = session.wait_window("experimenter")
+    session.click(experimenter_window, Experimenter.NEXT)
+    viewer_window = session.wait_window("viewer")
     session.settle(viewer_window)
     open_other_file(session, viewer_window, other)
 

@@ -28,7 +28,7 @@ sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 
 import recordcheck as rc  # noqa: E402
 import xsession as xs  # noqa: E402
-from xsession import TRIAL_WINDOW, EXPERIMENTER_WINDOW, log, wait_until  # noqa: E402
+from xsession import Experimenter, Trial, log, wait_until  # noqa: E402
 
 COMMENT = "停電前"
 NAME = "yamada"
@@ -36,8 +36,8 @@ FILE_NAME = "recovered.txt"
 
 
 def boxes(session, trial_window):
-    return [session.control_image(trial_window, TRIAL_WINDOW[name]).key()
-            for name in ("trialCountBox", "totalHitsBox", "runningRecordBox", "commentBox")]
+    return [session.control_image(trial_window, box).key()
+            for box in (Trial.TRIAL_COUNT, Trial.TOTAL_HITS, Trial.RUNNING_RECORD, Trial.COMMENT)]
 
 
 def kept(session):
@@ -89,7 +89,7 @@ def signals_ask(session):
     log("unsaved trials: SIGTERM and SIGINT ask and go back, SIGHUP asks and ends")
     program = session.start_program()
     trial_window = session.wait_window("trial")
-    session.click(trial_window, TRIAL_WINDOW["commentBox"])
+    session.click(trial_window, Trial.COMMENT)
     session.type_text("kept")
     xs.take_trial(session, trial_window)
     wait_kept(session, lambda k: k["summary"]["comment"] == "kept", "the comment in the file")
@@ -119,20 +119,20 @@ def killed_and_offered(session, rng):
     log("SIGKILL at a random moment of a trial, then 記録する on the offer")
     program = session.start_program()
     trial_window = session.wait_window("trial")
-    session.click(trial_window, TRIAL_WINDOW["commentBox"])
+    session.click(trial_window, Trial.COMMENT)
     session.type_text(COMMENT)
     answered = rng.randint(1, 3)
     for _ in range(answered):
         xs.take_trial(session, trial_window)
     # 記録する with no file name saves nothing and opens the experimenter
     # window, whose fields the file then keeps too.
-    session.click(trial_window, TRIAL_WINDOW["saveButton"])
+    session.click(trial_window, Trial.SAVE)
     experimenter_window = session.wait_window("experimenter")
     session.settle(experimenter_window)
-    session.click(experimenter_window, EXPERIMENTER_WINDOW["nameBox"])
+    session.click(experimenter_window, Experimenter.NAME)
     session.type_text(NAME)
     session.x.raise_window(trial_window.id)
-    session.click(trial_window, TRIAL_WINDOW["recordFileBox"])
+    session.click(trial_window, Trial.RECORD_FILE)
     session.type_text(FILE_NAME)
     wait_kept(session, lambda k: k["typedName"] == FILE_NAME and
               (k.get("experimenter") or {}).get("name") == NAME, "the names in the file")

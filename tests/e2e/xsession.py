@@ -2,9 +2,11 @@
 # SPDX-License-Identifier: MIT
 
 """Runs the program under its own Xvfb server and works its windows as a
-person would: xdotool moves the pointer, clicks and types at the positions
-the window layouts give, and a small Xlib connection (ctypes, no extra
-packages) does what xdotool cannot do without a window manager:
+person would: xdotool moves the pointer, clicks and types on controls found
+by the role and name a screen reader knows them by, read from the program's
+accessibility tree over AT-SPI on a private D-Bus session bus. A small Xlib
+connection (ctypes, no extra packages) does what xdotool cannot do without a
+window manager:
 
 - ask a window to close the way a window manager's close button does
   (WM_DELETE_WINDOW), so that the program sees a real close event;
@@ -14,10 +16,13 @@ packages) does what xdotool cannot do without a window manager:
 - read back pixels of a control, to see when the program has repainted it.
 
 Without a window manager a top-level window sits exactly where the program
-put it, and its client area starts at that position.
+put it, and its client area starts at that position. The layout tables
+below are what the windows are built from; the tests use them only to check
+that the controls the accessibility tree reports are where they belong.
 """
 
 import argparse
+import collections
 import ctypes
 import ctypes.util
 import os
@@ -31,60 +36,118 @@ import sys
 import tempfile
 import time
 
+import accessibility
+
 TWIPS_PER_INCH = 1440
 DPI = 96
 
-# Layouts in twips: window outer rectangle and controls relative to the
-# client area, (left, top, width, height).
-TRIAL_WINDOW = {
-    "window": (1230, 1755, 6975, 5580),
-    "runningRecordBox": (240, 0, 6615, 1215),
-    "commentLabel": (360, 1200, 975, 255),
-    "commentBox": (1440, 1200, 5415, 270),
-    "chanceProbabilityLabel": (120, 1560, 1815, 375),
-    "chanceProbabilityBox": (1560, 1560, 1110, 420),
-    "espDegreeLabel": (2760, 1560, 1095, 375),
-    "espDegreeBox": (3960, 1560, 1215, 420),
-    "symbolBox": (5280, 1560, 1575, 1590),
-    "circleHitsLabel": (1080, 2160, 1455, 375),
-    "circleHitsBox": (2520, 2040, 1215, 420),
-    "crossHitsLabel": (1080, 2640, 1335, 495),
-    "crossHitsBox": (2520, 2520, 1215, 420),
-    "totalHitsLabel": (720, 3120, 1575, 375),
-    "totalHitsBox": (2520, 3000, 1230, 420),
-    "trialCountLabel": (1320, 3600, 975, 375),
-    "trialCountBox": (2520, 3480, 1230, 420),
-    "flashCountLabel": (2160, 3960, 135, 495),
-    "flashCountBox": (2520, 3960, 1230, 420),
-    "recordFileLabel": (3960, 3240, 1095, 495),
-    "recordFileBox": (3840, 3840, 1215, 495),
-    "startButton": (5520, 3240, 1110, 465),
-    "crossButton": (5160, 3720, 855, 495),
-    "circleButton": (6000, 3720, 855, 495),
-    "saveButton": (3000, 4440, 1215, 615),
-    "chanceButton": (5280, 4440, 1575, 495),
-}
-EXPERIMENTER_WINDOW = {
-    "window": (2355, 2355, 6780, 5940),
-    "instructionLabel": (240, 120, 6495, 495),
-    "nameLabel": (840, 840, 1335, 495),
-    "nameBox": (2280, 720, 2655, 495),
-    "birthDateLabel": (360, 1560, 1935, 495),
-    "birthDateBox": (2280, 1440, 2655, 420),
-    "dateLabel": (840, 2160, 1335, 375),
-    "dateBox": (2280, 2040, 1575, 450),
-    "timeLabel": (3960, 2160, 375, 375),
-    "timeBox": (4320, 2040, 1215, 450),
-    "nextButton": (2280, 3240, 2415, 855),
-}
-VIEWER_WINDOW = {
-    "window": (225, 1950, 8190, 5925),
-    "fileTextBox": (120, 240, 7695, 1695),
-    "filePathBox": (120, 2160, 1815, 540),
-    "walkPicture": (2040, 2040, 5775, 3855),
-    "otherFileButton": (240, 4320, 1695, 615),
-    "printButton": (360, 5160, 1455, 615),
-}
+
+# The program's controls as AT-SPI names their roles: Qt reports a button as
+# a push button, a text box's editor as text (inside a frame of its own, a
+# filler of the same name), a label as a label and a plain widget, such as
+# the walk picture, as a filler.
+BUTTON = "push button"
+BOX = "text"
+LABEL = "label"
+PANEL = "filler"
+
+
+class Control(collections.namedtuple("Control", "role name")):
+    """A control as a screen reader finds it: its role and its name."""
+
+    def __str__(self):
+        return f"{self.role} {self.name!r}"
+
+
+class Trial:
+    """The trial window "試行数"."""
+    RUNNING_RECORD = Control(BOX, "試行の記録")
+    COMMENT = Control(BOX, "コメント")
+    CHANCE_PROBABILITY = Control(BOX, "偶然で出る率")
+    ESP_DEGREE = Control(BOX, "超能力度")
+    SYMBOL = Control(BOX, "○×の表示")
+    CIRCLE_HITS = Control(BOX, "○当たり数")
+    CROSS_HITS = Control(BOX, "×当たり数")
+    TOTAL_HITS = Control(BOX, "合計当たり数")
+    TRIAL_COUNT = Control(BOX, "試行数")
+    FLASH_COUNT = Control(BOX, "i")
+    RECORD_FILE = Control(BOX, "記録するファイル")
+    START = Control(BUTTON, "Start")
+    CROSS = Control(BUTTON, "×")
+    CIRCLE = Control(BUTTON, "○")
+    SAVE = Control(BUTTON, "記録する")
+    CHANCE = Control(BUTTON, "偶然で出る率")
+
+
+class Experimenter:
+    """The experimenter window, which has no title."""
+    NAME = Control(BOX, "お名前")
+    BIRTH_DATE = Control(BOX, "生年月日 (入れなくても良い)")
+    DATE = Control(BOX, "実験日")
+    TIME = Control(BOX, "時")
+    NEXT = Control(BUTTON, "次")
+
+
+class Viewer:
+    """The viewer "印刷"."""
+    FILE_TEXT = Control(BOX, "記録ファイルの内容")
+    FILE_PATH = Control(BOX, "ファイル名")
+    WALK = Control(PANEL, "当たり外れの推移")
+    OTHER_FILE = Control(BUTTON, "別のファイル")
+    PRINT = Control(BUTTON, "印刷")
+
+
+# A window's layout in twips: its outer rectangle and each control's
+# rectangle in the client area, (left, top, width, height). A text box's
+# rectangle is that of its frame.
+Layout = collections.namedtuple("Layout", "window controls")
+
+TRIAL_WINDOW = Layout((1230, 1755, 6975, 5580), {
+    Trial.RUNNING_RECORD: (240, 0, 6615, 1215),
+    Control(LABEL, "コメント"): (360, 1200, 975, 255),
+    Trial.COMMENT: (1440, 1200, 5415, 270),
+    Control(LABEL, "偶然で出る率"): (120, 1560, 1815, 375),
+    Trial.CHANCE_PROBABILITY: (1560, 1560, 1110, 420),
+    Control(LABEL, "超能力度"): (2760, 1560, 1095, 375),
+    Trial.ESP_DEGREE: (3960, 1560, 1215, 420),
+    Trial.SYMBOL: (5280, 1560, 1575, 1590),
+    Control(LABEL, "○当たり数"): (1080, 2160, 1455, 375),
+    Trial.CIRCLE_HITS: (2520, 2040, 1215, 420),
+    Control(LABEL, "×当たり数"): (1080, 2640, 1335, 495),
+    Trial.CROSS_HITS: (2520, 2520, 1215, 420),
+    Control(LABEL, "合計当たり数"): (720, 3120, 1575, 375),
+    Trial.TOTAL_HITS: (2520, 3000, 1230, 420),
+    Control(LABEL, "試行数"): (1320, 3600, 975, 375),
+    Trial.TRIAL_COUNT: (2520, 3480, 1230, 420),
+    Control(LABEL, "i"): (2160, 3960, 135, 495),
+    Trial.FLASH_COUNT: (2520, 3960, 1230, 420),
+    Control(LABEL, "記録するファイル"): (3960, 3240, 1095, 495),
+    Trial.RECORD_FILE: (3840, 3840, 1215, 495),
+    Trial.START: (5520, 3240, 1110, 465),
+    Trial.CROSS: (5160, 3720, 855, 495),
+    Trial.CIRCLE: (6000, 3720, 855, 495),
+    Trial.SAVE: (3000, 4440, 1215, 615),
+    Trial.CHANCE: (5280, 4440, 1575, 495),
+})
+EXPERIMENTER_WINDOW = Layout((2355, 2355, 6780, 5940), {
+    Control(LABEL, "実験記録を取る場合以下の項目をいれて下さい。"): (240, 120, 6495, 495),
+    Control(LABEL, "お名前"): (840, 840, 1335, 495),
+    Experimenter.NAME: (2280, 720, 2655, 495),
+    Control(LABEL, "\u3000\u3000生年月日      \u3000(入れなくても良い)"): (360, 1560, 1935, 495),
+    Experimenter.BIRTH_DATE: (2280, 1440, 2655, 420),
+    Control(LABEL, "実験日"): (840, 2160, 1335, 375),
+    Experimenter.DATE: (2280, 2040, 1575, 450),
+    Control(LABEL, "時"): (3960, 2160, 375, 375),
+    Experimenter.TIME: (4320, 2040, 1215, 450),
+    Experimenter.NEXT: (2280, 3240, 2415, 855),
+})
+VIEWER_WINDOW = Layout((225, 1950, 8190, 5925), {
+    Viewer.FILE_TEXT: (120, 240, 7695, 1695),
+    Viewer.FILE_PATH: (120, 2160, 1815, 540),
+    Viewer.WALK: (2040, 2040, 5775, 3855),
+    Viewer.OTHER_FILE: (240, 4320, 1695, 615),
+    Viewer.PRINT: (360, 5160, 1455, 615),
+})
 TRIAL_WINDOW_TITLE = "試行数"
 VIEWER_TITLE = "印刷"
 # Qt's print dialog, opened by the viewer's "印刷", is titled as the viewer.
@@ -113,15 +176,29 @@ def rect_px(rect):
     return tuple(px(v) for v in rect)
 
 
+def layout_of(window):
+    """The layout of one of the program's windows (a WindowInfo), known by
+    its title as Session.forms() knows it."""
+    if window.name == TRIAL_WINDOW_TITLE:
+        return TRIAL_WINDOW
+    if window.name == VIEWER_TITLE:
+        return VIEWER_WINDOW
+    return EXPERIMENTER_WINDOW
+
+
+def layout_controls(window):
+    """The controls of `window` where its layout puts them, in pixels of its
+    client area, as Session.controls() gives them."""
+    return {control: rect_px(rect) for control, rect in layout_of(window).controls.items()}
+
+
 def expected_client_size(layout):
     """Client size of a window: its outer size less the frame, grown to hold
     every control plus two borders where one would be cut off."""
-    _, _, width, height = rect_px(layout["window"])
+    _, _, width, height = rect_px(layout.window)
     client_w = width - 2 * FRAME_BORDER
     client_h = height - FRAME_CAPTION - 2 * FRAME_BORDER
-    for name, rect in layout.items():
-        if name == "window":
-            continue
+    for rect in layout.controls.values():
         left, top, w, h = rect_px(rect)
         if left + w > client_w:
             client_w = left + w + 2 * FRAME_BORDER
@@ -132,6 +209,10 @@ def expected_client_size(layout):
 
 class Timeout(AssertionError):
     pass
+
+
+class WindowGone(AssertionError):
+    """The window closed before its controls could be read."""
 
 
 def wait_until(predicate, timeout, what, interval=0.01):
@@ -543,7 +624,8 @@ class Program:
         os.makedirs(runtime, mode=0o700, exist_ok=True)
         # The recovery files of the session's runs stay with the session.
         state = os.path.join(os.path.dirname(workdir), "state")
-        env = {k: v for k, v in os.environ.items() if not k.startswith(("QT_", "LC_", "LANG"))}
+        env = {k: v for k, v in os.environ.items()
+               if not k.startswith(("QT_", "LC_", "LANG", "DBUS_", "AT_SPI_"))}
         env.update({
             "DISPLAY": display,
             "QT_QPA_PLATFORM": "xcb",
@@ -608,9 +690,13 @@ def describe_exit(code):
 SKIPPED = 77
 
 
-def require_tools():
-    """Ends the test as skipped where the X tools it drives are missing."""
-    missing = [tool for tool in ("Xvfb", "xdotool", "import", "iconv") if shutil.which(tool) is None]
+def require_tools(accessible=True):
+    """Ends the test as skipped where the X tools it drives, or with
+    `accessible` what reads the accessibility tree, are missing."""
+    missing = [tool for tool in ("Xvfb", "xdotool", "import", "iconv")
+               if shutil.which(tool) is None]
+    if accessible:
+        missing += accessibility.missing()
     if missing:
         print(f"skipped: {', '.join(missing)} not installed (scripts/setup.sh installs them)")
         sys.exit(SKIPPED)
@@ -618,10 +704,15 @@ def require_tools():
 
 class Session:
     """Xvfb, an X connection and the program; everything is torn down by
-    close() (or the with-statement)."""
+    close() (or the with-statement).
 
-    def __init__(self, executable, artifacts, name):
-        require_tools()
+    Without `accessible` the controls are taken from the layout tables
+    instead of the accessibility tree: for a program that is on no
+    accessibility bus, such as the Windows program under wine, which passes
+    nothing of a Windows program's accessibility on to AT-SPI."""
+
+    def __init__(self, executable, artifacts, name, accessible=True):
+        require_tools(accessible)
         self.executable = os.path.abspath(executable)
         self.artifacts = artifacts
         os.makedirs(artifacts, exist_ok=True)
@@ -638,8 +729,12 @@ class Session:
         self.xvfb = Xvfb()
         self.display = self.xvfb.display
         self.x = XConnection(self.display)
+        os.environ["DISPLAY"] = self.display
+        self.accessibility = accessibility.Bus.instance() if accessible else None
         self.program = None
         self.runs = 0
+        # The controls of each window shown, by (program, window id).
+        self._controls = {}
 
     def __enter__(self):
         return self
@@ -679,8 +774,10 @@ class Session:
 
     def start_program(self, stack_bytes=None, extra_env=None, args=()):
         self.runs += 1
+        env = dict(self.accessibility.program_env() if self.accessibility else {},
+                   **(extra_env or {}))
         self.program = Program(self.executable, self.display, self.workdir, self.log_path,
-                               stack_bytes, extra_env, args)
+                               stack_bytes, env, args)
         return self.program
 
     # Windows ---------------------------------------------------------------
@@ -689,10 +786,13 @@ class Session:
         return [w for w in self.x.windows() if w.pid == self.program.pid or
                 (w.pid is None and w.override_redirect)]
 
+    # The roles of the program's own windows, longest-lived first.
+    ROLES = ("trial", "experimenter", "viewer", "class")
+
     def forms(self):
-        """The program's own windows by role: 1, 2, 3 (or "class", the window
-        of esp-class), plus a list of the dialogs (transient windows) and
-        popups in front of them."""
+        """The program's own windows by role (ROLES; "class" is the window of
+        esp-class), plus a list of the dialogs (transient windows) and popups
+        in front of them."""
         found = {"dialogs": [], "popups": []}
         for w in self.app_windows():
             if w.override_redirect:
@@ -700,32 +800,26 @@ class Session:
             elif w.transient_for:
                 found["dialogs"].append(w)
             elif w.name == TRIAL_WINDOW_TITLE:
-                found[1] = w
+                found["trial"] = w
             elif w.name == VIEWER_TITLE:
-                found[3] = w
+                found["viewer"] = w
             elif w.name == CLASS_WINDOW_TITLE:
                 found["class"] = w
             else:
-                found[2] = w
+                found["experimenter"] = w
         return found
 
-    # forms()'s keys for the windows under the names they have in the code.
-    ROLES = {"trial": 1, "experimenter": 2, "viewer": 3, "class": "class"}
-
     def windows_by_role(self):
-        """forms() with the windows under their role names (ROLES)."""
-        names = {key: role for role, key in self.ROLES.items()}
-        return {names.get(key, key): value for key, value in self.forms().items()}
+        return self.forms()
 
     def wait_window(self, role, timeout=30):
         """Waits for the window of `role`: "trial", "experimenter", "viewer" or "class"."""
-        return self.wait_form(self.ROLES[role], timeout)
+        assert role in self.ROLES, role
 
-    def wait_form(self, role, timeout=30):
         def present():
             self.check_alive()
             return self.forms().get(role)
-        return wait_until(present, timeout, f"window {role} to appear")
+        return wait_until(present, timeout, f"the {role} window to appear")
 
     def wait_form_gone(self, window, timeout=30):
         def gone():
@@ -775,13 +869,11 @@ class Session:
         return any(w.id == window.id for w in self.app_windows())
 
     def _ping_target(self):
-        found = self.forms()
-        for role in (1, 2, 3, "class"):
+        found = self.windows_by_role()
+        for role in self.ROLES:
             if role in found:
                 return found[role]
         return found["dialogs"][0] if found["dialogs"] else None
-
-    # Input -------------------------------------------------------------------
 
     def xdotool(self, *args, check=True):
         env = dict(os.environ, DISPLAY=self.display)
@@ -792,10 +884,53 @@ class Session:
                                  f"{result.stderr.decode(errors='replace')}")
         return result.returncode == 0
 
-    @staticmethod
-    def point(window, rect, fx=0.5, fy=0.5):
-        left, top, width, height = rect_px(rect)
+    # Controls ----------------------------------------------------------------
+
+    def controls(self, window, timeout=30):
+        """Every control of `window` by role and name (Control), with its
+        rectangle in the window's client area, as the accessibility tree
+        reports them."""
+        if self.accessibility is None:
+            return layout_controls(window)
+        key = (self.program.pid, window.id)
+        if key not in self._controls:
+            last = ["nothing read yet"]
+
+            def read():
+                if not self._viewable(window):
+                    try:
+                        self.check_alive()
+                    except AssertionError as ended:
+                        raise WindowGone(str(ended)) from None
+                    raise WindowGone(f"{window} closed")
+                try:
+                    controls, last[0] = self.accessibility.window_controls(self.program.pid,
+                                                                           window)
+                    return controls
+                except self.accessibility.errors as error:
+                    # A call that timed out, or a window that went meanwhile.
+                    last[0] = f"AT-SPI failed: {error}"
+                    return None
+            try:
+                self._controls[key] = wait_until(read, timeout,
+                                                 f"the accessible controls of {window}",
+                                                 interval=0.05)
+            except Timeout as error:
+                raise Timeout(f"{error}; last seen: {last[0]}") from None
+        return self._controls[key]
+
+    def rect(self, window, control):
+        controls = self.controls(window)
+        if control not in controls:
+            raise AssertionError(f"no control is {control} in {window}; there are: "
+                                 + ", ".join(str(c) for c in controls))
+        return controls[control]
+
+    def point(self, window, control, fx=0.5, fy=0.5):
+        left, top, width, height = self.rect(window, control)
         return (window.x + left + int(width * fx), window.y + top + int(height * fy))
+
+    # Input -------------------------------------------------------------------
 
     @staticmethod
     def click_args(x, y, button=1, repeat=1, delay=30):
@@ -806,8 +941,8 @@ class Session:
         return ["mousemove", x, y, "click", "--repeat", repeat, "--delay",
                 delay if repeat > 1 else 1, button]
 
-    def click(self, window, rect, button=1, fx=0.5, fy=0.5, repeat=1):
-        x, y = self.point(window, rect, fx, fy)
+    def click(self, window, control, button=1, fx=0.5, fy=0.5, repeat=1):
+        x, y = self.point(window, control, fx, fy)
         self.xdotool(*self.click_args(x, y, button, repeat))
 
     def type_text(self, text, delay=25):
@@ -818,8 +953,8 @@ class Session:
     def key(self, *keys):
         self.xdotool("key", "--delay", 20, *keys)
 
-    def control_image(self, window, rect):
-        return self.x.grab(window.id, rect_px(rect))
+    def control_image(self, window, control):
+        return self.x.grab(window.id, self.rect(window, control))
 
     def screenshot(self, window, name):
         path = os.path.join(self.artifacts, f"{name}.png")
@@ -832,26 +967,45 @@ class Session:
 
 # Waiting on what a window shows -------------------------------------------
 
-def changed(session, window, rect, before):
-    image = session.control_image(window, rect)
+def check_layout(session, window, layout, what):
+    """The window opened where its layout puts it and at its size, and the
+    accessibility tree reports each control of the layout where the layout
+    puts it: the controls the tests find by name are the laid-out ones."""
+    x, y, _, _ = rect_px(layout.window)
+    size = expected_client_size(layout)
+    assert (window.x, window.y) == (x, y), f"{what} opened at {window.x},{window.y}, not {x},{y}"
+    assert (window.width, window.height) == size, (
+        f"{what} is {window.width}x{window.height}, not {size[0]}x{size[1]}")
+    controls = session.controls(window)
+    misplaced = []
+    for control, rect in layout.controls.items():
+        # A box is laid out by its frame; the editor inside may be smaller.
+        found = controls.get(Control(PANEL, control.name) if control.role == BOX else control)
+        if found != rect_px(rect):
+            misplaced.append(f"{control} at {found}, not {rect_px(rect)}")
+    assert not misplaced, f"{what}: " + "; ".join(misplaced)
+
+
+def changed(session, window, control, before):
+    image = session.control_image(window, control)
     return image is not None and image.key() != before
 
 
-def wait_changed(session, window, rect, before, timeout, what):
+def wait_changed(session, window, control, before, timeout, what):
     def check():
         session.check_alive()
-        return changed(session, window, rect, before)
+        return changed(session, window, control, before)
     return wait_until(check, timeout, what, interval=0.005)
 
 
 def wait_ticks(session, window, count, timeout=15):
     """Waits until the counter box has been repainted with `count` new values."""
     seen = 0
-    key = session.control_image(window, TRIAL_WINDOW["flashCountBox"]).key()
+    key = session.control_image(window, Trial.FLASH_COUNT).key()
     deadline = time.monotonic() + timeout
     while seen < count:
         session.check_alive()
-        image = session.control_image(window, TRIAL_WINDOW["flashCountBox"])
+        image = session.control_image(window, Trial.FLASH_COUNT)
         if image is not None and image.key() != key:
             key = image.key()
             seen += 1
@@ -870,12 +1024,12 @@ def take_trial(session, trial_window):
     for _ in range(4):
         # A window just shown may still be painting: that is no trial.
         session.settle(trial_window)
-        before = session.control_image(trial_window, TRIAL_WINDOW["trialCountBox"]).key()
-        session.click(trial_window, TRIAL_WINDOW["startButton"])
+        before = session.control_image(trial_window, Trial.TRIAL_COUNT).key()
+        session.click(trial_window, Trial.START)
         wait_ticks(session, trial_window, 2)
-        session.click(trial_window, TRIAL_WINDOW["circleButton"])
+        session.click(trial_window, Trial.CIRCLE)
         try:
-            wait_changed(session, trial_window, TRIAL_WINDOW["trialCountBox"], before, 5,
+            wait_changed(session, trial_window, Trial.TRIAL_COUNT, before, 5,
                          "the trial count")
             session.settle(trial_window)
             return

@@ -111,7 +111,7 @@ def main():
         session = xs.Session(program, os.path.join(args.artifacts, "package"), "package")
         try:
             started = session.start_program()
-            trial_window = session.wait_form(1)
+            trial_window = session.wait_window("trial")
             log(f"the unpacked program shows {xs.TRIAL_WINDOW_TITLE}: {trial_window}")
             xs.expect_clean_exit(session, started, [trial_window], 30)
         except AssertionError as error:
@@ -123,7 +123,7 @@ def main():
                              "package-class")
         try:
             started = session.start_program()
-            class_window = session.wait_form("class")
+            class_window = session.wait_window("class")
             log(f"the unpacked class program shows {xs.CLASS_WINDOW_TITLE}: {class_window}")
             xs.expect_clean_exit(session, started, [class_window], 30)
         except AssertionError as error:

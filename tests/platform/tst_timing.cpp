@@ -17,16 +17,16 @@ private Q_SLOTS:
 
 private:
     // Lets a reference timer tick `count` times, so that a timer that should
-    // tick would have had the chance to.
-    static void letTimePass(int count);
+    // tick would have had the chance to; false if it did not get there.
+    [[nodiscard]] static bool letTimePass(int count);
 };
 
-void TimingTest::letTimePass(int count)
+bool TimingTest::letTimePass(int count)
 {
     QTimer reference;
     reference.start(15);
     QSignalSpy ticks(&reference, &QTimer::timeout);
-    QTRY_VERIFY(ticks.count() >= count);
+    return QTest::qWaitFor([&] { return ticks.count() >= count; });
 }
 
 void TimingTest::intervalZeroNeverTicks()
@@ -35,7 +35,7 @@ void TimingTest::intervalZeroNeverTicks()
     QSignalSpy spy(&timer, &IntervalTimer::tick);
     timer.setInterval(0);
     QVERIFY(timer.isStopped());
-    letTimePass(5);
+    QVERIFY(letTimePass(5));
     QCOMPARE(spy.count(), 0);
 }
 
@@ -50,7 +50,7 @@ void TimingTest::positiveIntervalTicksUntilStopped()
     timer.setInterval(0);
     QVERIFY(timer.isStopped());
     const int stoppedAt = spy.count();
-    letTimePass(5);
+    QVERIFY(letTimePass(5));
     QCOMPARE(spy.count(), stoppedAt);
 }
 

@@ -4,16 +4,16 @@
 #include "DateTimeText.h"
 #include "ExperimenterWindow.h"
 #include "FakeServices.h"
+#include "SavingFixture.h"
 #include "SharedState.h"
+#include "TestFiles.h"
 #include "TextBox.h"
 #include "TextBoxTesting.h"
 
 #include <QDir>
-#include <QFile>
 #include <QLabel>
 #include <QPushButton>
 #include <QSignalSpy>
-#include <QTemporaryDir>
 #include <QTest>
 
 // The experimenter window with a fake clock and notifier. The date and time
@@ -38,28 +38,18 @@ private Q_SLOTS:
     void nextReportsCharactersTheFileCannotHold();
 
 private:
-    QByteArray contentOf(const QString& path);
-
-    std::unique_ptr<QTemporaryDir> m_dir;
+    std::unique_ptr<SavingFixture> m_saving;
 };
 
 void ExperimenterWindowTest::init()
 {
-    QLocale::setDefault(QLocale(QLocale::Japanese, QLocale::Japan));
-    m_dir = std::make_unique<QTemporaryDir>();
-    QVERIFY(m_dir->isValid());
+    m_saving = std::make_unique<SavingFixture>();
+    QVERIFY(m_saving->isValid());
 }
 
 void ExperimenterWindowTest::cleanup()
 {
-    m_dir.reset();
-    QLocale::setDefault(QLocale::c());
-}
-
-QByteArray ExperimenterWindowTest::contentOf(const QString& path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
+    m_saving.reset();
 }
 
 void ExperimenterWindowTest::longTimeDropsTheTimeZone_data()
@@ -155,7 +145,7 @@ void ExperimenterWindowTest::nextAppendsTheLineAndClearsTheName()
 {
     FakeServices fake;
     SharedState shared;
-    shared.recordPath = m_dir->filePath(QStringLiteral("record.txt"));
+    shared.recordPath = m_saving->filePath(QStringLiteral("record.txt"));
     ExperimenterWindow form(shared, fake.services);
     QSignalSpy viewer(&form, &ExperimenterWindow::viewerRequested);
     form.nameBox()->setText(QStringLiteral("鈴木一"));
@@ -168,11 +158,10 @@ void ExperimenterWindowTest::nextAppendsTheLineAndClearsTheName()
 
     // 氏名　鈴木一 | 生年月日　 | 2026/12/20日 | 9時05分07秒時, twice, the second
     // without the name.
-    const QByteArray day = QByteArray::fromHex("90b6944e8c8e93fa814020202020323032362f31322f3230"
-                                               "93fa2020398e9e303595aa303795628e9e0d0a");
-    QCOMPARE(contentOf(shared.recordPath),
-             QByteArray::fromHex("8e8196bc814097e996d888ea2020") + day +
-                 QByteArray::fromHex("8e8196bc81402020202020202020") + day);
+    const QByteArray rest =
+        ExperimenterLineBytes::noBirthDate() + ExperimenterLineBytes::fakeClockDayAndTime();
+    QCOMPARE(TestFiles::readRaw(shared.recordPath),
+             ExperimenterLineBytes::suzuki() + rest + ExperimenterLineBytes::noName() + rest);
     QVERIFY(fake.notifier.messages.isEmpty());
 }
 
@@ -188,7 +177,7 @@ void ExperimenterWindowTest::nextWithoutAFileWritesNothing()
     QCOMPARE(viewer.count(), 1);
     // Nothing was stored, so the name stays.
     QCOMPARE(form.nameBox()->text(), QStringLiteral("鈴木一"));
-    QVERIFY(QDir(m_dir->path()).isEmpty());
+    QVERIFY(m_saving->folderIsEmpty());
     QVERIFY(fake.notifier.messages.isEmpty());
 }
 
@@ -196,7 +185,7 @@ void ExperimenterWindowTest::nextKeepsEverythingWhenTheFileCannotBeWritten()
 {
     FakeServices fake;
     SharedState shared;
-    shared.recordPath = m_dir->filePath(QStringLiteral("nowhere/record.txt"));
+    shared.recordPath = m_saving->filePath(QStringLiteral("nowhere/record.txt"));
     ExperimenterWindow form(shared, fake.services);
     QSignalSpy viewer(&form, &ExperimenterWindow::viewerRequested);
     form.nameBox()->setText(QStringLiteral("鈴木一"));
@@ -208,18 +197,17 @@ void ExperimenterWindowTest::nextKeepsEverythingWhenTheFileCannotBeWritten()
     QVERIFY(fake.notifier.messages.first().contains(QDir::toNativeSeparators(shared.recordPath)));
 
     // Once the name is put right, the same press saves.
-    shared.recordPath = m_dir->filePath(QStringLiteral("record.txt"));
+    shared.recordPath = m_saving->filePath(QStringLiteral("record.txt"));
     QTest::mouseClick(form.nextButton(), Qt::LeftButton);
     QCOMPARE(viewer.count(), 1);
-    QVERIFY(
-        contentOf(shared.recordPath).startsWith(QByteArray::fromHex("8e8196bc814097e996d888ea")));
+    QVERIFY(TestFiles::readRaw(shared.recordPath).startsWith(ExperimenterLineBytes::suzuki()));
 }
 
 void ExperimenterWindowTest::nextReportsCharactersTheFileCannotHold()
 {
     FakeServices fake;
     SharedState shared;
-    shared.recordPath = m_dir->filePath(QStringLiteral("record.txt"));
+    shared.recordPath = m_saving->filePath(QStringLiteral("record.txt"));
     ExperimenterWindow form(shared, fake.services);
     QSignalSpy viewer(&form, &ExperimenterWindow::viewerRequested);
     form.nameBox()->setText(QStringLiteral("Jörg\U0001F600"));
@@ -230,7 +218,8 @@ void ExperimenterWindowTest::nextReportsCharactersTheFileCannotHold()
     const QString message = fake.notifier.messages.first();
     QVERIFY2(message.contains(QStringLiteral("「ö」「\U0001F600」")), qPrintable(message));
     QVERIFY2(message.contains(QStringLiteral("「?」に置き換えて")), qPrintable(message));
-    QVERIFY(contentOf(shared.recordPath).startsWith(QByteArray::fromHex("8e8196bc81404a3f72673f")));
+    QVERIFY(TestFiles::readRaw(shared.recordPath)
+                .startsWith(QByteArray::fromHex("8e8196bc81404a3f72673f")));
 }
 
 QTEST_MAIN(ExperimenterWindowTest)

@@ -8,6 +8,7 @@
 #include "RecordFormat.h"
 #include "RecordsCommand.h"
 #include "RecordsTable.h"
+#include "TestDisks.h"
 
 #include <QDir>
 #include <QFile>
@@ -31,41 +32,6 @@ QString summary(const QString& trials, const QString& hits, const QString& recor
 
 // Ten trials, eight hits, as the program writes them.
 const QString tenEight = QStringLiteral("oo○xx○oo○xx○oo○xx○oo○xx○oo×xo×");
-
-// A small file system of its own, to be filled up; mounting needs root.
-class SmallDisk
-{
-public:
-    explicit SmallDisk(const QString& path) : m_path(path)
-    {
-        QDir().mkpath(path);
-        m_mounted = run(QStringLiteral("mount"),
-                        {QStringLiteral("-t"), QStringLiteral("tmpfs"), QStringLiteral("-o"),
-                         QStringLiteral("size=8k"), QStringLiteral("tmpfs"), path});
-    }
-    ~SmallDisk()
-    {
-        if (m_mounted) {
-            run(QStringLiteral("umount"), {m_path});
-        }
-    }
-    SmallDisk(const SmallDisk&) = delete;
-    SmallDisk& operator=(const SmallDisk&) = delete;
-
-    bool mounted() const { return m_mounted; }
-
-private:
-    static bool run(const QString& program, const QStringList& arguments)
-    {
-        QProcess process;
-        process.start(program, arguments);
-        return process.waitForFinished() && process.exitStatus() == QProcess::NormalExit &&
-               process.exitCode() == 0;
-    }
-
-    QString m_path;
-    bool m_mounted = false;
-};
 
 } // namespace
 
@@ -799,8 +765,12 @@ void RecordsTableTest::commandLine_data()
                               << QStringLiteral("記録ファイルを一つ以上指定してください。");
     QTest::newRow("only the option") << QStringList{QStringLiteral("--csv")} << 2 << QString()
                                      << QStringLiteral("記録ファイルを一つ以上指定してください。");
-    QTest::newRow("unknown option") << QStringList{QStringLiteral("--bogus"), QStringLiteral("a")}
-                                    << 2 << QString() << QStringLiteral("--help」で確かめて");
+    // In the same words as esp-experiment's (tst_commandline).
+    QTest::newRow("unknown option")
+        << QStringList{QStringLiteral("--bogus"), QStringLiteral("a")} << 2 << QString()
+        << QStringLiteral("tst_recordstable: 「--bogus」は未知のオプションです。"
+                          "その名前のファイルなら「./--bogus」と書いてください。\n"
+                          "「tst_recordstable --help」で使い方を表示します。\n");
     QTest::newRow("unknown option named as typed")
         << QStringList{QStringLiteral("a"), QStringLiteral("--bogus=1")} << 2 << QString()
         << QStringLiteral("「--bogus=1」は未知のオプションです。");
@@ -844,8 +814,10 @@ void RecordsTableTest::executablePassesStatusAndStreams_data()
                          << QByteArray("\xEF\xBB\xBF") << QString();
     QTest::newRow("a missing file") << QStringList{good, QStringLiteral("missing.txt")} << 1
                                     << QStringLiteral("ファイル").toUtf8() << QString();
-    QTest::newRow("unknown option") << QStringList{QStringLiteral("--bogus"), good} << 2
-                                    << QByteArray() << QStringLiteral("未知のオプション");
+    QTest::newRow("unknown option")
+        << QStringList{QStringLiteral("--bogus"), good} << 2 << QByteArray()
+        << QStringLiteral("「--bogus」は未知のオプションです。その名前のファイルなら「./--bogus」と"
+                          "書いてください。\n「esp-records --help」で使い方を表示します。\n");
     QTest::newRow("version") << QStringList{QStringLiteral("-v")} << 0
                              << QByteArray("esp-records " ESP_VERSION "\n") << QString();
 }
@@ -940,7 +912,7 @@ void RecordsTableTest::outputFailuresAreReported()
     QSKIP("a closed output, /dev/full and a small disk are made by a POSIX shell and mount");
 #endif
 
-    SmallDisk disk(m_dir->filePath(QStringLiteral("small disk")));
+    SmallDisk disk(m_dir->filePath(QStringLiteral("small disk")), SmallDisk::Kind::Tmpfs, 8);
     const bool toDisk = redirection.contains(QStringLiteral("small disk"));
     if (toDisk && !disk.mounted()) {
         QSKIP("mounting a small file system is not allowed here");

@@ -1,6 +1,7 @@
 // SPDX-FileCopyrightText: 2026 The esp-experiment developers
 // SPDX-License-Identifier: MIT
 #include "PdfReading.h"
+#include "PrintFailure.h"
 #include "RecordPrintout.h"
 #include "UiFont.h"
 #include "WalkSpace.h"
@@ -394,7 +395,7 @@ void RecordPrintoutTest::failsOnAFileItCannotWrite()
     QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral(".*")));
     QVERIFY(!printout.print(pdf.printer));
     QVERIFY(!QFile::exists(file));
-    const QString message = RecordPrintout::failure(pdf.printer);
+    const QString message = printFailure(pdf.printer);
     QVERIFY2(message.contains(QStringLiteral("ないフォルダ")), qPrintable(message));
 }
 

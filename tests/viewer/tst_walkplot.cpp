@@ -3,9 +3,8 @@
 
 #include "WalkPicture.h"
 #include "WalkPlot.h"
-#include "WalkSpace.h"
-#include "WalkValues.h"
 
+#include <QFileInfo>
 #include <QImage>
 #include <QPainter>
 #include <QTest>
@@ -27,32 +26,6 @@ QImage plotted(const QString& marks, const QSize& size)
 {
     QImage picture = blankPicture(size);
     WalkPlot::drawWalk(picture, marks);
-    return picture;
-}
-
-// Every segment and every box, one after the other, as the plot defines
-// them: what drawWalk must look like, however few strokes it draws.
-QImage plottedStrokeByStroke(const QString& marks, const QSize& size)
-{
-    QImage picture = blankPicture(size);
-    picture.fill(Qt::white);
-    const std::vector<float> walk = walkValues(marks);
-    const WalkSpace space(marks.size(), size);
-    const auto at = [&](std::size_t i) { return space.pixelOf(double(i), walk[i]); };
-    const double halfWidth = std::abs(space.pixelWidth()) / 2;
-    const double halfHeight = std::abs(space.pixelHeight()) / 2;
-    const QMarginsF halfPixel(halfWidth, halfHeight, halfWidth, halfHeight);
-    QPainter painter(&picture);
-    painter.setTransform(space.toPixels());
-    painter.setPen(QPen(Qt::black, 0));
-    for (std::size_t i = 0; i < walk.size(); ++i) {
-        if (i + 1 < walk.size()) {
-            painter.drawLine(QLineF(space.centreOf(at(i)), space.centreOf(at(i + 1))));
-        }
-        const QRectF box = space.boxAround(at(i));
-        painter.fillRect(box + halfPixel, Qt::black);
-        painter.fillRect(box - halfPixel, Qt::red);
-    }
     return picture;
 }
 
@@ -107,8 +80,8 @@ private Q_SLOTS:
     void plotsSegmentsAndBoxesAtTheWalkPoints();
     void drawsInDevicePixelsAtAnyPixelRatio();
     void emptyWalkDrawsOnlyTheOriginBox();
-    void looksLikeEveryStrokeDrawnInOrder_data();
-    void looksLikeEveryStrokeDrawnInOrder();
+    void looksAsItDidWhenChecked_data();
+    void looksAsItDidWhenChecked();
     void drawsIntoAnAreaCutOffAtItsEdges_data();
     void drawsIntoAnAreaCutOffAtItsEdges();
     void pictureKeepsItsDrawing();
@@ -184,33 +157,59 @@ void WalkPlotTest::emptyWalkDrawsOnlyTheOriginBox()
     }
 }
 
-void WalkPlotTest::looksLikeEveryStrokeDrawnInOrder_data()
+void WalkPlotTest::looksAsItDidWhenChecked_data()
 {
     QTest::addColumn<QString>("marks");
     QTest::addColumn<QSize>("size");
+    QTest::addColumn<QString>("expected");
 
     const QSize picture(385, 257);
-    QTest::newRow("fewer points than columns") << randomMarks(40, 1) << picture;
-    QTest::newRow("about one point a column") << randomMarks(390, 2) << picture;
-    QTest::newRow("a few points a column") << randomMarks(1500, 6) << picture;
-    QTest::newRow("many points a column, random") << randomMarks(200000, 3) << picture;
+    QTest::newRow("fewer points than columns")
+        << randomMarks(40, 1) << picture << QStringLiteral("fewer-points-than-columns");
+    QTest::newRow("about one point a column")
+        << randomMarks(390, 2) << picture << QStringLiteral("one-point-a-column");
+    QTest::newRow("a few points a column")
+        << randomMarks(1500, 6) << picture << QStringLiteral("a-few-points-a-column");
+    QTest::newRow("many points a column, random")
+        << randomMarks(200000, 3) << picture << QStringLiteral("many-points-random");
     QTest::newRow("many points a column, alternating")
-        << repeated(QStringLiteral("○×"), 100000) << picture;
+        << repeated(QStringLiteral("○×"), 100000) << picture
+        << QStringLiteral("many-points-alternating");
     QTest::newRow("many points a column, drifting")
-        << repeated(QStringLiteral("○○×○×"), 4000) << picture;
+        << repeated(QStringLiteral("○○×○×"), 4000) << picture
+        << QStringLiteral("many-points-drifting");
     QTest::newRow("leaving the top and coming back")
-        << repeated(QStringLiteral("○"), 5000) + repeated(QStringLiteral("×"), 5000) << picture;
-    QTest::newRow("small picture") << randomMarks(3000, 4) << QSize(7, 5);
-    QTest::newRow("tall narrow picture") << randomMarks(20000, 5) << QSize(3, 900);
-    QTest::newRow("picture too tall to remember every run")
-        << repeated(QStringLiteral("○×"), 5000) << QSize(2, 20000);
+        << repeated(QStringLiteral("○"), 5000) + repeated(QStringLiteral("×"), 5000) << picture
+        << QStringLiteral("leaving-the-top");
+    QTest::newRow("small picture")
+        << randomMarks(3000, 4) << QSize(7, 5) << QStringLiteral("small-picture");
+    QTest::newRow("tall narrow picture")
+        << randomMarks(20000, 5) << QSize(3, 900) << QStringLiteral("tall-narrow-picture");
+    QTest::newRow("picture taller than the walk has runs")
+        << repeated(QStringLiteral("○×"), 5000) << QSize(2, 20000)
+        << QStringLiteral("taller-than-the-runs");
 }
 
-void WalkPlotTest::looksLikeEveryStrokeDrawnInOrder()
+// Pictures drawn stroke by stroke, each looked at when it was made: a
+// change in how the walk is drawn, faster say, must leave every pixel. A
+// picture that differs is left beside the test as walk-<expected>.png, to
+// be looked at and, where the change is meant, copied over the old one in
+// tests/viewer/walks/.
+void WalkPlotTest::looksAsItDidWhenChecked()
 {
     QFETCH(QString, marks);
     QFETCH(QSize, size);
-    QCOMPARE(plotted(marks, size), plottedStrokeByStroke(marks, size));
+    QFETCH(QString, expected);
+    const QImage want = QImage(QStringLiteral(":/walks/%1.png").arg(expected))
+                            .convertToFormat(QImage::Format_RGB32);
+    QVERIFY2(!want.isNull(), qPrintable(expected));
+    const QImage drawn = plotted(marks, size);
+    if (drawn != want) {
+        const QString kept = QStringLiteral("walk-%1.png").arg(expected);
+        drawn.save(kept);
+        QFAIL(qPrintable(QStringLiteral("the walk differs from walks/%1.png; drawn: %2")
+                             .arg(expected, QFileInfo(kept).absoluteFilePath())));
+    }
 }
 
 void WalkPlotTest::drawsIntoAnAreaCutOffAtItsEdges_data()

@@ -25,8 +25,7 @@ sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."
 import recordcheck as rc  # noqa: E402
 from test_experiment import answer, wait_plot  # noqa: E402
 
-TRIAL_WINDOW, EXPERIMENTER_WINDOW, VIEWER_WINDOW = (xs.TRIAL_WINDOW, xs.EXPERIMENTER_WINDOW,
-                                                     xs.VIEWER_WINDOW)
+Trial, Experimenter, Viewer = xs.Trial, xs.Experimenter, xs.Viewer
 log = xs.log
 
 PRODUCT, INSTALLED, MENU = ws.PRODUCT, ws.INSTALLED, ws.MENU
@@ -121,15 +120,15 @@ def experiment(session):
 
     log("the program from its Start-menu entry")
     program = session.start_program()
-    trial_window = session.wait_form(1, timeout=120)
+    trial_window = session.wait_window("trial", timeout=120)
     session.settle(trial_window)
-    session.screenshot(trial_window, "windows-form1-start")
+    session.screenshot(trial_window, "windows-trial-window-start")
 
     log("comment and file name")
-    session.click(trial_window, TRIAL_WINDOW["commentBox"])
+    session.click(trial_window, Trial.COMMENT)
     session.type_text(COMMENT)
     session.settle(trial_window)
-    session.click(trial_window, TRIAL_WINDOW["recordFileBox"])
+    session.click(trial_window, Trial.RECORD_FILE)
     session.type_text(FILE_NAME)
     session.settle(trial_window)
 
@@ -137,10 +136,10 @@ def experiment(session):
     for letter in ANSWERS:
         answer(session, trial_window, letter)
         session.settle(trial_window)
-    session.screenshot(trial_window, "windows-form1-trials")
+    session.screenshot(trial_window, "windows-trial-window-trials")
 
     log("記録する")
-    session.click(trial_window, TRIAL_WINDOW["saveButton"])
+    session.click(trial_window, Trial.SAVE)
     data, text = rc.read_when(record_path, lambda t: t.endswith('"\r\n'), 30, "the summary line")
     summary, _ = rc.parse(text)
     record = summary["record"]
@@ -152,12 +151,12 @@ def experiment(session):
     assert data == expected, f"the summary line is {data!r}, not {expected!r}"
 
     log("the experimenter's name, 次")
-    experimenter_window = session.wait_form(2)
-    session.click(experimenter_window, EXPERIMENTER_WINDOW["nameBox"])
+    experimenter_window = session.wait_window("experimenter")
+    session.click(experimenter_window, Experimenter.NAME)
     session.type_text(NAME)
     session.settle(experimenter_window)
-    session.screenshot(experimenter_window, "windows-form2-experimenter")
-    session.click(experimenter_window, EXPERIMENTER_WINDOW["nextButton"])
+    session.screenshot(experimenter_window, "windows-experimenter-window")
+    session.click(experimenter_window, Experimenter.NEXT)
     data, text = rc.read_when(record_path, lambda t: t.endswith("時\r\n"), 30,
                               "the experimenter line")
     line = data[len(expected):]
@@ -175,12 +174,12 @@ def experiment(session):
     assert line == same, f"the experimenter line is {line!r}, not {same!r}"
 
     log("the viewer, 別のファイル")
-    viewer = session.wait_form(3)
+    viewer = session.wait_window("viewer")
     marks = "".join(m for _, _, m in triplets)
     wait_plot(session, viewer, marks, "the experiment")
     session.settle(viewer)
-    session.screenshot(viewer, "windows-form3-viewer")
-    session.click(viewer, VIEWER_WINDOW["otherFileButton"])
+    session.screenshot(viewer, "windows-viewer")
+    session.click(viewer, Viewer.OTHER_FILE)
     dialog = xs.wait_until(lambda: (session.check_alive(), session.forms()["dialogs"])[1], 30,
                            "the open-file dialog")[0]
     session.settle(dialog)
@@ -190,7 +189,7 @@ def experiment(session):
     session.wait_form_gone(dialog)
     wait_plot(session, viewer, OTHER_MARKS, "the other file")
     session.settle(viewer)
-    session.screenshot(viewer, "windows-form3-other-file")
+    session.screenshot(viewer, "windows-viewer-other-file")
 
     log("close every window")
     for window in (viewer, experimenter_window, trial_window):
@@ -206,7 +205,7 @@ def class_window(session, link):
     plugins as installed, and ends cleanly."""
     log("the class window from its Start-menu entry")
     program = session.start_shortcut(link)
-    window = session.wait_form("class", timeout=120)
+    window = session.wait_window("class", timeout=120)
     session.settle(window)
     session.screenshot(window, "windows-class-window-empty")
     session.x.request_close(window.id)

@@ -93,7 +93,7 @@ void ConsoleTest::helpReadsInAJapaneseConsole_data()
         << QStringList{QStringLiteral("この使い方を表示します。")};
     QTest::newRow("esp-records, an unknown option")
         << QStringLiteral(ESP_RECORDS_PROGRAM) << QStringLiteral("--bogus")
-        << QStringList{QStringLiteral("使い方は「esp-records --help」で確かめてください。")};
+        << QStringList{QStringLiteral("「esp-records --help」で使い方を表示します。")};
     QTest::newRow("esp-records, a table")
         << QStringLiteral(ESP_RECORDS_PROGRAM) << QStringLiteral("ない記録.txt")
         << QStringList{QStringLiteral("ない記録.txt"), QStringLiteral("ファイルがありません。"),

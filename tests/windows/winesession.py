@@ -272,9 +272,11 @@ class WineSession(xs.Session):
     Start-menu entry, and workdir is the folder that entry starts it in."""
 
     def __init__(self, artifacts, name):
-        xs.require_tools()
+        xs.require_tools(accessible=False)
         require_wine()
-        super().__init__(sys.executable, artifacts, name)
+        # wine passes nothing of a Windows program's accessibility on to
+        # AT-SPI: the controls are where the layout tables put them.
+        super().__init__(sys.executable, artifacts, name, accessible=False)
         # wine answers a ping to the root window with the substructure
         # masks, where Qt uses the structure mask.
         self.x._lib.XSelectInput(self.x._dpy, self.x.root,

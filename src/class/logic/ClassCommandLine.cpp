@@ -16,8 +16,6 @@ namespace ClassCommandLine {
 
 namespace {
 
-constexpr int usageError = 2;
-
 // As esp-records writes them: UTF-8 to a file or a pipe, the characters to
 // a Windows console. False where the output could not be written, which is
 // then told on standard error.
@@ -55,12 +53,9 @@ Parsed parse(const QStringList& arguments)
         QStringLiteral("[ファイル...]"));
 
     Parsed parsed;
-    const QString name = QCoreApplication::applicationName();
-    const QString seeHelp =
-        QStringLiteral("「") + name + QStringLiteral(" --help」で使い方を表示します。\n");
     if (!parser.parse(arguments)) {
-        parsed.exitCode = usageError;
-        parsed.err = name + QStringLiteral(": ") + parser.errorText() + u'\n' + seeHelp;
+        parsed.exitCode = StandardOptions::usageErrorStatus;
+        parsed.err = StandardOptions::usageError(parser.errorText());
         return parsed;
     }
     if (parser.isSet(options.help)) {

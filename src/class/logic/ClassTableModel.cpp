@@ -62,15 +62,7 @@ void ClassTableModel::appendRows(const QList<FileRow>& rows)
     m_rows.append(rows);
     // Only the new rows can turn out to repeat an earlier one.
     for (auto row = m_rows.begin() + first; row != m_rows.end(); ++row) {
-        if (row->identity.isEmpty()) {
-            continue;
-        }
-        const auto earlier = m_firstRows.constFind(row->identity);
-        if (earlier == m_firstRows.constEnd()) {
-            m_firstRows.insert(row->identity, row->file);
-        } else {
-            row->repeatOf = *earlier;
-        }
+        m_repeats.mark(*row);
     }
     endInsertRows();
     m_pooled = pool(m_rows);
@@ -84,7 +76,7 @@ void ClassTableModel::clear()
     }
     beginResetModel();
     m_rows.clear();
-    m_firstRows.clear();
+    m_repeats.clear();
     endResetModel();
     m_pooled = pool(m_rows);
     Q_EMIT pooledChanged();

@@ -6,7 +6,6 @@
 #include "FileRows.h"
 
 #include <QAbstractTableModel>
-#include <QHash>
 
 // The files' rows of the class window, in the order the files came in, and
 // their pooled row. A file that comes in again keeps its row, shows no
@@ -40,8 +39,7 @@ Q_SIGNALS:
 private:
     QList<FileRow> m_rows;
     PooledRow m_pooled;
-    // markRepeats' rule kept as the rows come: each file's first row, by
-    // the file's identity. Run over the whole table for every batch, it took
-    // 20 ms a batch at 10,000 files.
-    QHash<QString, QString> m_firstRows;
+    // Kept as the rows come: markRepeats over the whole table for every
+    // batch took 20 ms a batch at 10,000 files.
+    RepeatMarker m_repeats;
 };

@@ -23,6 +23,8 @@ class KeptAway
 {
 public:
     KeptAway();
+    // Empty on Linux, where nothing needs undoing; Windows undoes its view.
+    // NOLINTNEXTLINE(performance-trivially-destructible)
     ~KeptAway();
     KeptAway(const KeptAway&) = delete;
     KeptAway& operator=(const KeptAway&) = delete;

@@ -1,0 +1,12 @@
+// SPDX-FileCopyrightText: 2026 The esp-experiment developers
+// SPDX-License-Identifier: MIT
+
+#pragma once
+
+#include <QString>
+
+class QPrinter;
+
+// What to tell the user when printing on this printer failed: the PDF file
+// it was to write, or else the print queue.
+QString printFailure(const QPrinter& printer);
