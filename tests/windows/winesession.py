@@ -174,7 +174,7 @@ def read_shortcut(path):
     return link
 
 
-class StartedProgram:
+class StartedProgram(xs.Program):
     """A program started as a shortcut starts it, through `wine start /wait`
     in the shortcut's working folder; start ends with the program's exit
     code. The windows belong to the wine process that runs the program's
@@ -205,26 +205,9 @@ class StartedProgram:
             return True
         return False
 
-    def alive(self):
-        return self.process.poll() is None
-
-    def wait_exit(self, timeout):
-        try:
-            return self.process.wait(timeout)
-        except subprocess.TimeoutExpired:
-            return None
-
     def kill(self):
-        if self.process.poll() is None:
-            self.process.kill()
-            self.process.wait()
+        super().kill()
         self.wine.stop()
-        self._log.close()
-
-    def log_text(self):
-        self._log.flush()
-        with open(self.log_path, "rb") as f:
-            return f.read().decode("utf-8", "replace")
 
     def sanitizer_report(self):
         return None
