@@ -13,6 +13,7 @@
 #include <deque>
 #include <functional>
 #include <optional>
+#include <vector>
 
 // Deterministic stand-ins for the real services, owned together like
 // DefaultServices. Each starts out doing what a test most often wants and can
@@ -63,8 +64,13 @@ public:
 class RecordingNotifier : public Notifier
 {
 public:
-    void warn(QWidget*, const QString& message) override { messages << message; }
+    void warn(QWidget* parent, const QString& message) override
+    {
+        messages << message;
+        parents.push_back(parent);
+    }
     QStringList messages;
+    std::vector<const QWidget*> parents; // only to compare, never to reach
 };
 
 class FakeFileChooser : public FileChooser
