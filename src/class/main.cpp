@@ -23,7 +23,7 @@ int main(int argc, char* argv[])
     // Lets a Wayland desktop match the window to the menu entry and its icon.
     QGuiApplication::setDesktopFileName(QStringLiteral(ESP_CLASS_APP_ID));
     SystemClassDialogs dialogs;
-    ClassWindow window(dialogs);
+    ClassWindow window(dialogs.services());
     window.show();
     window.openPaths(files);
     return QApplication::exec();

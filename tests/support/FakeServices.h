@@ -159,6 +159,31 @@ public:
     std::function<void()> during;
 };
 
+// The class window's file dialogs, answered with what the test has set.
+class FakeClassFileChooser : public ClassFileChooser
+{
+public:
+    QStringList chooseFilesToOpen(QWidget*) override { return filesToOpen; }
+    QString chooseCsvFile(QWidget*) override { return csvFile; }
+
+    QStringList filesToOpen;
+    QString csvFile;
+};
+
+// The class window's services, as FakeServices are the experiment's.
+class FakeClassServices
+{
+public:
+    FakeClassServices() : services{fileChooser, printing, notifier} {}
+    FakeClassServices(const FakeClassServices&) = delete;
+    FakeClassServices& operator=(const FakeClassServices&) = delete;
+
+    FakeClassFileChooser fileChooser;
+    FakePrinting printing;
+    RecordingNotifier notifier;
+    ClassServices services;
+};
+
 class FakeServices
 {
 public:
