@@ -9,10 +9,10 @@
 #include "BenchRecords.h"
 #include "BenchSupport.h"
 
-#include "ClassDialogs.h"
 #include "ClassReader.h"
 #include "ClassTableModel.h"
 #include "ClassWindow.h"
+#include "Services.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -27,7 +27,7 @@
 
 namespace {
 
-class NoDialogs : public ClassDialogs
+class NoDialogs : public ClassFileChooser, public Printing, public Notifier
 {
 public:
     QStringList chooseFilesToOpen(QWidget*) override { return {}; }
@@ -124,7 +124,7 @@ int main(int argc, char* argv[])
     const QStringList schoolYear = writeFiles(folder.path(), 300, 1000);
 
     NoDialogs dialogs;
-    ClassWindow window(dialogs);
+    ClassWindow window({dialogs, dialogs, dialogs});
     if (!Bench::showAndWaitExposed(window)) {
         return 1;
     }

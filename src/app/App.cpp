@@ -5,7 +5,7 @@
 
 #include "EndSignals.h"
 #include "ExperimenterWindow.h"
-#include "RecordSaving.h"
+#include "SaveStep.h"
 #include "Services.h"
 #include "TextBox.h"
 #include "ViewerWindow.h"
@@ -327,33 +327,12 @@ bool App::saveRecovered(const RecoveredTrials& trials, const QString& path)
     if (path.isEmpty()) {
         return false;
     }
-    // The saves of "記録する" and "次", with their question before a file this
-    // run did not write; going back from it comes back to the offer.
-    const auto goOn = [this, &path](ForeignFileQuestion::Write write) {
-        return [this, &path, write] {
-            return m_services.foreignFileQuestion.writeAnyway(&m_trialWindow, path, write);
-        };
-    };
-    const RecordSaving::Outcome summary =
-        RecordSaving::saveSummary(path, RecordFormat::summaryLine(trials.summary),
-                                  m_shared.writtenFiles, goOn(ForeignFileQuestion::Write::Replace));
-    warn(summary.saved ? summary.notice : summary.failure);
-    if (!summary.saved) {
+    // The saves of "記録する" and "次"; going back from their question comes
+    // back to the offer.
+    SaveStep save(m_services, m_shared.writtenFiles);
+    if (!save.saveSummary(&m_trialWindow, path, trials.summary)) {
         return false;
     }
-    if (trials.experimenter) {
-        const RecordSaving::Outcome line = RecordSaving::appendExperimenter(
-            path, RecordFormat::experimenterLine(*trials.experimenter), m_shared.writtenFiles,
-            goOn(ForeignFileQuestion::Write::Append));
-        warn(line.saved ? line.notice : line.failure);
-        return line.saved;
-    }
-    return true;
-}
-
-void App::warn(const QString& message)
-{
-    if (!message.isEmpty()) {
-        m_services.notifier.warn(&m_trialWindow, message);
-    }
+    return !trials.experimenter ||
+           save.appendExperimenter(&m_trialWindow, path, *trials.experimenter);
 }

@@ -93,7 +93,6 @@ private:
     RecoveredTrials unsavedTrials() const;
     void offer(std::unique_ptr<RecoveryStore::LeftBehind> file, const RecoveredTrials& trials);
     bool saveRecovered(const RecoveredTrials& trials, const QString& path);
-    void warn(const QString& message);
 
     Services& m_services;
     SharedState m_shared;

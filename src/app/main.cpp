@@ -3,6 +3,7 @@
 
 #include "App.h"
 #include "CommandLine.h"
+#include "CutEditorAccessible.h"
 #include "DefaultServices.h"
 #include "QtJapanese.h"
 #include "StandardStreams.h"
@@ -17,6 +18,7 @@ int main(int argc, char* argv[])
     }
     QApplication application(argc, argv);
     QtJapanese::install(application);
+    CutEditorAccessible::install();
     // Lets a Wayland desktop match the windows to the menu entry and its icon.
     QGuiApplication::setDesktopFileName(QStringLiteral(ESP_APP_ID));
     DefaultServices services;

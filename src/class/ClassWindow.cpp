@@ -6,7 +6,6 @@
 #include "ChanceCount.h"
 #include "ClassColumns.h"
 #include "ClassCsv.h"
-#include "ClassDialogs.h"
 #include "ClassFiles.h"
 #include "ClassPrintout.h"
 #include "ClassReader.h"
@@ -73,8 +72,8 @@ QList<double> zValuesOf(const QList<FileRow>& rows)
 
 } // namespace
 
-ClassWindow::ClassWindow(ClassDialogs& dialogs, QWidget* parent)
-    : QWidget(parent), m_dialogs(dialogs)
+ClassWindow::ClassWindow(const ClassServices& services, QWidget* parent)
+    : QWidget(parent), m_services(services)
 {
     m_model = new ClassTableModel(this);
     m_pooledModel = new PooledRowModel(*m_model, this);
@@ -236,7 +235,7 @@ void ClassWindow::dropEvent(QDropEvent* event)
 
 void ClassWindow::onOpenClicked()
 {
-    const QStringList files = m_dialogs.chooseFilesToOpen(this);
+    const QStringList files = m_services.fileChooser.chooseFilesToOpen(this);
     if (!files.isEmpty()) {
         openPaths(ClassFiles::inNameOrder(files));
     }
@@ -254,13 +253,13 @@ void ClassWindow::onClearClicked()
 
 void ClassWindow::onCsvClicked()
 {
-    const QString path = m_dialogs.chooseCsvFile(this);
+    const QString path = m_services.fileChooser.chooseCsvFile(this);
     if (path.isEmpty()) {
         return;
     }
     const QString error = ClassCsv::save(path, m_model->rows(), m_model->pooled());
     if (!error.isEmpty()) {
-        m_dialogs.warn(this, error);
+        m_services.notifier.warn(this, error);
     }
 }
 
@@ -268,7 +267,7 @@ void ClassWindow::onPrintClicked()
 {
     QPrinter printer(QPrinter::HighResolution);
     ClassPrintout::setUp(printer);
-    if (!m_dialogs.choosePrinter(this, printer)) {
+    if (!m_services.printing.choosePrinter(this, printer)) {
         return;
     }
     ClassPrintout::Content content;
@@ -280,7 +279,7 @@ void ClassWindow::onPrintClicked()
     content.histogram = m_picture->histogram();
     content.sentence = m_sentenceLabel->text();
     if (!ClassPrintout(content).print(printer)) {
-        m_dialogs.warn(this, printFailure(printer));
+        m_services.notifier.warn(this, printFailure(printer));
     }
 }
 
@@ -349,7 +348,7 @@ void ClassWindow::onNothingFound(const QStringList& paths)
     for (const QString& path : paths) {
         names.append(MessageText::path(path));
     }
-    m_dialogs.warn(
+    m_services.notifier.warn(
         this,
         QStringLiteral("「%1」にはファイルがありません。").arg(names.join(QStringLiteral("」「"))));
 }

@@ -3,9 +3,10 @@
 
 #pragma once
 
+#include "Services.h"
+
 #include <QWidget>
 
-class ClassDialogs;
 class ClassReader;
 class ClassTableModel;
 class PooledRowModel;
@@ -27,7 +28,7 @@ class ClassWindow : public QWidget
     Q_OBJECT
 
 public:
-    explicit ClassWindow(ClassDialogs& dialogs, QWidget* parent = nullptr);
+    explicit ClassWindow(const ClassServices& services, QWidget* parent = nullptr);
     ~ClassWindow() override;
 
     // Files and folders, in the order given; a folder stands for its files
@@ -66,7 +67,7 @@ private:
     void fitColumns();
     void updateButtons();
 
-    ClassDialogs& m_dialogs;
+    ClassServices m_services;
     ClassTableModel* m_model = nullptr;
     PooledRowModel* m_pooledModel = nullptr;
     QSortFilterProxyModel* m_sorted = nullptr;

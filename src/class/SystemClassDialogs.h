@@ -3,15 +3,17 @@
 
 #pragma once
 
-#include "ClassDialogs.h"
 #include "NameOnlyIconProvider.h"
+#include "Services.h"
 
 // Qt's own file dialogs, as the experiment's viewer has them: none of their
 // settings read or written, no file read to tell its type, nothing renamed,
 // deleted or made in them; Qt's print dialog and a message box.
-class SystemClassDialogs : public ClassDialogs
+class SystemClassDialogs : public ClassFileChooser, public Printing, public Notifier
 {
 public:
+    ClassServices services() { return {*this, *this, *this}; }
+
     QStringList chooseFilesToOpen(QWidget* parent) override;
     QString chooseCsvFile(QWidget* parent) override;
     bool choosePrinter(QWidget* parent, QPrinter& printer) override;

@@ -3,6 +3,7 @@
 
 #include "ClassCommandLine.h"
 #include "ClassWindow.h"
+#include "CutEditorAccessible.h"
 #include "QtJapanese.h"
 #include "StandardStreams.h"
 #include "SystemClassDialogs.h"
@@ -18,10 +19,11 @@ int main(int argc, char* argv[])
     }
     QApplication application(argc, argv);
     QtJapanese::install(application);
+    CutEditorAccessible::install();
     // Lets a Wayland desktop match the window to the menu entry and its icon.
     QGuiApplication::setDesktopFileName(QStringLiteral(ESP_CLASS_APP_ID));
     SystemClassDialogs dialogs;
-    ClassWindow window(dialogs);
+    ClassWindow window(dialogs.services());
     window.show();
     window.openPaths(files);
     return QApplication::exec();

@@ -7,6 +7,7 @@
 
 #include <QDateTime>
 #include <QString>
+#include <QStringList>
 
 #include <chrono>
 
@@ -15,8 +16,9 @@ class QPrinter;
 class QWidget;
 
 // The seams through which the windows reach the clock, chance, time and the
-// user outside their own controls. The program uses the real ones
-// (DefaultServices); tests substitute their own.
+// user outside their own controls. The programs use the real ones
+// (DefaultServices, and SystemClassDialogs for the class window); tests
+// substitute their own (FakeServices.h).
 
 // Uniform values in [0, 1).
 class RandomSource
@@ -99,6 +101,25 @@ public:
     virtual ~RecoveryOffer() = default;
     virtual Choice offer(QWidget* parent, int trials, int unsaved, const QDateTime& lastChange,
                          const QString& typedName, QString& path) = 0;
+};
+
+// The class window's file dialogs: the record files to open, and where to
+// save the CSV; each empty when the user cancels.
+class ClassFileChooser
+{
+public:
+    virtual ~ClassFileChooser() = default;
+    virtual QStringList chooseFilesToOpen(QWidget* parent) = 0;
+    virtual QString chooseCsvFile(QWidget* parent) = 0;
+};
+
+// What the class window, a program of its own, asks of the user outside its
+// controls.
+struct ClassServices
+{
+    ClassFileChooser& fileChooser;
+    Printing& printing;
+    Notifier& notifier;
 };
 
 struct Services

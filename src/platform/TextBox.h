@@ -3,6 +3,8 @@
 
 #pragma once
 
+#include "CutDocument.h"
+
 #include <QString>
 #include <QWidget>
 
@@ -17,8 +19,10 @@ class QPlainTextEdit;
 //  - a keystroke notifies once, right after the editor has handled it, so
 //    that a handler that pauses never runs inside the editor's own handling;
 //  - multi-line boxes hold typed line breaks as CR LF, as records store them.
-// A multi-line box shows its text cut into pieces that Qt lays out cheaply;
-// what the user copies and a screen reader reads is the text without cuts.
+// A multi-line box shows its text cut into pieces that Qt lays out cheaply
+// (CutDocument, in CutEditor); what the user copies is the text without
+// cuts, and so is what a screen reader reads once the program has installed
+// CutEditorAccessible.
 class TextBox : public QWidget
 {
     Q_OBJECT
@@ -34,7 +38,7 @@ public:
     };
 
     // A line longer than this is shown cut into several pieces.
-    static constexpr int cutLength = 1000;
+    static constexpr int cutLength = CutDocument::cutLength;
 
     explicit TextBox(const Style& style, QWidget* parent = nullptr);
     ~TextBox() override = default;

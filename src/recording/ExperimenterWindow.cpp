@@ -6,7 +6,7 @@
 #include "Controls.h"
 #include "DateTimeText.h"
 #include "RecordFormat.h"
-#include "RecordSaving.h"
+#include "SaveStep.h"
 #include "Services.h"
 #include "SharedState.h"
 #include "TextBox.h"
@@ -73,21 +73,13 @@ void ExperimenterWindow::onNextClicked()
 {
     const QString path = m_shared.recordPath;
     if (!path.isEmpty()) {
-        const QString line = RecordFormat::experimenterLine(fields());
         // A failure leaves the boxes as they are, so that "次" can be pressed
         // again once the file name is put right; so does going back from the
         // question.
         const QPointer<ExperimenterWindow> self(this);
-        const RecordSaving::Outcome outcome =
-            RecordSaving::appendExperimenter(path, line, m_shared.writtenFiles, [this, &path] {
-                return m_services.foreignFileQuestion.writeAnyway(
-                    this, path, ForeignFileQuestion::Write::Append);
-            });
-        const QString message = outcome.saved ? outcome.notice : outcome.failure;
-        if (!message.isEmpty()) {
-            m_services.notifier.warn(this, message);
-        }
-        if (!self || !outcome.saved) {
+        const bool saved =
+            SaveStep(m_services, m_shared.writtenFiles).appendExperimenter(this, path, fields());
+        if (!self || !saved) {
             return;
         }
         m_nameBox->setText(QString());

@@ -9,7 +9,7 @@
 #include "Marks.h"
 #include "NumberText.h"
 #include "RecordFormat.h"
-#include "RecordSaving.h"
+#include "SaveStep.h"
 #include "Services.h"
 #include "SharedState.h"
 #include "TextBox.h"
@@ -262,21 +262,11 @@ void TrialWindow::onSaveClicked()
 {
     m_shared.recordPath = m_recordFileBox->text();
     if (!m_shared.recordPath.isEmpty()) {
-        const QString line = RecordFormat::summaryLine(summary());
         // On a failure the user has been told; the window keeps its boxes so
         // that the name can be put right and the result saved again. Going
         // back from the question leaves everything as it was.
-        const QString path = m_shared.recordPath;
-        const RecordSaving::Outcome outcome =
-            RecordSaving::saveSummary(path, line, m_shared.writtenFiles, [this, &path] {
-                return m_services.foreignFileQuestion.writeAnyway(
-                    this, path, ForeignFileQuestion::Write::Replace);
-            });
-        const QString message = outcome.saved ? outcome.notice : outcome.failure;
-        if (!message.isEmpty()) {
-            m_services.notifier.warn(this, message);
-        }
-        if (!outcome.saved) {
+        if (!SaveStep(m_services, m_shared.writtenFiles)
+                 .saveSummary(this, m_shared.recordPath, summary())) {
             return;
         }
         Q_EMIT summarySaved();

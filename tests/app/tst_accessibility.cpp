@@ -2,6 +2,7 @@
 // SPDX-License-Identifier: MIT
 
 #include "App.h"
+#include "CutEditorAccessible.h"
 #include "ExperimenterWindow.h"
 #include "FakeServices.h"
 #include "TextBox.h"
@@ -21,6 +22,8 @@ class AccessibilityTest : public QObject
     Q_OBJECT
 
 private Q_SLOTS:
+    // As the programs do at their start.
+    void initTestCase() { CutEditorAccessible::install(); }
     void init() { QLocale::setDefault(QLocale(QLocale::Japanese, QLocale::Japan)); }
 
     void everyControlHasAName();

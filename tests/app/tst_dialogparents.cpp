@@ -2,6 +2,7 @@
 // SPDX-License-Identifier: MIT
 
 #include "EndQuestionDialog.h"
+#include "ForeignFileDialog.h"
 #include "RecordFileDialog.h"
 #include "RecordPrintDialog.h"
 
@@ -21,7 +22,7 @@ class DialogParentsTest : public QObject
     Q_OBJECT
 
 public:
-    enum class Dialog { EndQuestion, Print, OpenFile };
+    enum class Dialog { EndQuestion, ForeignFile, Print, OpenFile };
     Q_ENUM(Dialog)
 
 private Q_SLOTS:
@@ -35,6 +36,7 @@ void DialogParentsTest::closingItsWindowCancels_data()
 {
     QTest::addColumn<Dialog>("dialog");
     QTest::newRow("end question") << Dialog::EndQuestion;
+    QTest::newRow("foreign-file question") << Dialog::ForeignFile;
     QTest::newRow("print dialog") << Dialog::Print;
     QTest::newRow("open-file dialog") << Dialog::OpenFile;
 }
@@ -69,6 +71,10 @@ void DialogParentsTest::closingItsWindowCancels()
     if (dialog == Dialog::EndQuestion) {
         EndQuestionDialog question;
         yes = question.endDespiteUnsaved(window, 3);
+    } else if (dialog == Dialog::ForeignFile) {
+        ForeignFileDialog question;
+        yes = question.writeAnyway(window, QStringLiteral("record.txt"),
+                                   ForeignFileQuestion::Write::Replace);
     } else if (dialog == Dialog::Print) {
         QPrinter printer;
         RecordPrintDialog printing;

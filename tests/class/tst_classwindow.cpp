@@ -6,7 +6,7 @@
 #include "ClassReader.h"
 #include "ClassTableModel.h"
 #include "ClassWindow.h"
-#include "FakeClassDialogs.h"
+#include "FakeServices.h"
 #include "RecordsTable.h"
 #include "ZHistogramPicture.h"
 
@@ -60,7 +60,7 @@ private:
     QStringList writeClass(int files, int trials = 30, const QString& folder = QString());
 
     std::unique_ptr<QTemporaryDir> m_dir;
-    FakeClassDialogs m_dialogs;
+    std::unique_ptr<FakeClassServices> m_fakes;
 };
 
 namespace {
@@ -122,7 +122,7 @@ bool finished(const ClassWindow& window, int rows)
 void ClassWindowTest::init()
 {
     m_dir = std::make_unique<QTemporaryDir>();
-    m_dialogs = FakeClassDialogs();
+    m_fakes = std::make_unique<FakeClassServices>();
 }
 
 void ClassWindowTest::cleanup()
@@ -153,7 +153,7 @@ void ClassWindowTest::filesFromTheCommandLine()
 {
     const QStringList files = writeClass(5);
     QCOMPARE(files.size(), 5);
-    ClassWindow window(m_dialogs);
+    ClassWindow window(m_fakes->services);
     QCOMPARE(window.windowTitle(), QStringLiteral("超能力実験の集計"));
     QVERIFY(!window.csvButton()->isEnabled());
     window.show();
@@ -169,7 +169,7 @@ void ClassWindowTest::filesFromTheCommandLine()
              QStringLiteral("合計（5 ファイル）"));
     QVERIFY(window.csvButton()->isEnabled());
     QVERIFY(window.printButton()->isEnabled());
-    QVERIFY(m_dialogs.warnings.isEmpty());
+    QVERIFY(m_fakes->notifier.messages.isEmpty());
 }
 
 void ClassWindowTest::drop_data()
@@ -188,7 +188,7 @@ void ClassWindowTest::drop()
     const QString classFolder = m_dir->filePath(QStringLiteral("3年1組"));
     const QStringList files = writeClass(12, 30, classFolder);
     QCOMPARE(files.size(), 12);
-    ClassWindow window(m_dialogs);
+    ClassWindow window(m_fakes->services);
     window.show();
     QVERIFY(QTest::qWaitForWindowExposed(&window));
     QWidget& target = onTheTable ? *window.filesView()->viewport() : window;
@@ -212,8 +212,8 @@ void ClassWindowTest::filesFromTheDialog()
 {
     const QStringList files = writeClass(12);
     // As the dialog lists them, r10 before r2.
-    m_dialogs.filesToOpen = QStringList{files[1], files[10], files[11], files[2]};
-    ClassWindow window(m_dialogs);
+    m_fakes->fileChooser.filesToOpen = QStringList{files[1], files[10], files[11], files[2]};
+    ClassWindow window(m_fakes->services);
     window.show();
     QTest::mouseClick(window.openButton(), Qt::LeftButton);
     QTRY_VERIFY(finished(window, 4));
@@ -222,7 +222,7 @@ void ClassWindowTest::filesFromTheDialog()
                  (QStringList{files[1], files[2], files[10], files[11]}[row]));
     }
     // Cancelled: nothing changes.
-    m_dialogs.filesToOpen.clear();
+    m_fakes->fileChooser.filesToOpen.clear();
     QTest::mouseClick(window.openButton(), Qt::LeftButton);
     QCOMPARE(window.model().rowCount(), 4);
 }
@@ -237,7 +237,7 @@ void ClassWindowTest::tableSortsByValueAndThePooledRowStaysApart()
         files.append(m_dir->filePath(QStringLiteral("t%1.txt").arg(trials)));
         QVERIFY(ClassFixtures::writeRecord(files.back(), pupil));
     }
-    ClassWindow window(m_dialogs);
+    ClassWindow window(m_fakes->services);
     window.show();
     window.openPaths(files);
     QTRY_VERIFY(finished(window, 3));
@@ -273,7 +273,7 @@ void ClassWindowTest::pooledSumsFitTheirColumns()
     for (const QString& path : paths) {
         names.append(QFileInfo(path).fileName());
     }
-    ClassWindow window(m_dialogs);
+    ClassWindow window(m_fakes->services);
     window.show();
     window.openPaths(names);
     QTRY_VERIFY(finished(window, 12));
@@ -299,7 +299,7 @@ void ClassWindowTest::pooledSumsFitTheirColumns()
 
 void ClassWindowTest::pictureAndSentenceFollowTheTable()
 {
-    ClassWindow window(m_dialogs);
+    ClassWindow window(m_fakes->services);
     window.show();
     QVERIFY(window.sentenceLabel()->text().contains(QStringLiteral("ドロップ")));
     window.openPaths(writeClass(30, 200));
@@ -317,32 +317,32 @@ void ClassWindowTest::csvIsEspRecordsCsv()
 {
     const QStringList files =
         writeClass(20) + QStringList{m_dir->filePath(QStringLiteral("none.txt"))};
-    ClassWindow window(m_dialogs);
+    ClassWindow window(m_fakes->services);
     window.show();
     window.openPaths(files);
     QTRY_VERIFY(finished(window, 21));
-    m_dialogs.csvFile = m_dir->filePath(QStringLiteral("集計.csv"));
+    m_fakes->fileChooser.csvFile = m_dir->filePath(QStringLiteral("集計.csv"));
     QTest::mouseClick(window.csvButton(), Qt::LeftButton);
-    QVERIFY(m_dialogs.warnings.isEmpty());
+    QVERIFY(m_fakes->notifier.messages.isEmpty());
 
     QProcess records;
     records.start(QStringLiteral(ESP_RECORDS_PROGRAM),
                   QStringList{QStringLiteral("--csv")} + files);
     QVERIFY(records.waitForFinished(60000));
-    QCOMPARE(contentOf(m_dialogs.csvFile), records.readAllStandardOutput());
+    QCOMPARE(contentOf(m_fakes->fileChooser.csvFile), records.readAllStandardOutput());
 }
 
 void ClassWindowTest::failedCsvIsTold()
 {
-    ClassWindow window(m_dialogs);
+    ClassWindow window(m_fakes->services);
     window.show();
     window.openPaths(writeClass(2));
     QTRY_VERIFY(finished(window, 2));
-    m_dialogs.csvFile = m_dir->filePath(QStringLiteral("missing/集計.csv"));
+    m_fakes->fileChooser.csvFile = m_dir->filePath(QStringLiteral("missing/集計.csv"));
     QTest::mouseClick(window.csvButton(), Qt::LeftButton);
-    QCOMPARE(m_dialogs.warnings.size(), 1);
-    QVERIFY2(m_dialogs.warnings.front().startsWith(QStringLiteral("CSV ファイル「")),
-             qPrintable(m_dialogs.warnings.front()));
+    QCOMPARE(m_fakes->notifier.messages.size(), 1);
+    QVERIFY2(m_fakes->notifier.messages.front().startsWith(QStringLiteral("CSV ファイル「")),
+             qPrintable(m_fakes->notifier.messages.front()));
 }
 
 void ClassWindowTest::printsTableAndPictureToPdf()
@@ -350,25 +350,27 @@ void ClassWindowTest::printsTableAndPictureToPdf()
     if (QStandardPaths::findExecutable(QStringLiteral("pdftotext")).isEmpty()) {
         QSKIP("pdftotext is missing (scripts/setup.sh installs poppler-utils)");
     }
-    ClassWindow window(m_dialogs);
+    ClassWindow window(m_fakes->services);
     window.show();
     window.openPaths(writeClass(8));
     QTRY_VERIFY(finished(window, 8));
     // Sorted by z, highest first: the printout follows the window.
     window.filesView()->sortByColumn(ClassColumns::Z, Qt::DescendingOrder);
 
+    m_fakes->printing.answer = false;
     QTest::mouseClick(window.printButton(), Qt::LeftButton);
-    QCOMPARE(m_dialogs.printerAsked, 1);
-    QCOMPARE(m_dialogs.offeredLayout.pageSize().id(), QPageSize::A4);
-    QCOMPARE(m_dialogs.offeredLayout.orientation(), QPageLayout::Landscape);
+    QCOMPARE(m_fakes->printing.calls, 1);
+    QCOMPARE(m_fakes->printing.offeredLayout.pageSize().id(), QPageSize::A4);
+    QCOMPARE(m_fakes->printing.offeredLayout.orientation(), QPageLayout::Landscape);
     QVERIFY(!QFile::exists(m_dir->filePath(QStringLiteral("class.pdf"))));
 
-    m_dialogs.pdfFile = m_dir->filePath(QStringLiteral("class.pdf"));
+    m_fakes->printing.answer = true;
+    m_fakes->printing.outputFile = m_dir->filePath(QStringLiteral("class.pdf"));
     QTest::mouseClick(window.printButton(), Qt::LeftButton);
-    QVERIFY(m_dialogs.warnings.isEmpty());
+    QVERIFY(m_fakes->notifier.messages.isEmpty());
     QProcess text;
     text.start(QStringLiteral("pdftotext"),
-               {QStringLiteral("-layout"), m_dialogs.pdfFile, QStringLiteral("-")});
+               {QStringLiteral("-layout"), m_fakes->printing.outputFile, QStringLiteral("-")});
     QVERIFY(text.waitForFinished(30000));
     const QString printed = QString::fromUtf8(text.readAllStandardOutput());
     QVERIFY2(printed.contains(QStringLiteral("超能力実験の集計")), qPrintable(printed));
@@ -382,7 +384,7 @@ void ClassWindowTest::printsTableAndPictureToPdf()
 
 void ClassWindowTest::slowReadingShowsProgressAndStaysLive()
 {
-    ClassWindow window(m_dialogs);
+    ClassWindow window(m_fakes->services);
     QSemaphore gate;
     window.reader().setRowReader([&gate](const QString& file) {
         gate.acquire();
@@ -405,7 +407,7 @@ void ClassWindowTest::slowReadingShowsProgressAndStaysLive()
 
 void ClassWindowTest::closedWhileReading()
 {
-    auto window = std::make_unique<ClassWindow>(m_dialogs);
+    auto window = std::make_unique<ClassWindow>(m_fakes->services);
     QSemaphore gate;
     window->reader().setRowReader([&gate](const QString& file) {
         gate.acquire();
@@ -422,7 +424,7 @@ void ClassWindowTest::closedWhileReading()
 
 void ClassWindowTest::clearEmptiesTheTable()
 {
-    ClassWindow window(m_dialogs);
+    ClassWindow window(m_fakes->services);
     window.show();
     window.openPaths(writeClass(3));
     QTRY_VERIFY(finished(window, 3));

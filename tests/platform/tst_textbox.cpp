@@ -1,6 +1,7 @@
 // SPDX-FileCopyrightText: 2026 The esp-experiment developers
 // SPDX-License-Identifier: MIT
 
+#include "CutEditorAccessible.h"
 #include "TextBox.h"
 #include "TextBoxTesting.h"
 #include "TextSamples.h"
@@ -37,6 +38,8 @@ class TextBoxTest : public QObject
     Q_OBJECT
 
 private Q_SLOTS:
+    // As the programs do at their start.
+    void initTestCase() { CutEditorAccessible::install(); }
     void init() { QLocale::setDefault(QLocale::c()); }
 
     void settingNotifiesOnlyOnChange_data();

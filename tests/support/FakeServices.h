@@ -13,6 +13,7 @@
 #include <deque>
 #include <functional>
 #include <optional>
+#include <vector>
 
 // Deterministic stand-ins for the real services, owned together like
 // DefaultServices. Each starts out doing what a test most often wants and can
@@ -63,8 +64,13 @@ public:
 class RecordingNotifier : public Notifier
 {
 public:
-    void warn(QWidget*, const QString& message) override { messages << message; }
+    void warn(QWidget* parent, const QString& message) override
+    {
+        messages << message;
+        parents.push_back(parent);
+    }
     QStringList messages;
+    std::vector<const QWidget*> parents; // only to compare, never to reach
 };
 
 class FakeFileChooser : public FileChooser
@@ -151,6 +157,31 @@ public:
     std::vector<Offered> offered;
     QStringList paths;
     std::function<void()> during;
+};
+
+// The class window's file dialogs, answered with what the test has set.
+class FakeClassFileChooser : public ClassFileChooser
+{
+public:
+    QStringList chooseFilesToOpen(QWidget*) override { return filesToOpen; }
+    QString chooseCsvFile(QWidget*) override { return csvFile; }
+
+    QStringList filesToOpen;
+    QString csvFile;
+};
+
+// The class window's services, as FakeServices are the experiment's.
+class FakeClassServices
+{
+public:
+    FakeClassServices() : services{fileChooser, printing, notifier} {}
+    FakeClassServices(const FakeClassServices&) = delete;
+    FakeClassServices& operator=(const FakeClassServices&) = delete;
+
+    FakeClassFileChooser fileChooser;
+    FakePrinting printing;
+    RecordingNotifier notifier;
+    ClassServices services;
 };
 
 class FakeServices
