@@ -52,8 +52,10 @@ Outcome save(Kind kind, const QString& path, const QString& line, WrittenFiles& 
     const Cp932::Encoded encoded = Cp932::encode(line);
     // Asked after the name is resolved and before a byte is written: the
     // answer is about the very file that is then written.
-    const RecordFile::BeforeWriting beforeWriting = [&](const RecordFile::Found& found) {
-        return !found.existingFile || writtenFiles.contains(found.identity) || goOn();
+    FileOpening::Identity found;
+    const RecordFile::BeforeWriting beforeWriting = [&](const RecordFile::Found& file) {
+        found = file.identity;
+        return !file.existingFile || writtenFiles.contains(file.identity, file.state) || goOn();
     };
     RecordFile::WriteResult written;
     if (!encoded.ok) {
@@ -75,7 +77,7 @@ Outcome save(Kind kind, const QString& path, const QString& line, WrittenFiles& 
         return outcome;
     }
     outcome.saved = true;
-    writtenFiles.add(written.identity);
+    writtenFiles.add(found, written.identity, written.state);
     if (!encoded.unmappable.isEmpty()) {
         outcome.notice = unmappableMessage(path, encoded.unmappable);
     }
