@@ -14,6 +14,7 @@
 #include "MessageText.h"
 #include "PooledRowModel.h"
 #include "PrintFailure.h"
+#include "PrintTarget.h"
 #include "UiFont.h"
 #include "ZHistogramPicture.h"
 
@@ -269,6 +270,15 @@ void ClassWindow::onPrintClicked()
     QPrinter printer(QPrinter::HighResolution);
     ClassPrintout::setUp(printer);
     if (!m_dialogs.choosePrinter(this, printer)) {
+        return;
+    }
+    QStringList tableFiles;
+    for (const FileRow& row : m_model->rows()) {
+        tableFiles.append(row.identity);
+    }
+    const QString refusal = printTargetRefusal(printer, tableFiles);
+    if (!refusal.isEmpty()) {
+        m_dialogs.warn(this, refusal);
         return;
     }
     ClassPrintout::Content content;

@@ -224,7 +224,9 @@ Replacement Location::replaceThroughTemporary(const std::function<bool(QFileDevi
     };
     const QString temporaryPath = QDir::toNativeSeparators(file.fileName());
     const QString targetPath = QDir::toNativeSeparators(m_path);
-    const bool replaced = target.exists()
+    const bool existed = target.exists();
+    const DWORD attributes = existed ? ::GetFileAttributesW(native(targetPath)) : 0;
+    const bool replaced = existed
                               ? ::ReplaceFileW(native(targetPath), native(temporaryPath), nullptr,
                                                REPLACEFILE_IGNORE_MERGE_ERRORS, nullptr, nullptr)
                               : ::MoveFileExW(native(temporaryPath), native(targetPath),
@@ -234,10 +236,10 @@ Replacement Location::replaceThroughTemporary(const std::function<bool(QFileDevi
         file.remove();
         return result;
     }
-    if (!target.exists()) {
-        // A new file takes the hidden attribute off with it.
-        ::SetFileAttributesW(native(targetPath), FILE_ATTRIBUTE_NORMAL);
-    }
+    // The temporary file's hidden attribute may have come along.
+    ::SetFileAttributesW(native(targetPath), existed && attributes != INVALID_FILE_ATTRIBUTES
+                                                 ? attributes
+                                                 : FILE_ATTRIBUTE_NORMAL);
 #else
     QFile::remove(m_path);
     if (!file.rename(m_path)) {
