@@ -65,6 +65,11 @@ void describe(QFileDevice& file, Opened& opened)
         opened.state.modified = qint64((quint64(information.ftLastWriteTime.dwHighDateTime) << 32) |
                                        information.ftLastWriteTime.dwLowDateTime) *
                                 100;
+        // NTFS keeps a change time too, which no program sets.
+        FILE_BASIC_INFO basic = {};
+        if (::GetFileInformationByHandleEx(handle, FileBasicInfo, &basic, sizeof basic)) {
+            opened.state.changed = qint64(basic.ChangeTime.QuadPart) * 100;
+        }
     }
 #else
     Q_UNUSED(file);
