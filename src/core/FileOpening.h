@@ -83,7 +83,7 @@ struct State
     bool known = false;
     qint64 size = 0;
     qint64 modified = 0;
-    qint64 changed = 0; // POSIX only
+    qint64 changed = 0; // POSIX and NTFS
     bool generationKnown = false;
     quint64 generation = 0;
 

@@ -256,7 +256,10 @@ void RecordFileTest::legalNamesSaveEveryTime_data()
 void RecordFileTest::legalNamesSaveEveryTime()
 {
     QFETCH(QString, name);
-    if (TestSystem::underWine() && name.toUtf8().size() + TemporaryNames::extraLength > 255) {
+    // Windows counts a name's length in UTF-16 code units, the Linux file
+    // system beneath wine in bytes.
+    if (TestSystem::underWine() && name.size() + TemporaryNames::extraLength <= 255 &&
+        name.toUtf8().size() + TemporaryNames::extraLength > 255) {
         QSKIP("under wine the temporary file's name is too long for the Linux file system "
               "beneath, though not for Windows'");
     }

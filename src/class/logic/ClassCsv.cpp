@@ -16,7 +16,7 @@ QString save(const QString& path, const QList<FileRow>& rows, const PooledRow& p
     for (const FileRow& row : rows) {
         tableFiles.append(row.identity);
     }
-    const QString refusal = RecordOverwrite::refusal(path, tableFiles, QStringLiteral("CSV"));
+    QString refusal = RecordOverwrite::refusal(path, tableFiles, QStringLiteral("CSV"));
     if (!refusal.isEmpty()) {
         return refusal;
     }
