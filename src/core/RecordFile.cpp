@@ -188,6 +188,17 @@ WriteResult failure(const QString& path, const QString& reason)
     return result;
 }
 
+// A failed write that reached the file says which file it was and how it was
+// left, so that a file the saver knew as its own stays known.
+WriteResult failureIn(const QString& path, const QString& reason, QFile& file,
+                      const FileOpening::Identity& identity)
+{
+    WriteResult result = failure(path, reason);
+    result.identity = identity;
+    result.state = FileOpening::stateOf(file);
+    return result;
+}
+
 WriteResult success(const FileOpening::Identity& identity, const FileOpening::State& state)
 {
     WriteResult result;
@@ -268,8 +279,10 @@ WriteResult writeInPlace(const QString& path, FileOpening::Location& location, Q
     QString systemText;
     if (FileOpening::reserve(file, bytes.size(), &systemText) ==
         FileOpening::Reservation::NoSpace) {
-        return failure(path, QStringLiteral("ディスクがいっぱいです（%1）。").arg(systemText) +
-                                 unchangedNote());
+        return failureIn(path,
+                         QStringLiteral("ディスクがいっぱいです（%1）。").arg(systemText) +
+                             unchangedNote(),
+                         file, identity);
     }
     const qint64 oldSize = file.size();
     QByteArray kept;
@@ -280,10 +293,11 @@ WriteResult writeInPlace(const QString& path, FileOpening::Location& location, Q
     }
     const QString reason = writeFailureReason(file.errorString());
     if (canPutBack && putBack(file, kept, oldSize)) {
-        return failure(path, reason + unchangedNote());
+        return failureIn(path, reason + unchangedNote(), file, identity);
     }
-    return failure(path,
-                   reason + QStringLiteral("ファイルの内容は一部書き換わっているかもしれません。"));
+    return failureIn(
+        path, reason + QStringLiteral("ファイルの内容は一部書き換わっているかもしれません。"), file,
+        identity);
 }
 
 // Nothing where the old file's group, attributes or access lists would not
@@ -462,11 +476,14 @@ WriteResult append(const QString& path, const QByteArray& bytes, const BeforeWri
         // back to its old length.
         const QString reason = writeFailureReason(file.errorString());
         if (file.resize(oldSize)) {
-            return failure(path, reason + QStringLiteral("ファイルは元のままです。"));
+            return failureIn(path, reason + QStringLiteral("ファイルは元のままです。"), file,
+                             opened.identity);
         }
-        return failure(path, reason + QStringLiteral("書きかけの行がファイルの末尾に残って"
-                                                     "います（元に戻せませんでした：%1）。")
-                                          .arg(file.errorString()));
+        return failureIn(path,
+                         reason + QStringLiteral("書きかけの行がファイルの末尾に残って"
+                                                 "います（元に戻せませんでした：%1）。")
+                                      .arg(file.errorString()),
+                         file, opened.identity);
     }
     return closed(path, file, opened.identity);
 }

@@ -49,10 +49,12 @@ using BeforeWriting = std::function<bool(const Found&)>;
 struct WriteResult
 {
     bool ok = false;
-    bool declined = false;          // stopped by BeforeWriting
-    QString error;                  // Japanese, names the file and the reason
-    FileOpening::Identity identity; // of the file that now holds the bytes
-    FileOpening::State state;       // the state the write left it in
+    bool declined = false; // stopped by BeforeWriting
+    QString error;         // Japanese, names the file and the reason
+    // Of the file that now holds the bytes, and the state the write left it
+    // in; after a failure that reached a regular file, of that file as left.
+    FileOpening::Identity identity;
+    FileOpening::State state;
 };
 
 // Makes `bytes` the whole content of the file, creating it if needed. A

@@ -53,9 +53,11 @@ Outcome save(Kind kind, const QString& path, const QString& line, WrittenFiles& 
     // Asked after the name is resolved and before a byte is written: the
     // answer is about the very file that is then written.
     FileOpening::Identity found;
+    bool foundOurs = false;
     const RecordFile::BeforeWriting beforeWriting = [&](const RecordFile::Found& file) {
         found = file.identity;
-        return !file.existingFile || writtenFiles.contains(file.identity, file.state) || goOn();
+        foundOurs = file.existingFile && writtenFiles.contains(file.identity, file.state);
+        return !file.existingFile || foundOurs || goOn();
     };
     RecordFile::WriteResult written;
     if (!encoded.ok) {
@@ -73,6 +75,11 @@ Outcome save(Kind kind, const QString& path, const QString& line, WrittenFiles& 
         return outcome;
     }
     if (!written.ok) {
+        // A failed write changed the file's times, if nothing else: the run's
+        // own file stays its own for the next try.
+        if (foundOurs && written.identity == found) {
+            writtenFiles.add(found, written.identity, written.state);
+        }
         outcome.failure = written.error + QLatin1Char('\n') + retryHint(kind);
         return outcome;
     }

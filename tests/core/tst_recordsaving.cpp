@@ -34,6 +34,8 @@ private Q_SLOTS:
     void asksOnlyAboutFilesThisRunDidNotWrite();
     void reusedInodeIsAnotherFile_data();
     void reusedInodeIsAnotherFile();
+    void failedSaveLeavesTheRunsFileItsOwn_data();
+    void failedSaveLeavesTheRunsFileItsOwn();
     void goingBackWritesNothing_data();
     void goingBackWritesNothing();
     void questionNamesTheFileAndWhatWouldHappen_data();
@@ -365,6 +367,68 @@ void RecordSavingTest::reusedInodeIsAnotherFile()
     QCOMPARE(questions.asked, 1);
     QVERIFY(outcome.wentBack);
     QCOMPARE(TestFiles::readRaw(target), theirRecord);
+}
+
+void RecordSavingTest::failedSaveLeavesTheRunsFileItsOwn_data()
+{
+    QTest::addColumn<bool>("experimenter");
+    QTest::addColumn<bool>("inPlace");
+
+    // The line crosses into a block the full disk cannot give; the file is
+    // cut back to its old length.
+    QTest::newRow("次, cut back") << true << false;
+    // No temporary file in a read-only folder, and ext2 sets no space aside:
+    // the old bytes are put back.
+    QTest::newRow("記録する in place, put back") << false << true;
+}
+
+// Cutting a file back or putting its bytes back changes its times: the next
+// press, once there is room, must not ask as if another program had
+// written the file.
+void RecordSavingTest::failedSaveLeavesTheRunsFileItsOwn()
+{
+    QFETCH(bool, experimenter);
+    QFETCH(bool, inPlace);
+    const QString mountPoint = pathOf(QStringLiteral("disk"));
+    SmallDisk disk(mountPoint, inPlace ? SmallDisk::Kind::Ext2 : SmallDisk::Kind::Tmpfs, 512);
+    if (!disk.mounted()) {
+        QSKIP("mounting a small file system is not allowed here");
+    }
+    const QString folder = mountPoint + QStringLiteral("/class");
+    QVERIFY(QDir().mkdir(folder));
+    const QString path = folder + QStringLiteral("/record.txt");
+    WrittenFiles written;
+    Questions questions;
+    // A page but for a few bytes; in place, more than the first blocks hold.
+    const QString first =
+        QString(inPlace ? 130 * 1024 : 4090, QLatin1Char('o')) + QStringLiteral("\r\n");
+    QVERIFY(RecordSaving::saveSummary(path, first, written, questions.question()).saved);
+    std::unique_ptr<ReadOnlyFolder> readOnly;
+    if (inPlace) {
+        readOnly = std::make_unique<ReadOnlyFolder>(folder);
+        if (!readOnly->ok()) {
+            QSKIP("this system lets this user make files in any folder");
+        }
+    }
+    const QString filler = mountPoint + QStringLiteral("/filler");
+    QVERIFY(SmallDisk::fill(filler));
+    const QString line = experimenter
+                             ? QStringLiteral("氏名　Yamada 生年月日　 2026/12/20日\r\n")
+                             : QString(140 * 1024, QLatin1Char('x')) + QStringLiteral("\r\n");
+    const QByteArray before = TestFiles::readRaw(path);
+
+    const RecordSaving::Outcome failed =
+        save(experimenter, path, line, written, questions.question());
+    QVERIFY(!failed.saved);
+    QVERIFY2(failed.failure.contains(QStringLiteral("ディスクがいっぱい")),
+             qPrintable(failed.failure));
+    QVERIFY(TestFiles::readRaw(path) == before);
+
+    QVERIFY(QFile::remove(filler));
+    const RecordSaving::Outcome retried =
+        save(experimenter, path, line, written, questions.question());
+    QVERIFY2(retried.saved, qPrintable(retried.failure));
+    QCOMPARE(questions.asked, 0);
 }
 
 void RecordSavingTest::goingBackWritesNothing_data()
