@@ -38,7 +38,7 @@ struct Found
 {
     bool existingFile = false; // a regular file, whose content a write replaces or adds to
     FileOpening::Identity identity;
-    FileOpening::State state;
+    FileOpening::State state; // as found, before this write
 };
 
 // Called once the name has been resolved and before any byte is written or
@@ -73,7 +73,8 @@ WriteResult replace(const QString& path, const QByteArray& bytes,
 
 // Adds `bytes` at the end of the file, creating it if needed. A regular file
 // either takes all of them or is cut back to its old length. Refuses what
-// replace() refuses, and a file that would grow past maxReadBytes.
+// replace() refuses, and a file that would grow past maxReadBytes; removes
+// the folder's left temporary files likewise.
 WriteResult append(const QString& path, const QByteArray& bytes,
                    const BeforeWriting& beforeWriting = {});
 
