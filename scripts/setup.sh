@@ -24,14 +24,15 @@ package_packages=(
 )
 # The tests: the end-to-end runs under Xvfb, which find the controls through
 # the accessibility bus; the printouts read back; the fuzzers and the style
-# checks; the package's checks; the small disks the record file tests fill.
+# checks; the package's checks; the small disks the record file tests fill
+# and the access lists and extended attributes a replaced file keeps.
 test_packages=(
   xvfb xauth xdotool x11-utils imagemagick python3
   dbus-daemon at-spi2-core python3-gi gir1.2-atspi-2.0
   poppler-utils
   clang libclang-rt-14-dev clang-format clang-tidy reuse
   fakeroot man-db lintian appstream desktop-file-utils
-  util-linux mount e2fsprogs
+  util-linux mount e2fsprogs acl attr
 )
 # The Windows build (scripts/windows/), its tests under wine, which need a
 # Japanese locale for code page 932, and its installer. dpkg-dev (in the

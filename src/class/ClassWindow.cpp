@@ -13,6 +13,7 @@
 #include "MessageText.h"
 #include "PooledRowModel.h"
 #include "PrintFailure.h"
+#include "PrintTarget.h"
 #include "UiFont.h"
 #include "ZHistogramPicture.h"
 
@@ -268,6 +269,15 @@ void ClassWindow::onPrintClicked()
     QPrinter printer(QPrinter::HighResolution);
     ClassPrintout::setUp(printer);
     if (!m_services.printing.choosePrinter(this, printer)) {
+        return;
+    }
+    QStringList tableFiles;
+    for (const FileRow& row : m_model->rows()) {
+        tableFiles.append(row.identity);
+    }
+    const QString refusal = printTargetRefusal(printer, tableFiles);
+    if (!refusal.isEmpty()) {
+        m_services.notifier.warn(this, refusal);
         return;
     }
     ClassPrintout::Content content;

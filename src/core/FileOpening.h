@@ -4,6 +4,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QList>
 #include <QString>
 #include <QtGlobal>
 
@@ -47,6 +48,11 @@ enum class Failure {
     Pipe, // a named pipe or a socket
     BlockDevice,
     Relinked, // the name was turned into a link after it was resolved
+    Loop,     // links that lead round to each other
+    Device,   // a character device other than the two that take any bytes
+    // The file's group, extended attributes or access lists would not go
+    // onto a new file; it is to be written in place instead.
+    AttributesNotKept,
     NoSpace,
     ReadOnlyDisk,
     Other,
@@ -67,6 +73,29 @@ struct Identity
     friend bool operator!=(const Identity& a, const Identity& b) { return !(a == b); }
 };
 
+// What a file looked like when last looked at: a file system hands the
+// inode of a removed file to the next new one at once, so an identity alone
+// does not tell that a file is still the one seen. The times are in
+// nanoseconds; the inode generation, where the file system has one, tells a
+// reused inode apart whatever the times.
+struct State
+{
+    bool known = false;
+    qint64 size = 0;
+    qint64 modified = 0;
+    qint64 changed = 0; // POSIX and NTFS
+    bool generationKnown = false;
+    quint64 generation = 0;
+
+    friend bool operator==(const State& a, const State& b)
+    {
+        return a.known && b.known && a.size == b.size && a.modified == b.modified &&
+               a.changed == b.changed && a.generationKnown == b.generationKnown &&
+               a.generation == b.generation;
+    }
+    friend bool operator!=(const State& a, const State& b) { return !(a == b); }
+};
+
 struct Opened
 {
     bool ok = false;
@@ -75,6 +104,7 @@ struct Opened
     // putting a new file in its place would cut the link or change the owner.
     bool sharedOrForeign = false;
     Identity identity;
+    State state;
     Failure failure = Failure::None;
     QString systemText; // the system's own text for the failure
 };
@@ -89,6 +119,7 @@ struct Replacement
     Failure failure = Failure::None; // where the temporary file could not be made
     QString systemText;
     Identity identity; // of the new file
+    State state;       // of the new file once in place
 };
 
 // Whether the disk space for a file's new content could be set aside.
@@ -115,10 +146,17 @@ public:
     bool takesTemporary() const;
 
     // Writes a new file through `write` beside the resolved one and puts it
-    // in that one's place, with the permissions of the file last opened;
-    // until then the old file stays as it was. `write` returns false when a
-    // write failed, the device's error telling why.
+    // in that one's place, with the permissions, group, extended attributes
+    // and access lists of the file last opened; until then the old file
+    // stays as it was. `write` returns false when a write failed, the
+    // device's error telling why. Fails with Failure::AttributesNotKept,
+    // before anything is written, where the new file cannot have them.
     Replacement replaceThroughTemporary(const std::function<bool(QFileDevice&)>& write);
+
+    // Removes from the folder the temporary files of saves whose programs
+    // have ended (killed in the middle of a save); a running save's own is
+    // locked and stays.
+    void removeAbandonedTemporaries() const;
 
 private:
     Failure m_failure = Failure::None;
@@ -127,7 +165,23 @@ private:
     int m_folder = -1;      // POSIX: the folder, held open
     QByteArray m_name;      // POSIX: the last name within it
     int m_permissions = -1; // POSIX: of the regular file last opened
+    qint64 m_group = -1;    // POSIX: likewise
+    // POSIX: that file's extended attributes (access lists among them), name
+    // and value in turn; empty where it has none or the system keeps none.
+    QList<QByteArray> m_attributes;
+    bool m_attributesRead = true;
 };
+
+// Marks the open temporary file `file` as in use for as long as it stays
+// open, so that removeAbandonedTemporaries() leaves it; false where that
+// cannot be done. For temporary files named by TemporaryNames.
+bool markInUse(QFileDevice& file);
+
+// removeAbandonedTemporaries() for the folder at `folder`.
+void removeAbandonedTemporaries(const QString& folder);
+
+// The state of the open `file` now.
+State stateOf(QFileDevice& file);
 
 // Sets aside the disk space for `size` bytes of `file` from its start,
 // without changing its size, so that writing them cannot run out of space.

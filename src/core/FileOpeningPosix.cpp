@@ -3,14 +3,23 @@
 
 #include "FileOpening.h"
 
+#include "TemporaryNames.h"
+
 #include <QFile>
-#include <QRandomGenerator>
 
 #include <cerrno>
 #include <climits>
+#include <dirent.h>
 #include <fcntl.h>
+#include <sys/file.h>
+#include <sys/ioctl.h>
 #include <sys/stat.h>
 #include <unistd.h>
+
+#ifdef __linux__
+#include <linux/fs.h>
+#include <sys/xattr.h>
+#endif
 
 namespace FileOpening {
 
@@ -18,9 +27,6 @@ namespace {
 
 // As many links as the kernel follows in one path.
 constexpr int maxLinks = 40;
-
-// The temporary file's name is the file's own plus a dot and six characters.
-constexpr qsizetype temporarySuffixLength = 7;
 
 #ifdef O_PATH
 // Enough to look names up and rename within the folder, without the right
@@ -44,6 +50,8 @@ Failure failureOf(int error)
         return Failure::NotAFolder;
     case ENAMETOOLONG:
         return Failure::NameTooLong;
+    case ELOOP:
+        return Failure::Loop;
     // A pipe opened for writing without a reader, or a socket.
     case ENXIO:
     case EOPNOTSUPP:
@@ -85,6 +93,170 @@ Identity identityOf(const struct stat& status)
     return {true, quint64(status.st_dev), quint64(status.st_ino)};
 }
 
+qint64 nanoseconds(const struct timespec& time)
+{
+    return qint64(time.tv_sec) * 1000000000 + qint64(time.tv_nsec);
+}
+
+State stateOfDescriptor(int fd)
+{
+    State state;
+    struct stat status = {};
+    if (::fstat(fd, &status) != 0) {
+        return state;
+    }
+    state.known = true;
+    state.size = qint64(status.st_size);
+    state.modified = nanoseconds(status.st_mtim);
+    state.changed = nanoseconds(status.st_ctim);
+#ifdef FS_IOC_GETVERSION
+    // The kernel writes an int or a long depending on the file system.
+    long generation = 0;
+    if (S_ISREG(status.st_mode) && ::ioctl(fd, FS_IOC_GETVERSION, &generation) == 0) {
+        state.generationKnown = true;
+        state.generation = quint64(generation);
+    }
+#endif
+    return state;
+}
+
+bool sameFile(const struct stat& a, const struct stat& b)
+{
+    return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
+}
+
+// /dev/null and /dev/full take any bytes and hold none, wherever their
+// nodes are; every other character device (a terminal, a printer port, a
+// watchdog that a mere open sets off) is no place for a record.
+bool takesAnyBytes(const struct stat& device)
+{
+    for (const char* name : {"/dev/null", "/dev/full"}) {
+        struct stat status = {};
+        if (::stat(name, &status) == 0 && S_ISCHR(status.st_mode) &&
+            status.st_rdev == device.st_rdev) {
+            return true;
+        }
+    }
+    return false;
+}
+
+// The extended attributes of the open file, name and value in turn; false
+// where they could not be read. A system that keeps none has none.
+bool readAttributes(int fd, QList<QByteArray>& attributes)
+{
+    attributes.clear();
+#ifdef __linux__
+    ssize_t length = ::flistxattr(fd, nullptr, 0);
+    if (length < 0) {
+        return errno == ENOTSUP;
+    }
+    QByteArray names(length, '\0');
+    length = ::flistxattr(fd, names.data(), size_t(names.size()));
+    if (length < 0) {
+        return false;
+    }
+    names.truncate(length);
+    for (const QByteArray& name : names.split('\0')) {
+        if (name.isEmpty()) {
+            continue;
+        }
+        ssize_t size = ::fgetxattr(fd, name.constData(), nullptr, 0);
+        if (size < 0) {
+            if (errno == ENODATA) {
+                continue;
+            }
+            return false;
+        }
+        QByteArray value(size, '\0');
+        size = ::fgetxattr(fd, name.constData(), value.data(), size_t(value.size()));
+        if (size < 0) {
+            return false;
+        }
+        value.truncate(size);
+        attributes << name << value;
+    }
+#else
+    Q_UNUSED(fd);
+#endif
+    return true;
+}
+
+bool writeAttributes(int fd, const QList<QByteArray>& attributes)
+{
+#ifdef __linux__
+    for (qsizetype i = 0; i + 1 < attributes.size(); i += 2) {
+        const QByteArray& value = attributes.at(i + 1);
+        if (::fsetxattr(fd, attributes.at(i).constData(), value.constData(), size_t(value.size()),
+                        0) != 0) {
+            return false;
+        }
+    }
+    return true;
+#else
+    Q_UNUSED(fd);
+    return attributes.isEmpty();
+#endif
+}
+
+// A save holds a lock on its temporary file from its making to its rename;
+// one that nobody holds was left by a program that ended. A file system
+// without locks leaves temporary files alone.
+bool lockNow(int fd)
+{
+    return retried([&] { return ::flock(fd, LOCK_EX | LOCK_NB); }) == 0;
+}
+
+// Locks the new temporary file `fd` as this save's own, and checks that the
+// name still leads to it: another program's removal of files it took for
+// abandoned may have come between the making and the lock.
+bool holdAsOwn(int folder, const QByteArray& name, int fd)
+{
+    if (!lockNow(fd) && errno != ENOLCK && errno != EINVAL && errno != EOPNOTSUPP) {
+        return false;
+    }
+    struct stat opened = {};
+    struct stat named = {};
+    return ::fstat(fd, &opened) == 0 &&
+           ::fstatat(folder, name.constData(), &named, AT_SYMLINK_NOFOLLOW) == 0 &&
+           sameFile(opened, named);
+}
+
+void removeAbandonedIn(int folder)
+{
+    const int listing =
+        retried([&] { return ::openat(folder, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC); });
+    if (listing < 0) {
+        return;
+    }
+    DIR* entries = ::fdopendir(listing);
+    if (!entries) {
+        ::close(listing);
+        return;
+    }
+    while (const struct dirent* entry = ::readdir(entries)) {
+        const QByteArray name(entry->d_name);
+        if (!TemporaryNames::isTemporary(name)) {
+            continue;
+        }
+        const int fd = retried([&] {
+            return ::openat(folder, name.constData(),
+                            O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+        });
+        if (fd < 0) {
+            continue;
+        }
+        struct stat opened = {};
+        struct stat named = {};
+        if (::fstat(fd, &opened) == 0 && S_ISREG(opened.st_mode) && lockNow(fd) &&
+            ::fstatat(folder, name.constData(), &named, AT_SYMLINK_NOFOLLOW) == 0 &&
+            sameFile(opened, named)) {
+            ::unlinkat(folder, name.constData(), 0);
+        }
+        ::close(fd);
+    }
+    ::closedir(entries);
+}
+
 // "x/", "x/." and "x/.." name a folder, never a file within one.
 bool namesAFolder(const QByteArray& name)
 {
@@ -108,16 +280,6 @@ QByteArray linkTarget(int folder, const QByteArray& name, int& error)
         }
         target.resize(target.size() * 2);
     }
-}
-
-QByteArray temporaryName(const QByteArray& name)
-{
-    static const char letters[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
-    QByteArray temporary = name + '.';
-    for (qsizetype i = 1; i < temporarySuffixLength; ++i) {
-        temporary += letters[QRandomGenerator::global()->bounded(int(sizeof(letters) - 1))];
-    }
-    return temporary;
 }
 
 } // namespace
@@ -220,10 +382,15 @@ Opened Location::open(QFile& file, Mode mode)
         break;
     }
     struct stat status = {};
-    // A disk is not even opened: that alone may wake or lock it.
-    if (::fstatat(m_folder, m_name.constData(), &status, AT_SYMLINK_NOFOLLOW) == 0 &&
-        S_ISBLK(status.st_mode)) {
-        return failed(Failure::BlockDevice, QString());
+    // A disk, or a device that is no place for a record, is not even opened
+    // for writing: that alone may wake, lock or set it off.
+    if (::fstatat(m_folder, m_name.constData(), &status, AT_SYMLINK_NOFOLLOW) == 0) {
+        if (S_ISBLK(status.st_mode)) {
+            return failed(Failure::BlockDevice, QString());
+        }
+        if (S_ISCHR(status.st_mode) && mode != Mode::Read && !takesAnyBytes(status)) {
+            return failed(Failure::Device, QString());
+        }
     }
     const int fd = retried([&] { return ::openat(m_folder, m_name.constData(), flags, 0666); });
     if (fd < 0) {
@@ -237,14 +404,21 @@ Opened Location::open(QFile& file, Mode mode)
     }
     Opened opened;
     opened.identity = identityOf(status);
+    opened.state = stateOfDescriptor(fd);
     if (S_ISREG(status.st_mode)) {
         opened.type = Type::Regular;
         opened.sharedOrForeign = status.st_nlink > 1 || status.st_uid != ::geteuid();
         m_permissions = int(status.st_mode & 07777);
+        m_group = qint64(status.st_gid);
+        m_attributesRead = readAttributes(fd, m_attributes);
         // Waiting on a regular file is the disk's, not a partner's; plain
         // blocking mode is what Qt expects there.
         ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
     } else if (S_ISCHR(status.st_mode)) {
+        if (mode != Mode::Read && !takesAnyBytes(status)) {
+            ::close(fd);
+            return failed(Failure::Device, QString());
+        }
         opened.type = Type::Device;
     } else {
         ::close(fd);
@@ -273,7 +447,14 @@ bool Location::takesTemporary() const
         return false;
     }
     const long longest = ::fpathconf(m_folder, _PC_NAME_MAX);
-    return m_name.size() + temporarySuffixLength <= (longest > 0 ? longest : NAME_MAX);
+    return m_name.size() + TemporaryNames::extraLength <= (longest > 0 ? longest : NAME_MAX);
+}
+
+void Location::removeAbandonedTemporaries() const
+{
+    if (m_folder >= 0) {
+        removeAbandonedIn(m_folder);
+    }
 }
 
 // By hand rather than through QSaveFile: QSaveFile opens by name and follows
@@ -294,26 +475,62 @@ Replacement Location::replaceThroughTemporary(const std::function<bool(QFileDevi
     const bool keepPermissions = m_permissions >= 0;
     QByteArray temporary;
     int fd = -1;
+    int error = 0;
     for (int attempt = 0; attempt < 100 && fd < 0; ++attempt) {
-        temporary = temporaryName(m_name);
+        temporary = TemporaryNames::forName(m_name);
         fd = retried([&] {
             return ::openat(m_folder, temporary.constData(),
                             O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC,
                             keepPermissions ? 0600 : 0666);
         });
-        if (fd < 0 && errno != EEXIST) {
-            break;
+        if (fd < 0) {
+            error = errno;
+            if (error != EEXIST) {
+                break;
+            }
+        } else if (!holdAsOwn(m_folder, temporary, fd)) {
+            // Taken for abandoned and removed by another save; its remover
+            // unlinks it, a new name is tried.
+            ::close(fd);
+            fd = -1;
+            error = EEXIST;
         }
     }
     if (fd < 0) {
-        result.failure = failureOf(errno);
-        result.systemText = qt_error_string(errno);
+        result.failure = failureOf(error);
+        result.systemText = qt_error_string(error);
         return result;
     }
-    const auto discard = [&] { ::unlinkat(m_folder, temporary.constData(), 0); };
+    // Held open until the rename, so that the lock stays with the file.
+    int held = -1;
+    const auto discard = [&] {
+        ::unlinkat(m_folder, temporary.constData(), 0);
+        if (held >= 0) {
+            ::close(held);
+        }
+    };
+    // A folder shared through its group keeps the group's access only if
+    // the new file has the old one's group (the group first: changing it
+    // may drop the set-group-ID bit), then its mode, then its attributes,
+    // access lists among them, which the mode must not narrow afterwards.
+    if (keepPermissions) {
+        struct stat status = {};
+        const bool kept =
+            ::fstat(fd, &status) == 0 &&
+            (qint64(status.st_gid) == m_group || ::fchown(fd, uid_t(-1), gid_t(m_group)) == 0) &&
+            ::fchmod(fd, mode_t(m_permissions)) == 0 && m_attributesRead &&
+            writeAttributes(fd, m_attributes);
+        if (!kept) {
+            result.failure = Failure::AttributesNotKept;
+            result.systemText = qt_error_string(errno);
+            ::close(fd);
+            discard();
+            return result;
+        }
+    }
     struct stat status = {};
-    if ((keepPermissions && ::fchmod(fd, mode_t(m_permissions)) != 0) ||
-        ::fstat(fd, &status) != 0) {
+    held = ::fcntl(fd, F_DUPFD_CLOEXEC, 0);
+    if (held < 0 || ::fstat(fd, &status) != 0) {
         result.failure = failureOf(errno);
         result.systemText = qt_error_string(errno);
         ::close(fd);
@@ -357,6 +574,9 @@ Replacement Location::replaceThroughTemporary(const std::function<bool(QFileDevi
         discard();
         return result;
     }
+    // After the rename, which changes the file's change time.
+    result.state = stateOfDescriptor(held);
+    ::close(held);
     result.ok = true;
     return result;
 }
@@ -386,6 +606,26 @@ Reservation reserve(QFile& file, qint64 size, QString* systemText)
     Q_UNUSED(systemText);
     return Reservation::NotPossible;
 #endif
+}
+
+State stateOf(QFileDevice& file)
+{
+    return file.handle() >= 0 ? stateOfDescriptor(file.handle()) : State{};
+}
+
+bool markInUse(QFileDevice& file)
+{
+    return file.handle() >= 0 && lockNow(file.handle());
+}
+
+void removeAbandonedTemporaries(const QString& folder)
+{
+    const QByteArray name = QFile::encodeName(folder);
+    const int fd = retried([&] { return ::open(name.constData(), folderFlags); });
+    if (fd >= 0) {
+        removeAbandonedIn(fd);
+        ::close(fd);
+    }
 }
 
 } // namespace FileOpening

@@ -3,9 +3,12 @@
 
 #include "FileOpening.h"
 
+#include "TemporaryNames.h"
+
+#include <QDateTime>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 
 #ifdef Q_OS_WIN
 #include <io.h>
@@ -22,7 +25,6 @@ namespace FileOpening {
 
 namespace {
 
-constexpr qsizetype temporarySuffixLength = 7;
 // Windows' limits, in UTF-16 code units: a name within a folder, and a whole
 // path, which Qt reaches past MAX_PATH through the \\?\ form.
 constexpr qsizetype longestName = 255;
@@ -44,7 +46,7 @@ bool tooLong(const QString& absolutePath)
     return false;
 }
 
-// The file's identity and whether other names link to it.
+// The file's identity, its state and whether other names link to it.
 void describe(QFileDevice& file, Opened& opened)
 {
 #ifdef Q_OS_WIN
@@ -56,12 +58,37 @@ void describe(QFileDevice& file, Opened& opened)
         opened.identity.file =
             (quint64(information.nFileIndexHigh) << 32) | information.nFileIndexLow;
         opened.sharedOrForeign = information.nNumberOfLinks > 1;
+        opened.state.known = true;
+        opened.state.size =
+            qint64((quint64(information.nFileSizeHigh) << 32) | information.nFileSizeLow);
+        // In 100 nanoseconds.
+        opened.state.modified = qint64((quint64(information.ftLastWriteTime.dwHighDateTime) << 32) |
+                                       information.ftLastWriteTime.dwLowDateTime) *
+                                100;
+        // NTFS keeps a change time too, which no program sets.
+        FILE_BASIC_INFO basic = {};
+        if (::GetFileInformationByHandleEx(handle, FileBasicInfo, &basic, sizeof basic)) {
+            opened.state.changed = qint64(basic.ChangeTime.QuadPart) * 100;
+        }
     }
 #else
     Q_UNUSED(file);
     Q_UNUSED(opened);
 #endif
 }
+
+// Only the device that takes any bytes and holds none is a record file's
+// place among Windows' devices.
+bool takesAnyBytes(const QString& path)
+{
+    const QString name = QFileInfo(path).completeBaseName();
+    return name.compare(QLatin1String("NUL"), Qt::CaseInsensitive) == 0;
+}
+
+// A temporary file is open, and so cannot be removed, from its making until
+// just before its rename; one unchanged for this long was left by a
+// program that ended.
+constexpr qint64 abandonedAfterSeconds = 60;
 
 } // namespace
 
@@ -78,7 +105,9 @@ Location::Location(const QString& path)
         info.setFile(info.symLinkTarget());
     }
     m_path = info.absoluteFilePath();
-    if (tooLong(m_path)) {
+    if (info.isSymLink()) {
+        m_failure = Failure::Loop;
+    } else if (tooLong(m_path)) {
         m_failure = Failure::NameTooLong;
     }
 }
@@ -129,8 +158,13 @@ Opened Location::open(QFile& file, Mode mode)
         opened.systemText = file.errorString();
         return opened;
     }
-    opened.ok = true;
     opened.type = file.isSequential() ? Type::Device : Type::Regular;
+    if (opened.type == Type::Device && mode != Mode::Read && !takesAnyBytes(m_path)) {
+        file.close();
+        opened.failure = Failure::Device;
+        return opened;
+    }
+    opened.ok = true;
     describe(file, opened);
     return opened;
 }
@@ -142,9 +176,13 @@ bool Location::takesTemporary() const
     }
     const QFileInfo info(m_path);
     return QFileInfo(info.absolutePath()).isWritable() &&
-           info.fileName().size() + temporarySuffixLength <= longestName;
+           info.fileName().size() + TemporaryNames::extraLength <= longestName;
 }
 
+// The temporary file is named by the program rather than by QSaveFile, so
+// that one left by a killed program is recognised. It replaces the old file
+// through ReplaceFile, which keeps the old one's access lists and
+// attributes, as a group's shared folder needs.
 Replacement Location::replaceThroughTemporary(const std::function<bool(QFileDevice&)>& write)
 {
     Replacement result;
@@ -152,33 +190,110 @@ Replacement Location::replaceThroughTemporary(const std::function<bool(QFileDevi
         result.failure = m_failure;
         return result;
     }
-    // No direct-write fallback: where the folder takes no temporary file the
-    // caller has already chosen to write in place.
-    QSaveFile file(m_path);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered)) {
+    const QFileInfo target(m_path);
+    const QDir folder = target.absoluteDir();
+    QFile file;
+    for (int attempt = 0; attempt < 100 && !file.isOpen(); ++attempt) {
+        file.setFileName(folder.filePath(TemporaryNames::forName(target.fileName())));
+        if (!file.open(QIODevice::WriteOnly | QIODevice::NewOnly | QIODevice::Unbuffered) &&
+            !file.exists()) {
+            break;
+        }
+    }
+    if (!file.isOpen()) {
         result.failure = Failure::Other;
         result.systemText = file.errorString();
         return result;
     }
+#ifdef Q_OS_WIN
+    ::SetFileAttributesW(
+        reinterpret_cast<const wchar_t*>(QDir::toNativeSeparators(file.fileName()).utf16()),
+        FILE_ATTRIBUTE_HIDDEN);
+#endif
     result.failedAt = Replacement::Step::Write;
-    if (!write(file)) {
+    if (!write(file) || !file.flush()) {
         result.systemText = file.errorString();
-        file.cancelWriting();
+        file.close();
+        file.remove();
         return result;
     }
+#ifdef Q_OS_WIN
+    ::FlushFileBuffers(reinterpret_cast<HANDLE>(_get_osfhandle(file.handle())));
+#endif
+    file.close();
     result.failedAt = Replacement::Step::Commit;
-    if (!file.commit()) {
-        result.systemText = file.errorString();
+#ifdef Q_OS_WIN
+    // Of paths already in Windows' form, which outlive the calls.
+    const auto native = [](const QString& path) {
+        return reinterpret_cast<const wchar_t*>(path.utf16());
+    };
+    const QString temporaryPath = QDir::toNativeSeparators(file.fileName());
+    const QString targetPath = QDir::toNativeSeparators(m_path);
+    const bool existed = target.exists();
+    const DWORD attributes = existed ? ::GetFileAttributesW(native(targetPath)) : 0;
+    const bool replaced = existed
+                              ? ::ReplaceFileW(native(targetPath), native(temporaryPath), nullptr,
+                                               REPLACEFILE_IGNORE_MERGE_ERRORS, nullptr, nullptr)
+                              : ::MoveFileExW(native(temporaryPath), native(targetPath),
+                                              MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH);
+    if (!replaced) {
+        result.systemText = qt_error_string(int(::GetLastError()));
+        file.remove();
         return result;
     }
+    // The temporary file's hidden attribute may have come along.
+    ::SetFileAttributesW(native(targetPath), existed && attributes != INVALID_FILE_ATTRIBUTES
+                                                 ? attributes
+                                                 : FILE_ATTRIBUTE_NORMAL);
+#else
+    QFile::remove(m_path);
+    if (!file.rename(m_path)) {
+        result.systemText = file.errorString();
+        file.remove();
+        return result;
+    }
+#endif
     QFile written(m_path);
     if (written.open(QIODevice::ReadOnly)) {
         Opened described;
         describe(written, described);
         result.identity = described.identity;
+        result.state = described.state;
     }
     result.ok = true;
     return result;
+}
+
+void Location::removeAbandonedTemporaries() const
+{
+    if (m_failure == Failure::None) {
+        FileOpening::removeAbandonedTemporaries(QFileInfo(m_path).absolutePath());
+    }
+}
+
+State stateOf(QFileDevice& file)
+{
+    Opened described;
+    describe(file, described);
+    return described.state;
+}
+
+bool markInUse(QFileDevice& file)
+{
+    // An open file cannot be removed on Windows: being open is the mark.
+    return file.isOpen();
+}
+
+void removeAbandonedTemporaries(const QString& folder)
+{
+    const QDir dir(folder);
+    const QDateTime old = QDateTime::currentDateTimeUtc().addSecs(-abandonedAfterSeconds);
+    for (const QFileInfo& entry :
+         dir.entryInfoList(QDir::Files | QDir::Hidden | QDir::System | QDir::NoSymLinks)) {
+        if (TemporaryNames::isTemporary(entry.fileName()) && entry.lastModified() < old) {
+            QFile::remove(entry.filePath());
+        }
+    }
 }
 
 Reservation reserve(QFile&, qint64, QString*)

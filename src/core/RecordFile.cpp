@@ -11,6 +11,7 @@
 #include <QFileInfo>
 
 #include <algorithm>
+#include <optional>
 
 namespace RecordFile {
 
@@ -35,6 +36,10 @@ QString openFailureReason(const QString& path, Access access, Failure failure,
         return QStringLiteral("名前付きパイプかソケットで、記録ファイルには使えません。");
     case Failure::BlockDevice:
         return QStringLiteral("ディスクなどのブロックデバイスで、記録ファイルには使えません。");
+    case Failure::Loop:
+        return QStringLiteral("シンボリックリンクが輪になっていて、ファイルにたどり着けません。");
+    case Failure::Device:
+        return QStringLiteral("デバイスファイルで、記録ファイルには使えません。");
     case Failure::Relinked:
         return QStringLiteral("書き込む前に、ファイルの名前が別のファイルへのリンクに"
                               "置き換えられました。");
@@ -111,6 +116,14 @@ QString tooLargeReason()
         .arg(maxReadBytes / (qint64{1024} * 1024));
 }
 
+// A file the reader refuses would be a record nobody can look at again.
+QString tooLargeToWriteReason()
+{
+    return QStringLiteral("書き込むと %1 MB を超え、記録ファイルとして読めなくなります"
+                          "（コメントが長すぎないか確かめて下さい）。何も書き込んでいません。")
+        .arg(maxReadBytes / (qint64{1024} * 1024));
+}
+
 // A line break or another control character in a name is almost always
 // pasted by mistake, and the file it would create could hardly be told apart
 // from the intended one.
@@ -175,11 +188,23 @@ WriteResult failure(const QString& path, const QString& reason)
     return result;
 }
 
-WriteResult success(const FileOpening::Identity& identity)
+// A failed write that reached the file says which file it was and how it was
+// left, so that a file the saver knew as its own stays known.
+WriteResult failureIn(const QString& path, const QString& reason, QFile& file,
+                      const FileOpening::Identity& identity)
+{
+    WriteResult result = failure(path, reason);
+    result.identity = identity;
+    result.state = FileOpening::stateOf(file);
+    return result;
+}
+
+WriteResult success(const FileOpening::Identity& identity, const FileOpening::State& state)
 {
     WriteResult result;
     result.ok = true;
     result.identity = identity;
+    result.state = state;
     return result;
 }
 
@@ -198,16 +223,18 @@ bool mayWrite(const BeforeWriting& beforeWriting, const FileOpening::Opened& ope
     Found found;
     found.existingFile = opened.ok && opened.type == FileOpening::Type::Regular;
     found.identity = opened.identity;
+    found.state = opened.state;
     return beforeWriting(found);
 }
 
 WriteResult closed(const QString& path, QFile& file, const FileOpening::Identity& identity)
 {
+    const FileOpening::State state = FileOpening::stateOf(file);
     file.close();
     if (file.error() != QFileDevice::NoError) {
         return failure(path, writeFailureReason(file.errorString()));
     }
-    return success(identity);
+    return success(identity, state);
 }
 
 WriteResult writeToDevice(const QString& path, QFile& file, const QByteArray& bytes,
@@ -252,8 +279,10 @@ WriteResult writeInPlace(const QString& path, FileOpening::Location& location, Q
     QString systemText;
     if (FileOpening::reserve(file, bytes.size(), &systemText) ==
         FileOpening::Reservation::NoSpace) {
-        return failure(path, QStringLiteral("ディスクがいっぱいです（%1）。").arg(systemText) +
-                                 unchangedNote());
+        return failureIn(path,
+                         QStringLiteral("ディスクがいっぱいです（%1）。").arg(systemText) +
+                             unchangedNote(),
+                         file, identity);
     }
     const qint64 oldSize = file.size();
     QByteArray kept;
@@ -264,19 +293,26 @@ WriteResult writeInPlace(const QString& path, FileOpening::Location& location, Q
     }
     const QString reason = writeFailureReason(file.errorString());
     if (canPutBack && putBack(file, kept, oldSize)) {
-        return failure(path, reason + unchangedNote());
+        return failureIn(path, reason + unchangedNote(), file, identity);
     }
-    return failure(path,
-                   reason + QStringLiteral("ファイルの内容は一部書き換わっているかもしれません。"));
+    return failureIn(
+        path, reason + QStringLiteral("ファイルの内容は一部書き換わっているかもしれません。"), file,
+        identity);
 }
 
-WriteResult replaceThroughTemporary(const QString& path, FileOpening::Location& location,
-                                    const QByteArray& bytes, bool hadOldFile)
+// Nothing where the old file's group, attributes or access lists would not
+// go onto the new one.
+std::optional<WriteResult> replaceThroughTemporary(const QString& path,
+                                                   FileOpening::Location& location,
+                                                   const QByteArray& bytes, bool hadOldFile)
 {
     const FileOpening::Replacement replaced = location.replaceThroughTemporary(
         [&bytes](QFileDevice& file) { return writeAll(file, bytes); });
+    if (replaced.failure == Failure::AttributesNotKept && hadOldFile) {
+        return std::nullopt;
+    }
     if (replaced.ok) {
-        return success(replaced.identity);
+        return success(replaced.identity, replaced.state);
     }
     const QString unchanged = hadOldFile ? unchangedNote() : QString();
     switch (replaced.failedAt) {
@@ -354,7 +390,11 @@ WriteResult replace(const QString& path, const QByteArray& bytes,
     if (!refusal.isEmpty()) {
         return failure(path, refusal);
     }
+    if (bytes.size() > maxReadBytes) {
+        return failure(path, tooLargeToWriteReason());
+    }
     FileOpening::Location location(path);
+    location.removeAbandonedTemporaries();
     QFile file(path);
     FileOpening::Opened opened = location.open(file, FileOpening::Mode::WriteExisting);
     if (!opened.ok && opened.failure != Failure::Missing) {
@@ -375,7 +415,18 @@ WriteResult replace(const QString& path, const QByteArray& bytes,
     // place, as a plain "create or empty" write would.
     if (!(exists && opened.sharedOrForeign) && location.takesTemporary()) {
         file.close();
-        return replaceThroughTemporary(path, location, bytes, exists);
+        std::optional<WriteResult> replaced =
+            replaceThroughTemporary(path, location, bytes, exists);
+        if (replaced) {
+            return std::move(*replaced);
+        }
+        // What the file's group, attributes or access lists give others
+        // would be lost with a new file; the old one takes the bytes itself.
+        opened = location.open(file, FileOpening::Mode::WriteExisting);
+        if (!opened.ok) {
+            return refusedOpen(path, Access::Replace, opened);
+        }
+        return writeInPlace(path, location, file, opened.identity, bytes);
     }
     if (!exists) {
         opened = location.open(file, FileOpening::Mode::Write);
@@ -396,10 +447,15 @@ WriteResult append(const QString& path, const QByteArray& bytes, const BeforeWri
         return failure(path, refusal);
     }
     FileOpening::Location location(path);
+    location.removeAbandonedTemporaries();
     QFile file(path);
     FileOpening::Opened opened = location.open(file, FileOpening::Mode::AppendExisting);
     if (!opened.ok && opened.failure != Failure::Missing) {
         return refusedOpen(path, Access::Append, opened);
+    }
+    if ((opened.ok && opened.type == FileOpening::Type::Regular ? file.size() : 0) + bytes.size() >
+        maxReadBytes) {
+        return failure(path, tooLargeToWriteReason());
     }
     if (!mayWrite(beforeWriting, opened)) {
         return declined();
@@ -420,11 +476,14 @@ WriteResult append(const QString& path, const QByteArray& bytes, const BeforeWri
         // back to its old length.
         const QString reason = writeFailureReason(file.errorString());
         if (file.resize(oldSize)) {
-            return failure(path, reason + QStringLiteral("ファイルは元のままです。"));
+            return failureIn(path, reason + QStringLiteral("ファイルは元のままです。"), file,
+                             opened.identity);
         }
-        return failure(path, reason + QStringLiteral("書きかけの行がファイルの末尾に残って"
-                                                     "います（元に戻せませんでした：%1）。")
-                                          .arg(file.errorString()));
+        return failureIn(path,
+                         reason + QStringLiteral("書きかけの行がファイルの末尾に残って"
+                                                 "います（元に戻せませんでした：%1）。")
+                                      .arg(file.errorString()),
+                         file, opened.identity);
     }
     return closed(path, file, opened.identity);
 }

@@ -17,6 +17,7 @@
 namespace RecordFile {
 
 // Largest file the reader takes: far beyond any real record (10^6 trials make ~5 MB).
+// The writers refuse to make a larger one, which could not be read back.
 inline constexpr qint64 maxReadBytes = 64LL * 1024 * 1024;
 
 struct ReadResult
@@ -37,6 +38,7 @@ struct Found
 {
     bool existingFile = false; // a regular file, whose content a write replaces or adds to
     FileOpening::Identity identity;
+    FileOpening::State state; // as found, before this write
 };
 
 // Called once the name has been resolved and before any byte is written or
@@ -47,9 +49,12 @@ using BeforeWriting = std::function<bool(const Found&)>;
 struct WriteResult
 {
     bool ok = false;
-    bool declined = false;          // stopped by BeforeWriting
-    QString error;                  // Japanese, names the file and the reason
-    FileOpening::Identity identity; // of the file that now holds the bytes
+    bool declined = false; // stopped by BeforeWriting
+    QString error;         // Japanese, names the file and the reason
+    // Of the file that now holds the bytes, and the state the write left it
+    // in; after a failure that reached a regular file, of that file as left.
+    FileOpening::Identity identity;
+    FileOpening::State state;
 };
 
 // Makes `bytes` the whole content of the file, creating it if needed. A
@@ -59,14 +64,17 @@ struct WriteResult
 // takes no temporary file: there it is written in place, the disk space set
 // aside first (or, where the file system cannot, the old bytes kept to be
 // put back), so that a full disk still changes nothing. A device is written
-// directly. Refuses a name with a control character, a named pipe, a socket and a
-// block device.
+// directly. Refuses a name with a control character, a named pipe, a socket, a
+// block device, a character device other than /dev/null and /dev/full, and
+// content over maxReadBytes. Removes the temporary files that saves killed
+// in the middle left in the folder.
 WriteResult replace(const QString& path, const QByteArray& bytes,
                     const BeforeWriting& beforeWriting = {});
 
 // Adds `bytes` at the end of the file, creating it if needed. A regular file
 // either takes all of them or is cut back to its old length. Refuses what
-// replace() refuses.
+// replace() refuses, and a file that would grow past maxReadBytes; removes
+// the folder's left temporary files likewise.
 WriteResult append(const QString& path, const QByteArray& bytes,
                    const BeforeWriting& beforeWriting = {});
 

@@ -52,8 +52,12 @@ Outcome save(Kind kind, const QString& path, const QString& line, WrittenFiles& 
     const Cp932::Encoded encoded = Cp932::encode(line);
     // Asked after the name is resolved and before a byte is written: the
     // answer is about the very file that is then written.
-    const RecordFile::BeforeWriting beforeWriting = [&](const RecordFile::Found& found) {
-        return !found.existingFile || writtenFiles.contains(found.identity) || goOn();
+    FileOpening::Identity found;
+    bool foundOurs = false;
+    const RecordFile::BeforeWriting beforeWriting = [&](const RecordFile::Found& file) {
+        found = file.identity;
+        foundOurs = file.existingFile && writtenFiles.contains(file.identity, file.state);
+        return !file.existingFile || foundOurs || goOn();
     };
     RecordFile::WriteResult written;
     if (!encoded.ok) {
@@ -71,11 +75,16 @@ Outcome save(Kind kind, const QString& path, const QString& line, WrittenFiles& 
         return outcome;
     }
     if (!written.ok) {
+        // A failed write changed the file's times, if nothing else: the run's
+        // own file stays its own for the next try.
+        if (foundOurs && written.identity == found) {
+            writtenFiles.add(found, written.identity, written.state);
+        }
         outcome.failure = written.error + QLatin1Char('\n') + retryHint(kind);
         return outcome;
     }
     outcome.saved = true;
-    writtenFiles.add(written.identity);
+    writtenFiles.add(found, written.identity, written.state);
     if (!encoded.unmappable.isEmpty()) {
         outcome.notice = unmappableMessage(path, encoded.unmappable);
     }

@@ -9,6 +9,7 @@
 #include "Marks.h"
 #include "RecordFile.h"
 #include "RecordSummary.h"
+#include "TemporaryNames.h"
 
 #include <QFileInfo>
 #include <QHash>
@@ -177,6 +178,16 @@ FileRow rowOfText(const QString& file, const QString& text, Detail detail)
 
 FileRow rowOfFile(const QString& path, Detail detail)
 {
+    // A save's temporary file holds a record, whole or cut, that is either
+    // about to take its file's place or was left by a killed program: a
+    // second row for the same pupil either way.
+    if (TemporaryNames::isTemporary(QFileInfo(path).fileName())) {
+        FileRow row;
+        row.file = path;
+        row.error = QStringLiteral("保存の途中の一時ファイルで、記録ファイルではありません。");
+        row.identity = QFileInfo(path).canonicalFilePath();
+        return row;
+    }
     const RecordFile::ReadResult read = RecordFile::read(path);
     FileRow row;
     if (read.ok) {

@@ -6,6 +6,7 @@
 #include "Controls.h"
 #include "MarkExtraction.h"
 #include "PrintFailure.h"
+#include "PrintTarget.h"
 #include "RecordFile.h"
 #include "RecordPrintout.h"
 #include "Services.h"
@@ -14,6 +15,7 @@
 #include "WalkPicture.h"
 
 #include <QColor>
+#include <QFileInfo>
 #include <QPointer>
 #include <QPrinter>
 #include <QPushButton>
@@ -102,12 +104,18 @@ void ViewerWindow::onPrintClicked()
     // even where answers have been added since.
     const RecordPrintout printout(m_filePathBox->text(), m_fileTextBox->text(),
                                   m_walkPicture->marks());
+    const QString shownFile = QFileInfo(m_filePathBox->text()).canonicalFilePath();
     QPrinter printer(QPrinter::HighResolution);
     printout.setUp(printer);
     // The dialog runs an event loop of its own, in which the program may
     // close this window.
     const QPointer<ViewerWindow> self(this);
     if (!m_services.printing.choosePrinter(this, printer)) {
+        return;
+    }
+    const QString refusal = printTargetRefusal(printer, {shownFile});
+    if (!refusal.isEmpty()) {
+        m_services.notifier.warn(self, refusal);
         return;
     }
     if (!printout.print(printer)) {

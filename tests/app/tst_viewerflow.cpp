@@ -13,6 +13,7 @@
 #include "WalkPlot.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
@@ -31,7 +32,7 @@ private Q_SLOTS:
     void viewerInARunWithoutAnswersPlotsTheFile();
     void reopenedViewerKeepsTheOtherFilesMarks();
     void cancelledOrUnreadableChoiceKeepsTheViewer();
-    void oversizedRecordFileIsReportedAndTheAnswersPlotted();
+    void recordGrownPastTheLimitTakesNoMoreLines();
 
 private:
     QString pathOf(const QString& name) const { return m_dir->filePath(name); }
@@ -195,12 +196,12 @@ void ViewerFlowTest::cancelledOrUnreadableChoiceKeepsTheViewer()
     QCOMPARE(viewer.walkPicture()->image().cacheKey(), picture);
 }
 
-void ViewerFlowTest::oversizedRecordFileIsReportedAndTheAnswersPlotted()
+void ViewerFlowTest::recordGrownPastTheLimitTakesNoMoreLines()
 {
     FakeServices fake;
     App app(fake.services);
     app.start();
-    answer(app, fake, 2, true); // ○ at an even count: miss
+    answer(app, fake, 2, true);
     const QString path = pathOf(QStringLiteral("記録.txt"));
     app.trialWindow().recordFileBox()->setText(path);
     QVERIFY(recordAndGoOn(app));
@@ -208,19 +209,21 @@ void ViewerFlowTest::oversizedRecordFileIsReportedAndTheAnswersPlotted()
     first->close();
     QTRY_VERIFY(!first);
 
-    // The file grew past what the reader takes (sparse: no disk space used);
-    // "次" appends to it and opens the viewer anew.
+    // The file grew past what the reader takes (sparse: no disk space used).
+    // Another line would make it no more readable than it is; "次" writes
+    // nothing, keeps what was typed, and opens no viewer on the file. The
+    // viewer's own message about such a file is its tests'.
     QFile file(path);
     QVERIFY(file.resize(RecordFile::maxReadBytes + 1));
+    app.experimenterWindow()->nameBox()->setText(QStringLiteral("鈴木"));
     QTest::mouseClick(app.experimenterWindow()->nextButton(), Qt::LeftButton);
-    QVERIFY(app.viewerWindow());
-    ViewerWindow& viewer = *app.viewerWindow();
-    QCOMPARE(viewer.fileTextBox()->text(), QString());
-    QCOMPARE(viewer.filePathBox()->text(), path);
-    QCOMPARE(viewer.walkPicture()->image(), plotOf(*viewer.walkPicture(), QStringLiteral("×")));
     QTRY_COMPARE(fake.notifier.messages.size(), 1);
-    QVERIFY(fake.notifier.messages.front().contains(QStringLiteral("記録.txt")));
-    QVERIFY(fake.notifier.messages.front().contains(QStringLiteral("大きすぎます")));
+    const QString message = fake.notifier.messages.front();
+    QVERIFY2(message.contains(QStringLiteral("記録.txt")), qPrintable(message));
+    QVERIFY2(message.contains(QStringLiteral("64 MB を超え")), qPrintable(message));
+    QCOMPARE(QFileInfo(path).size(), RecordFile::maxReadBytes + 1);
+    QCOMPARE(app.experimenterWindow()->nameBox()->text(), QStringLiteral("鈴木"));
+    QVERIFY(!app.viewerWindow());
 }
 
 QTEST_MAIN(ViewerFlowTest)

@@ -22,6 +22,8 @@ class ClassCsvTest : public QObject
 private Q_SLOTS:
     void sameBytesAsEspRecords();
     void failedSaveSaysWhy();
+    void neverOverARecord_data();
+    void neverOverARecord();
 };
 
 namespace {
@@ -90,6 +92,53 @@ void ClassCsvTest::failedSaveSaysWhy()
                            .arg(QDir::toNativeSeparators(path)));
     QVERIFY2(lines[1].contains(QStringLiteral("no-such-folder")), qPrintable(lines[1]));
     QVERIFY(!QFile::exists(path));
+}
+
+void ClassCsvTest::neverOverARecord_data()
+{
+    QTest::addColumn<QString>("target");
+    QTest::addColumn<bool>("refused");
+
+    QTest::newRow("a record in the table") << QStringLiteral("r1.txt") << true;
+    QTest::newRow("a record in the table, named through ./") << QStringLiteral("./r1.txt") << true;
+    QTest::newRow("a record not in the table") << QStringLiteral("sato.txt") << true;
+    QTest::newRow("a file in the table that is no record") << QStringLiteral("memo.txt") << true;
+    QTest::newRow("an old CSV") << QStringLiteral("old.csv") << false;
+    QTest::newRow("a record's first bytes only") << QStringLiteral("cut.txt") << false;
+}
+
+// The file dialog's own question is easily answered "yes"; a pupil's
+// record replaced by the table would be gone.
+void ClassCsvTest::neverOverARecord()
+{
+    QFETCH(QString, target);
+    QFETCH(bool, refused);
+    QTemporaryDir dir;
+    Pupil pupil;
+    pupil.trials = 30;
+    pupil.hits = 12;
+    QVERIFY(ClassFixtures::writeRecord(dir.filePath(QStringLiteral("r1.txt")), pupil));
+    QVERIFY(ClassFixtures::writeRecord(dir.filePath(QStringLiteral("sato.txt")), pupil));
+    QVERIFY(ClassFixtures::writeBytes(dir.filePath(QStringLiteral("memo.txt")), "milk\r\n"));
+    QVERIFY(ClassFixtures::writeBytes(dir.filePath(QStringLiteral("old.csv")), "\xEF\xBB\xBF"
+                                                                               "a,b\r\n"));
+    QVERIFY(ClassFixtures::writeBytes(dir.filePath(QStringLiteral("cut.txt")), "\"\x8E"));
+    const QList<FileRow> rows = {rowOfFile(dir.filePath(QStringLiteral("r1.txt"))),
+                                 rowOfFile(dir.filePath(QStringLiteral("memo.txt")))};
+    const QString path = dir.filePath(target);
+    const QByteArray before = contentOf(path);
+
+    const QString error = ClassCsv::save(path, rows, pool(rows));
+    if (!refused) {
+        QCOMPARE(error, QString());
+        QVERIFY(contentOf(path).startsWith("\xEF\xBB\xBF"));
+        return;
+    }
+    QVERIFY2(error.startsWith(QStringLiteral("ファイル「%1」は記録ファイルです。")
+                                  .arg(QDir::toNativeSeparators(path))),
+             qPrintable(error));
+    QVERIFY2(error.contains(QStringLiteral("CSV で上書きすると")), qPrintable(error));
+    QCOMPARE(contentOf(path), before);
 }
 
 QTEST_GUILESS_MAIN(ClassCsvTest)

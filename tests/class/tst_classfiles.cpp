@@ -3,6 +3,7 @@
 
 #include "ClassFiles.h"
 #include "PipesAndSockets.h"
+#include "TemporaryNames.h"
 
 #include <QDir>
 #include <QFile>
@@ -42,6 +43,8 @@ void ClassFilesTest::folderStandsForItsFiles()
     QVERIFY(touch(folder + QStringLiteral("/old/記録3.txt")));
     const bool fifo = PipesAndSockets::makeFifo(folder + QStringLiteral("/pipe"));
     QVERIFY(touch(folder + QStringLiteral("/.hidden")));
+    // Nor a save's temporary file, even where nothing hides it.
+    QVERIFY(touch(folder + u'/' + TemporaryNames::forName(QStringLiteral("b.txt"))));
     QVERIFY(touch(dir.filePath(QStringLiteral("single.txt"))));
 
     const QStringList given = {dir.filePath(QStringLiteral("single.txt")), folder,

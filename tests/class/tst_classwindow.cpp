@@ -50,6 +50,8 @@ private Q_SLOTS:
     void csvIsEspRecordsCsv();
     void failedCsvIsTold();
     void printsTableAndPictureToPdf();
+    void noOutputOverARecord_data();
+    void noOutputOverARecord();
     void slowReadingShowsProgressAndStaysLive();
     void closedWhileReading();
     void clearEmptiesTheTable();
@@ -343,6 +345,42 @@ void ClassWindowTest::failedCsvIsTold()
     QCOMPARE(m_fakes->notifier.messages.size(), 1);
     QVERIFY2(m_fakes->notifier.messages.front().startsWith(QStringLiteral("CSV ファイル「")),
              qPrintable(m_fakes->notifier.messages.front()));
+}
+
+void ClassWindowTest::noOutputOverARecord_data()
+{
+    QTest::addColumn<bool>("pdf");
+
+    QTest::newRow("CSV に保存…") << false;
+    QTest::newRow("印刷… to a PDF file") << true;
+}
+
+void ClassWindowTest::noOutputOverARecord()
+{
+    QFETCH(bool, pdf);
+    ClassWindow window(m_fakes->services);
+    window.show();
+    const QStringList files = writeClass(2);
+    window.openPaths(files);
+    QTRY_VERIFY(finished(window, 2));
+    const QByteArray before = contentOf(files[1]);
+
+    if (pdf) {
+        m_fakes->printing.outputFile = files[1];
+        QTest::mouseClick(window.printButton(), Qt::LeftButton);
+    } else {
+        m_fakes->fileChooser.csvFile = files[1];
+        QTest::mouseClick(window.csvButton(), Qt::LeftButton);
+    }
+    QCOMPARE(m_fakes->notifier.messages.size(), 1);
+    const QString warning = m_fakes->notifier.messages.front();
+    QVERIFY2(
+        warning.contains(
+            QStringLiteral("「%1」は記録ファイルです").arg(QDir::toNativeSeparators(files[1]))),
+        qPrintable(warning));
+    QVERIFY2(warning.contains(pdf ? QStringLiteral("PDF で") : QStringLiteral("CSV で")),
+             qPrintable(warning));
+    QCOMPARE(contentOf(files[1]), before);
 }
 
 void ClassWindowTest::printsTableAndPictureToPdf()

@@ -2,12 +2,15 @@
 // SPDX-License-Identifier: MIT
 
 #include "Cp932.h"
+#include "FileOpening.h"
 #include "PipesAndSockets.h"
 #include "RecordFile.h"
+#include "TemporaryNames.h"
 #include "TestDisks.h"
 #include "TestFiles.h"
 #include "TestSystem.h"
 
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -32,6 +35,8 @@ private Q_SLOTS:
     void readFailuresNameFileAndReason_data();
     void readFailuresNameFileAndReason();
     void refusesFilesOverTheLimit();
+    void writesNothingTheReaderWouldRefuse_data();
+    void writesNothingTheReaderWouldRefuse();
 
     void replaceDiscardsTheOldContent();
     void legalNamesSaveEveryTime_data();
@@ -41,6 +46,10 @@ private Q_SLOTS:
     void writeFailuresNameFileAndReason_data();
     void writeFailuresNameFileAndReason();
     void replaceWritesDevicesDirectly();
+    void replaceKeepsGroupAttributesAndAccessLists();
+    void temporaryFilesOfEndedSavesAreRemoved_data();
+    void temporaryFilesOfEndedSavesAreRemoved();
+    void aRunningSavesTemporaryFileStays();
 
     void appendCreatesAMissingFile();
     void appendAddsAtTheEnd();
@@ -55,6 +64,8 @@ private Q_SLOTS:
     void fullDiskLeavesTheFileAsItWas();
     void blockDevicesAreRefused_data();
     void blockDevicesAreRefused();
+    void characterDevicesAreRefused_data();
+    void characterDevicesAreRefused();
 
     void writesGoToTheFileThatWasChecked_data();
     void writesGoToTheFileThatWasChecked();
@@ -131,13 +142,31 @@ void RecordFileTest::readFailuresNameFileAndReason_data()
         << QStringLiteral("nowhere/record.txt") << QStringLiteral("がありません");
     QTest::newRow("folder") << QStringLiteral("folder")
                             << QStringLiteral("同じ名前のフォルダがあります");
+    QTest::newRow("link loop") << QStringLiteral("loop-a") << QStringLiteral("輪になって");
+    QTest::newRow("folder through a link loop")
+        << QStringLiteral("loop-a/record.txt") << QStringLiteral("輪になって");
 }
+
+namespace {
+
+// Two links that lead to each other; false where the system makes none.
+bool makeLinkLoop(const QString& folder)
+{
+    return QFile::link(QStringLiteral("loop-b"), folder + QStringLiteral("/loop-a")) &&
+           QFile::link(QStringLiteral("loop-a"), folder + QStringLiteral("/loop-b")) &&
+           QFileInfo(folder + QStringLiteral("/loop-a")).isSymLink();
+}
+
+} // namespace
 
 void RecordFileTest::readFailuresNameFileAndReason()
 {
     QFETCH(QString, name);
     QFETCH(QString, reason);
     QVERIFY(QDir(m_dir->path()).mkdir(QStringLiteral("folder")));
+    if (name.startsWith(QLatin1String("loop")) && !makeLinkLoop(m_dir->path())) {
+        QSKIP("this system makes no symbolic links here");
+    }
     const QString path = pathOf(name);
 
     const RecordFile::ReadResult read = RecordFile::read(path);
@@ -162,6 +191,42 @@ void RecordFileTest::refusesFilesOverTheLimit()
     QVERIFY2(read.error.contains(QStringLiteral("大きすぎます")), qPrintable(read.error));
 }
 
+void RecordFileTest::writesNothingTheReaderWouldRefuse_data()
+{
+    QTest::addColumn<bool>("append");
+    QTest::addColumn<qint64>("oldSize");
+    QTest::addColumn<qint64>("newSize");
+
+    QTest::newRow("replace with one byte too many") << false << qint64(20) << qint64(1);
+    QTest::newRow("append one line past the limit") << true << qint64(-3) << qint64(6);
+}
+
+// A comment of 100 MB made a record that the reader then refused.
+void RecordFileTest::writesNothingTheReaderWouldRefuse()
+{
+    QFETCH(bool, append);
+    QFETCH(qint64, oldSize);
+    QFETCH(qint64, newSize);
+    const QString path = pathOf(QStringLiteral("record.txt"));
+    {
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        // Sparse where it is near the limit: no disk space is used for the hole.
+        QVERIFY(file.resize(oldSize < 0 ? RecordFile::maxReadBytes + oldSize : oldSize));
+    }
+    const qint64 sizeBefore = QFileInfo(path).size();
+    const QByteArray bytes(append ? newSize : RecordFile::maxReadBytes + newSize, 'o');
+
+    const RecordFile::WriteResult written =
+        append ? RecordFile::append(path, bytes) : RecordFile::replace(path, bytes);
+    QVERIFY(!written.ok);
+    QVERIFY2(written.error.contains(QStringLiteral("64 MB を超え")), qPrintable(written.error));
+    QVERIFY2(written.error.contains(QStringLiteral("コメント")), qPrintable(written.error));
+    QCOMPARE(QFileInfo(path).size(), sizeBefore);
+    QCOMPARE(QDir(m_dir->path()).entryList(QDir::Files | QDir::Hidden),
+             QStringList{QStringLiteral("record.txt")});
+}
+
 // "記録する" pressed twice: the second summary line replaces the first and
 // the experimenter lines written in between.
 void RecordFileTest::replaceDiscardsTheOldContent()
@@ -179,8 +244,9 @@ void RecordFileTest::legalNamesSaveEveryTime_data()
 {
     QTest::addColumn<QString>("name");
 
-    // The temporary file's name is the record file's plus seven bytes.
-    QTest::newRow("248 bytes, room for the temporary name") << QString(248, QLatin1Char('r'));
+    // The temporary file's name is the record file's plus sixteen bytes.
+    QTest::newRow("239 bytes, room for the temporary name") << QString(239, QLatin1Char('r'));
+    QTest::newRow("240 bytes, no room for it") << QString(240, QLatin1Char('r'));
     QTest::newRow("250 bytes") << QString(250, QLatin1Char('r'));
     QTest::newRow("255 bytes, the longest name") << QString(255, QLatin1Char('r'));
     QTest::newRow("83 kanji, 249 bytes") << QString(83, QChar(0x8A18));
@@ -190,7 +256,10 @@ void RecordFileTest::legalNamesSaveEveryTime_data()
 void RecordFileTest::legalNamesSaveEveryTime()
 {
     QFETCH(QString, name);
-    if (TestSystem::underWine() && name.toUtf8().size() + 7 > 255) {
+    // Windows counts a name's length in UTF-16 code units, the Linux file
+    // system beneath wine in bytes.
+    if (TestSystem::underWine() && name.size() + TemporaryNames::extraLength <= 255 &&
+        name.toUtf8().size() + TemporaryNames::extraLength > 255) {
         QSKIP("under wine the temporary file's name is too long for the Linux file system "
               "beneath, though not for Windows'");
     }
@@ -285,6 +354,10 @@ void RecordFileTest::writeFailuresNameFileAndReason_data()
         << QStringLiteral("/dev/full") << false << QStringLiteral("ディスクがいっぱい");
     QTest::newRow("append on a full disk")
         << QStringLiteral("/dev/full") << true << QStringLiteral("ディスクがいっぱい");
+    QTest::newRow("replace through a link loop")
+        << QStringLiteral("<tmp>/loop-a") << false << QStringLiteral("輪になって");
+    QTest::newRow("append through a link loop")
+        << QStringLiteral("<tmp>/loop-a") << true << QStringLiteral("輪になって");
     QTest::newRow("replace with no name")
         << QString() << false << QStringLiteral("ファイル名が入っていません");
     QTest::newRow("append with no name")
@@ -301,6 +374,9 @@ void RecordFileTest::writeFailuresNameFileAndReason()
     }
     QVERIFY(QDir(m_dir->path()).mkdir(QStringLiteral("folder")));
     QVERIFY(TestFiles::writeRaw(pathOf(QStringLiteral("plain")), QByteArray("x")));
+    if (path.contains(QLatin1String("loop")) && !makeLinkLoop(m_dir->path())) {
+        QSKIP("this system makes no symbolic links here");
+    }
     path.replace(QLatin1String("<tmp>"), m_dir->path());
     reason = QDir::toNativeSeparators(reason.replace(QLatin1String("<tmp>"), m_dir->path()));
 
@@ -323,6 +399,154 @@ void RecordFileTest::replaceWritesDevicesDirectly()
         RecordFile::replace(QStringLiteral("/dev/null"), QByteArray("line\r\n"));
     QVERIFY2(written.ok, qPrintable(written.error));
     QVERIFY(RecordFile::append(QStringLiteral("/dev/null"), QByteArray("line\r\n")).ok);
+}
+
+namespace {
+
+// What a program prints for the file, or "<failed>".
+QString outputOf(const QString& program, const QStringList& arguments)
+{
+    QProcess process;
+    process.start(program, arguments);
+    if (!process.waitForFinished(30000) || process.exitStatus() != QProcess::NormalExit ||
+        process.exitCode() != 0) {
+        return QStringLiteral("<failed>");
+    }
+    return QString::fromLocal8Bit(process.readAllStandardOutput());
+}
+
+bool succeeds(const QString& program, const QStringList& arguments)
+{
+    return outputOf(program, arguments) != QLatin1String("<failed>");
+}
+
+} // namespace
+
+// A class folder shared through a group: the other teachers' access lies in
+// the record's group, its access list and its attributes, which a new file
+// in its place would not have.
+void RecordFileTest::replaceKeepsGroupAttributesAndAccessLists()
+{
+#ifdef Q_OS_WIN
+    QSKIP("POSIX groups, access lists and extended attributes");
+#else
+    const QString mountPoint = pathOf(QStringLiteral("disk"));
+    const SmallDisk disk(mountPoint, SmallDisk::Kind::Ext4, 16384);
+    if (!disk.mounted()) {
+        QSKIP("mounting a small file system is not allowed here");
+    }
+    const QString path = mountPoint + QStringLiteral("/record.txt");
+    QVERIFY(TestFiles::writeRaw(path, QByteArray("\"old\"\r\n")));
+    QVERIFY(succeeds(QStringLiteral("chgrp"), {QStringLiteral("users"), path}));
+    QVERIFY(succeeds(QStringLiteral("setfacl"),
+                     {QStringLiteral("-m"), QStringLiteral("u:nobody:rw,g:users:rw"), path}));
+    QVERIFY(
+        succeeds(QStringLiteral("setfattr"), {QStringLiteral("-n"), QStringLiteral("user.class"),
+                                              QStringLiteral("-v"), QStringLiteral("3A"), path}));
+    const QStringList dump = {QStringLiteral("-d"), QStringLiteral("-m"), QStringLiteral("-"),
+                              QStringLiteral("--absolute-names"), path};
+    const QString attributes = outputOf(QStringLiteral("getfattr"), dump);
+    QVERIFY2(attributes.contains(QStringLiteral("user.class")), qPrintable(attributes));
+    QVERIFY2(attributes.contains(QStringLiteral("system.posix_acl_access")),
+             qPrintable(attributes));
+    const QString acl = outputOf(QStringLiteral("getfacl"), {QStringLiteral("-p"), path});
+    const uint group = QFileInfo(path).groupId();
+    const QFile::Permissions permissions = QFileInfo(path).permissions();
+
+    const RecordFile::WriteResult written = RecordFile::replace(path, QByteArray("\"new\"\r\n"));
+    QVERIFY2(written.ok, qPrintable(written.error));
+    QCOMPARE(TestFiles::readRaw(path), QByteArray("\"new\"\r\n"));
+    QCOMPARE(QFileInfo(path).groupId(), group);
+    QCOMPARE(QFileInfo(path).permissions(), permissions);
+    QCOMPARE(outputOf(QStringLiteral("getfattr"), dump), attributes);
+    QCOMPARE(outputOf(QStringLiteral("getfacl"), {QStringLiteral("-p"), path}), acl);
+#endif
+}
+
+void RecordFileTest::temporaryFilesOfEndedSavesAreRemoved_data()
+{
+    QTest::addColumn<bool>("append");
+
+    QTest::newRow("記録する") << false;
+    QTest::newRow("次") << true;
+}
+
+// A save killed in the middle leaves its temporary file; the next save into
+// the folder removes it, but none that a running save holds, and nothing
+// else.
+void RecordFileTest::temporaryFilesOfEndedSavesAreRemoved()
+{
+    QFETCH(bool, append);
+    const QString path = pathOf(QStringLiteral("record.txt"));
+    QVERIFY(TestFiles::writeRaw(path, QByteArray("\"ours\"\r\n")));
+    const QString abandoned = pathOf(TemporaryNames::forName(QStringLiteral("sato.txt")));
+    const QString empty = pathOf(TemporaryNames::forName(QStringLiteral("record.txt")));
+    const QString held = pathOf(TemporaryNames::forName(QStringLiteral("ito.txt")));
+    const QStringList kept = {
+        held,
+        pathOf(QStringLiteral(".record.txt.swp")),
+        pathOf(QStringLiteral("record.txt.esp-tmp-abc123")),
+        pathOf(QStringLiteral(".record.txt.esp-tmp-abc12")),
+    };
+    QVERIFY(TestFiles::writeRaw(abandoned, QByteArray("\"sato\"\r\n")));
+    QVERIFY(TestFiles::writeRaw(empty, QByteArray()));
+    for (const QString& file : kept) {
+        QVERIFY(TestFiles::writeRaw(file, QByteArray("x")));
+    }
+    // Windows keeps one a little while, as one of a save about to rename it.
+    const QDateTime old = QDateTime::currentDateTimeUtc().addSecs(-3600);
+    for (const QString& file : {abandoned, empty, held}) {
+        QFile touched(file);
+        QVERIFY(touched.open(QIODevice::ReadWrite) &&
+                touched.setFileTime(old, QFileDevice::FileModificationTime));
+    }
+    QFile holder(held);
+    QVERIFY(holder.open(QIODevice::ReadWrite));
+    QVERIFY(FileOpening::markInUse(holder));
+
+    const QByteArray line("line\r\n");
+    const RecordFile::WriteResult written =
+        append ? RecordFile::append(path, line) : RecordFile::replace(path, line);
+    QVERIFY2(written.ok, qPrintable(written.error));
+    QVERIFY(!QFileInfo::exists(abandoned));
+    QVERIFY(!QFileInfo::exists(empty));
+    for (const QString& file : kept) {
+        QVERIFY2(QFileInfo::exists(file), qPrintable(file));
+    }
+    holder.close();
+}
+
+// The name a save's temporary file has while it is written, and another
+// save's clearing up meanwhile.
+void RecordFileTest::aRunningSavesTemporaryFileStays()
+{
+    const QString path = pathOf(QStringLiteral("record.txt"));
+    QVERIFY(TestFiles::writeRaw(path, QByteArray("\"old\"\r\n")));
+    FileOpening::Location location(path);
+    QFile opened;
+    QVERIFY(location.open(opened, FileOpening::Mode::WriteExisting).ok);
+    opened.close();
+    QStringList seen;
+    QStringList after;
+    const FileOpening::Replacement replaced =
+        location.replaceThroughTemporary([&](QFileDevice& file) {
+            const QDir folder(m_dir->path());
+            const QDir::Filters filters = QDir::Files | QDir::Hidden | QDir::System;
+            seen = folder.entryList(filters);
+            FileOpening::removeAbandonedTemporaries(m_dir->path());
+            after = folder.entryList(filters);
+            return file.write("\"new\"\r\n") == 7;
+        });
+    QVERIFY(replaced.ok);
+    QCOMPARE(seen.size(), 2);
+    seen.removeOne(QStringLiteral("record.txt"));
+    QVERIFY2(TemporaryNames::isTemporary(seen.value(0)), qPrintable(seen.value(0)));
+    QVERIFY2(seen.value(0).startsWith(QStringLiteral(".record.txt.esp-tmp-")),
+             qPrintable(seen.value(0)));
+    QCOMPARE(after.size(), 2);
+    QCOMPARE(TestFiles::readRaw(path), QByteArray("\"new\"\r\n"));
+    QCOMPARE(QDir(m_dir->path()).entryList(QDir::Files | QDir::Hidden | QDir::System),
+             QStringList{QStringLiteral("record.txt")});
 }
 
 void RecordFileTest::appendCreatesAMissingFile()
@@ -613,6 +837,64 @@ void RecordFileTest::blockDevicesAreRefused()
     QVERIFY2(error.contains(QStringLiteral("ブロックデバイス")), qPrintable(error));
     QVERIFY(TestFiles::readRaw(loop.image()) == before);
     QVERIFY(!QFileInfo(path).isFile());
+}
+
+void RecordFileTest::characterDevicesAreRefused_data()
+{
+    QTest::addColumn<QString>("device");
+    QTest::addColumn<bool>("ownNode");
+    QTest::addColumn<bool>("refused");
+
+    for (const char* operation : {"replace", "append"}) {
+        QTest::addRow("%s, /dev/zero", operation) << QStringLiteral("/dev/zero") << false << true;
+        QTest::addRow("%s, /dev/urandom", operation)
+            << QStringLiteral("/dev/urandom") << false << true;
+        QTest::addRow("%s, a node of /dev/zero in the folder", operation)
+            << QStringLiteral("/dev/zero") << true << true;
+        QTest::addRow("%s, a node of /dev/null in the folder", operation)
+            << QStringLiteral("/dev/null") << true << false;
+    }
+}
+
+// Root writes to any device; a terminal, a printer port or a watchdog that
+// an open sets off is no record file. /dev/null and /dev/full, wherever
+// their nodes are, only take the bytes.
+void RecordFileTest::characterDevicesAreRefused()
+{
+    QFETCH(QString, device);
+    QFETCH(bool, ownNode);
+    QFETCH(bool, refused);
+    const bool append = QByteArray(QTest::currentDataTag()).startsWith("append");
+    if (!QFile::exists(device)) {
+        QSKIP("this system has no such device");
+    }
+    QString path = device;
+    if (ownNode) {
+        path = pathOf(QStringLiteral("device"));
+        const QString numbers =
+            outputOf(QStringLiteral("stat"), {QStringLiteral("--format=%t %T"), device});
+        const QStringList parts = numbers.trimmed().split(QLatin1Char(' '));
+        if (parts.size() != 2 ||
+            !succeeds(QStringLiteral("mknod"),
+                      {path, QStringLiteral("c"), QString::number(parts[0].toUInt(nullptr, 16)),
+                       QString::number(parts[1].toUInt(nullptr, 16))})) {
+            QSKIP("only root makes device nodes");
+        }
+    }
+
+    const QByteArray line("line\r\n");
+    const RecordFile::WriteResult written =
+        append ? RecordFile::append(path, line) : RecordFile::replace(path, line);
+    if (!refused) {
+        QVERIFY2(written.ok, qPrintable(written.error));
+        return;
+    }
+    QVERIFY(!written.ok);
+    QVERIFY2(written.error.contains(QStringLiteral("「%1」").arg(path)), qPrintable(written.error));
+    QVERIFY2(
+        written.error.contains(QStringLiteral("デバイスファイルで、記録ファイルには使えません")),
+        qPrintable(written.error));
+    QVERIFY(QFileInfo::exists(path) && !QFileInfo(path).isFile());
 }
 
 void RecordFileTest::writesGoToTheFileThatWasChecked_data()

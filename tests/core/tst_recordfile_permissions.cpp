@@ -1,6 +1,7 @@
 // SPDX-FileCopyrightText: 2026 The esp-experiment developers
 // SPDX-License-Identifier: MIT
 
+#include "FileOpening.h"
 #include "RecordFile.h"
 #include "TestFiles.h"
 #include "TestSystem.h"
@@ -31,6 +32,7 @@ private Q_SLOTS:
     void newFileInReadOnlyFolderIsRefused_data();
     void newFileInReadOnlyFolderIsRefused();
     void unreadableFileIsRefused();
+    void fileOfAnotherGroupIsWrittenInPlace();
 
 private:
     QString pathOf(const QString& name) const { return m_dir->filePath(name); }
@@ -182,6 +184,34 @@ void RecordFilePermissionsTest::unreadableFileIsRefused()
     QVERIFY(read.text.isEmpty());
     QVERIFY2(read.error.contains(QStringLiteral("ファイルを読む権限がありません")),
              qPrintable(read.error));
+}
+
+// A new file in the record's place would be in this user's group, and the
+// group's teachers would lose their access; the record is written in place.
+void RecordFilePermissionsTest::fileOfAnotherGroupIsWrittenInPlace()
+{
+    const QString path = qEnvironmentVariable("ESP_FOREIGN_GROUP_FILE");
+    if (path.isEmpty()) {
+        QSKIP("needs the file that the test's ctest entry makes as root");
+    }
+    const QString ours = pathOf(QStringLiteral("ours.txt"));
+    QVERIFY(TestFiles::writeRaw(ours, oldContent));
+    const uint group = QFileInfo(path).groupId();
+    QVERIFY(group != QFileInfo(ours).groupId());
+    const auto identityOf = [](const QString& file) {
+        FileOpening::Location location(file);
+        QFile opened;
+        return location.open(opened, FileOpening::Mode::Read).identity;
+    };
+    const FileOpening::Identity before = identityOf(path);
+
+    const RecordFile::WriteResult written = RecordFile::replace(path, QByteArray("new\r\n"));
+    QVERIFY2(written.ok, qPrintable(written.error));
+    QCOMPARE(TestFiles::readRaw(path), QByteArray("new\r\n"));
+    QCOMPARE(QFileInfo(path).groupId(), group);
+    QVERIFY(identityOf(path) == before);
+    QCOMPARE(QDir(QFileInfo(path).absolutePath()).entryList(QDir::Files | QDir::Hidden),
+             QStringList{QStringLiteral("record.txt")});
 }
 
 QTEST_GUILESS_MAIN(RecordFilePermissionsTest)

@@ -3,6 +3,8 @@
 
 #include "RecordSaving.h"
 
+#include "FileOpening.h"
+#include "TestDisks.h"
 #include "TestFiles.h"
 #include "WrittenFiles.h"
 
@@ -30,6 +32,10 @@ private Q_SLOTS:
 
     void asksOnlyAboutFilesThisRunDidNotWrite_data();
     void asksOnlyAboutFilesThisRunDidNotWrite();
+    void reusedInodeIsAnotherFile_data();
+    void reusedInodeIsAnotherFile();
+    void failedSaveLeavesTheRunsFileItsOwn_data();
+    void failedSaveLeavesTheRunsFileItsOwn();
     void goingBackWritesNothing_data();
     void goingBackWritesNothing();
     void questionNamesTheFileAndWhatWouldHappen_data();
@@ -62,6 +68,13 @@ struct Questions
         };
     }
 };
+
+quint64 inodeOf(const QString& path)
+{
+    QFile file;
+    FileOpening::Location location(path);
+    return location.open(file, FileOpening::Mode::Read).identity.file;
+}
 
 bool link(const QString& target, const QString& name, bool hard)
 {
@@ -209,6 +222,10 @@ void RecordSavingTest::asksOnlyAboutFilesThisRunDidNotWrite_data()
         {"saved by this run, under a hard link", "saved", "hard.txt", false},
         {"saved by this run, then replaced by another program", "saved then replaced", "record.txt",
          true},
+        {"saved by this run, then written by another program", "saved then overwritten",
+         "record.txt", true},
+        {"saved by this run, then rewritten with its old size and time", "saved then retimed",
+         "record.txt", true},
         {"a link to another run's record", "foreign", "link.txt", true},
         {"a character device", "none", "/dev/null", false},
     };
@@ -239,11 +256,18 @@ void RecordSavingTest::asksOnlyAboutFilesThisRunDidNotWrite()
         QVERIFY(RecordSaving::saveSummary(record, QStringLiteral("\"ours\"\r\n"), written,
                                           questions.question())
                     .saved);
+        const std::string recordName = QFile::encodeName(record).toStdString();
         if (setup == QLatin1String("saved then replaced")) {
             const QString other = pathOf(QStringLiteral("other.txt"));
             QVERIFY(TestFiles::writeRaw(other, QByteArray("\"theirs\"\r\n")));
-            std::filesystem::rename(QFile::encodeName(other).toStdString(),
-                                    QFile::encodeName(record).toStdString());
+            std::filesystem::rename(QFile::encodeName(other).toStdString(), recordName);
+        } else if (setup == QLatin1String("saved then overwritten")) {
+            QVERIFY(TestFiles::writeRaw(record, QByteArray("\"theirs, longer\"\r\n")));
+        } else if (setup == QLatin1String("saved then retimed")) {
+            // Only the change time, which no program can set, tells.
+            const auto modified = std::filesystem::last_write_time(recordName);
+            QVERIFY(TestFiles::writeRaw(record, QByteArray("\"them\"\r\n")));
+            std::filesystem::last_write_time(recordName, modified);
         }
     }
     if (setup != QLatin1String("none")) {
@@ -258,6 +282,14 @@ void RecordSavingTest::asksOnlyAboutFilesThisRunDidNotWrite()
         QVERIFY(linked);
 #endif
         QVERIFY(link(record, pathOf(QStringLiteral("hard.txt")), true));
+    }
+    if (setup == QLatin1String("saved")) {
+        // A new link changes the file's change time too, so the run asks
+        // once more; the state it leaves then is the one it knows.
+        questions.answer = true;
+        QVERIFY(RecordSaving::saveSummary(record, QStringLiteral("\"ours\"\r\n"), written,
+                                          questions.question())
+                    .saved);
     }
     if (name.startsWith(QLatin1Char('/')) && !QFile::exists(name)) {
         QSKIP("this system has no such device");
@@ -275,6 +307,127 @@ void RecordSavingTest::asksOnlyAboutFilesThisRunDidNotWrite()
     questions.asked = 0;
     QVERIFY(
         save(experimenter, path, QStringLiteral("line\r\n"), written, questions.question()).saved);
+    QCOMPARE(questions.asked, 0);
+}
+
+void RecordSavingTest::reusedInodeIsAnotherFile_data()
+{
+    QTest::addColumn<QString>("scenario");
+    QTest::addColumn<bool>("experimenter");
+
+    // The run's record removed, another pupil's saved under the same name.
+    QTest::newRow("記録する, same name") << QStringLiteral("same name") << false;
+    // The run saved twice, freeing its first file's inode, which a second
+    // copy of the program in the same folder saved another record into.
+    QTest::newRow("記録する, second program") << QStringLiteral("second program") << false;
+    // The run's record removed, another pupil's saved under another name.
+    QTest::newRow("次, other name") << QStringLiteral("other name") << true;
+}
+
+// ext4 hands a removed file's inode to the next new file at once: an
+// identity the run remembers may already be another pupil's record.
+void RecordSavingTest::reusedInodeIsAnotherFile()
+{
+    QFETCH(QString, scenario);
+    QFETCH(bool, experimenter);
+    const QString mountPoint = pathOf(QStringLiteral("disk"));
+    SmallDisk disk(mountPoint, SmallDisk::Kind::Ext4, 16384);
+    if (!disk.mounted()) {
+        QSKIP("mounting a small file system is not allowed here");
+    }
+    const QString ours = mountPoint + QStringLiteral("/ito.txt");
+    const QString theirs = mountPoint + QStringLiteral("/sato.txt");
+    const QByteArray theirRecord = "\"sato\",1,2,3\r\n";
+    WrittenFiles run;
+    WrittenFiles otherRun;
+    Questions questions;
+    QVERIFY(
+        RecordSaving::saveSummary(ours, QStringLiteral("\"ito\"\r\n"), run, questions.question())
+            .saved);
+    const quint64 freed = inodeOf(ours);
+    QString target;
+    if (scenario == QLatin1String("second program")) {
+        QVERIFY(RecordSaving::saveSummary(ours, QStringLiteral("\"ito\",again\r\n"), run,
+                                          questions.question())
+                    .saved);
+        QVERIFY(RecordSaving::saveSummary(theirs, QString::fromLatin1(theirRecord), otherRun,
+                                          questions.question())
+                    .saved);
+        target = theirs;
+    } else {
+        QVERIFY(QFile::remove(ours));
+        target = scenario == QLatin1String("same name") ? ours : theirs;
+        QVERIFY(TestFiles::writeRaw(target, theirRecord));
+    }
+    QCOMPARE(questions.asked, 0);
+    QCOMPARE(inodeOf(target), freed);
+
+    const RecordSaving::Outcome outcome =
+        save(experimenter, target, QStringLiteral("line\r\n"), run, questions.question());
+    QCOMPARE(questions.asked, 1);
+    QVERIFY(outcome.wentBack);
+    QCOMPARE(TestFiles::readRaw(target), theirRecord);
+}
+
+void RecordSavingTest::failedSaveLeavesTheRunsFileItsOwn_data()
+{
+    QTest::addColumn<bool>("experimenter");
+    QTest::addColumn<bool>("inPlace");
+
+    // The line crosses into a block the full disk cannot give; the file is
+    // cut back to its old length.
+    QTest::newRow("次, cut back") << true << false;
+    // No temporary file in a read-only folder, and ext2 sets no space aside:
+    // the old bytes are put back.
+    QTest::newRow("記録する in place, put back") << false << true;
+}
+
+// Cutting a file back or putting its bytes back changes its times: the next
+// press, once there is room, must not ask as if another program had
+// written the file.
+void RecordSavingTest::failedSaveLeavesTheRunsFileItsOwn()
+{
+    QFETCH(bool, experimenter);
+    QFETCH(bool, inPlace);
+    const QString mountPoint = pathOf(QStringLiteral("disk"));
+    SmallDisk disk(mountPoint, inPlace ? SmallDisk::Kind::Ext2 : SmallDisk::Kind::Tmpfs, 512);
+    if (!disk.mounted()) {
+        QSKIP("mounting a small file system is not allowed here");
+    }
+    const QString folder = mountPoint + QStringLiteral("/class");
+    QVERIFY(QDir().mkdir(folder));
+    const QString path = folder + QStringLiteral("/record.txt");
+    WrittenFiles written;
+    Questions questions;
+    // A page but for a few bytes; in place, more than the first blocks hold.
+    const QString first =
+        QString(inPlace ? 130 * 1024 : 4090, QLatin1Char('o')) + QStringLiteral("\r\n");
+    QVERIFY(RecordSaving::saveSummary(path, first, written, questions.question()).saved);
+    std::unique_ptr<ReadOnlyFolder> readOnly;
+    if (inPlace) {
+        readOnly = std::make_unique<ReadOnlyFolder>(folder);
+        if (!readOnly->ok()) {
+            QSKIP("this system lets this user make files in any folder");
+        }
+    }
+    const QString filler = mountPoint + QStringLiteral("/filler");
+    QVERIFY(SmallDisk::fill(filler));
+    const QString line = experimenter
+                             ? QStringLiteral("氏名　Yamada 生年月日　 2026/12/20日\r\n")
+                             : QString(140 * 1024, QLatin1Char('x')) + QStringLiteral("\r\n");
+    const QByteArray before = TestFiles::readRaw(path);
+
+    const RecordSaving::Outcome failed =
+        save(experimenter, path, line, written, questions.question());
+    QVERIFY(!failed.saved);
+    QVERIFY2(failed.failure.contains(QStringLiteral("ディスクがいっぱい")),
+             qPrintable(failed.failure));
+    QVERIFY(TestFiles::readRaw(path) == before);
+
+    QVERIFY(QFile::remove(filler));
+    const RecordSaving::Outcome retried =
+        save(experimenter, path, line, written, questions.question());
+    QVERIFY2(retried.saved, qPrintable(retried.failure));
     QCOMPARE(questions.asked, 0);
 }
 

@@ -8,6 +8,7 @@
 #include "RecordFormat.h"
 #include "RecordsCommand.h"
 #include "RecordsTable.h"
+#include "TemporaryNames.h"
 #include "TestDisks.h"
 
 #include <QDir>
@@ -55,6 +56,7 @@ private Q_SLOTS:
     void badTextsSayWhy();
     void badFileAmongGoodOnes();
     void refusesFilesOverTheSizeLimit();
+    void temporaryFileIsNoRecord();
     void pooledTailWithinItsRange_data();
     void pooledTailWithinItsRange();
     void fileNamedTwiceCountsOnce_data();
@@ -337,6 +339,27 @@ void RecordsTableTest::badTextsSayWhy()
     const FileRow row = rowOfText(QStringLiteral("a.txt"), text);
     QVERIFY(!row.ok());
     QVERIFY2(row.error.contains(reason), qPrintable(row.error));
+}
+
+// A save's temporary file, left by a killed program or about to take its
+// file's place, holds the pupil's record a second time.
+void RecordsTableTest::temporaryFileIsNoRecord()
+{
+    const QString record = writeRecord(
+        QStringLiteral("sato.txt"), summary(QStringLiteral("10"), QStringLiteral("8"), tenEight));
+    const QString temporary =
+        writeRecord(TemporaryNames::forName(QStringLiteral("sato.txt")),
+                    summary(QStringLiteral("10"), QStringLiteral("8"), tenEight));
+
+    const QList<FileRow> rows = {rowOfFile(record), rowOfFile(temporary)};
+    QVERIFY(rows[0].ok());
+    QCOMPARE(rows[1].error,
+             QStringLiteral("保存の途中の一時ファイルで、記録ファイルではありません。"));
+    QCOMPARE(rows[1].trials, qint64(0));
+    const PooledRow pooled = pool(rows);
+    QCOMPARE(pooled.files, 1);
+    QCOMPARE(pooled.failedFiles, 1);
+    QCOMPARE(pooled.trials, qint64(10));
 }
 
 void RecordsTableTest::badFileAmongGoodOnes()

@@ -45,8 +45,9 @@ SmallDisk::SmallDisk(const QString& path, Kind kind, int kilobytes) : m_path(pat
     const QString image = m_imageFolder.filePath(QStringLiteral("disk.img"));
     m_mounted =
         m_imageFolder.isValid() && makeImage(image, kilobytes) &&
-        run(QStringLiteral("mkfs.ext2"), {QStringLiteral("-q"), QStringLiteral("-F"),
-                                          QStringLiteral("-m"), QStringLiteral("0"), image}) &&
+        run(kind == Kind::Ext4 ? QStringLiteral("mkfs.ext4") : QStringLiteral("mkfs.ext2"),
+            {QStringLiteral("-q"), QStringLiteral("-F"), QStringLiteral("-m"), QStringLiteral("0"),
+             image}) &&
         run(QStringLiteral("mount"), {QStringLiteral("-o"), QStringLiteral("loop"), image, path});
 }
 

@@ -17,6 +17,9 @@ public:
     enum class Kind {
         Tmpfs, // sets disk space aside when asked
         Ext2,  // in an image on a loop device; cannot set space aside
+        // Likewise, with a journal: hands a removed file's inode to the next
+        // new file at once, and keeps an inode generation.
+        Ext4,
     };
 
     SmallDisk(const QString& path, Kind kind, int kilobytes);

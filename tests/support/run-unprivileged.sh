@@ -22,6 +22,15 @@ cp "$program" "$copy"
 chmod 755 "$copy"
 mkdir "$folder/tmp"
 chown nobody:nogroup "$folder/tmp"
+# A file of nobody's in a group nobody is not in, as a class folder shared
+# through a group holds one for a teacher outside it; only root makes it.
+mkdir "$folder/group"
+printf 'old\r\n' >"$folder/group/record.txt"
+chown nobody:nogroup "$folder/group"
+if chown nobody:users "$folder/group/record.txt" 2>/dev/null; then
+  chmod 664 "$folder/group/record.txt"
+  export ESP_FOREIGN_GROUP_FILE="$folder/group/record.txt"
+fi
 cd "$folder"
 status=0
 TMPDIR="$folder/tmp" setpriv --reuid=nobody --regid=nogroup --clear-groups "$copy" "$@" || status=$?

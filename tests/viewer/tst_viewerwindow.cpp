@@ -115,6 +115,8 @@ private Q_SLOTS:
     void printPrintsWhatTheViewerShows();
     void cancelledPrintWritesNothing();
     void printThatFailsIsTold();
+    void printNeverReplacesARecord_data();
+    void printNeverReplacesARecord();
     void closedDuringThePrintDialog();
 };
 
@@ -392,6 +394,49 @@ void ViewerWindowTest::printThatFailsIsTold()
     QVERIFY2(f.fake.notifier.messages.front().contains(QStringLiteral("ないフォルダ")),
              qPrintable(f.fake.notifier.messages.front()));
     QVERIFY(Shown(form, f.shared) == before);
+}
+
+void ViewerWindowTest::printNeverReplacesARecord_data()
+{
+    QTest::addColumn<QString>("shown");
+    QTest::addColumn<QString>("target");
+
+    QTest::newRow("the record shown") << QStringLiteral("記録.txt") << QStringLiteral("記録.txt");
+    QTest::newRow("another pupil's record")
+        << QStringLiteral("記録.txt") << QStringLiteral("別の記録.txt");
+    QTest::newRow("the file shown, no record")
+        << QStringLiteral("メモ.txt") << QStringLiteral("メモ.txt");
+}
+
+// The print dialog's own question about an existing file is easily
+// answered "yes", and the record would be a PDF.
+void ViewerWindowTest::printNeverReplacesARecord()
+{
+    QFETCH(QString, shown);
+    QFETCH(QString, target);
+    Fixture f;
+    f.writeRecord(QStringLiteral("記録.txt"), otherRecord);
+    f.writeRecord(QStringLiteral("別の記録.txt"), editedRecord);
+    f.writeRecord(QStringLiteral("メモ.txt"), QStringLiteral("牛乳\r\n"));
+    f.shared.recordPath = f.folder.filePath(shown);
+    ViewerWindow form(f.shared, f.fake.services);
+    QVERIFY(Fixture::show(form));
+    f.fake.printing.outputFile = f.folder.filePath(target);
+    QFile file(f.fake.printing.outputFile);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    const QByteArray before = file.readAll();
+    file.close();
+
+    QTest::mouseClick(form.printButton(), Qt::LeftButton);
+    QCOMPARE(f.fake.printing.calls, 1);
+    QCOMPARE(f.fake.notifier.messages.size(), 1);
+    const QString message = f.fake.notifier.messages.front();
+    QVERIFY2(message.contains(QStringLiteral("「%1」は記録ファイルです")
+                                  .arg(QDir::toNativeSeparators(f.fake.printing.outputFile))),
+             qPrintable(message));
+    QVERIFY2(message.contains(QStringLiteral("PDF で")), qPrintable(message));
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    QCOMPARE(file.readAll(), before);
 }
 
 // The program may close the window while the dialog's own event loop runs;

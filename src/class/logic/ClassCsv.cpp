@@ -5,12 +5,21 @@
 
 #include "MessageText.h"
 #include "RecordFile.h"
+#include "RecordOverwrite.h"
 #include "RecordsTable.h"
 
 namespace ClassCsv {
 
 QString save(const QString& path, const QList<FileRow>& rows, const PooledRow& pooled)
 {
+    QStringList tableFiles;
+    for (const FileRow& row : rows) {
+        tableFiles.append(row.identity);
+    }
+    QString refusal = RecordOverwrite::refusal(path, tableFiles, QStringLiteral("CSV"));
+    if (!refusal.isEmpty()) {
+        return refusal;
+    }
     const RecordFile::WriteResult written = RecordFile::replace(path, csvTable(rows, pooled));
     if (written.ok) {
         return QString();

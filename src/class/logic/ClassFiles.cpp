@@ -3,6 +3,8 @@
 
 #include "ClassFiles.h"
 
+#include "TemporaryNames.h"
+
 #include <QCollator>
 #include <QDir>
 #include <QFileInfo>
@@ -34,8 +36,12 @@ QStringList expand(const QStringList& paths)
             continue;
         }
         const QDir folder(path);
+        // A save's temporary files are hidden, but Windows' hidden
+        // attribute may not have been set, or may have been lost.
         for (const QString& name : inNameOrder(folder.entryList(QDir::Files))) {
-            files.append(folder.filePath(name));
+            if (!TemporaryNames::isTemporary(name)) {
+                files.append(folder.filePath(name));
+            }
         }
     }
     return files;
