@@ -7,7 +7,7 @@
 #include "FuzzSupport.h"
 #include "MarkExtraction.h"
 #include "RecordFile.h"
-#include "WalkPlot.h"
+#include "WalkDrawing.h"
 #include "WalkValues.h"
 
 #include <QImage>

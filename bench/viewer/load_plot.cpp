@@ -7,7 +7,7 @@
 #include "MarkExtraction.h"
 #include "RecordFile.h"
 #include "Twips.h"
-#include "WalkPlot.h"
+#include "WalkDrawing.h"
 #include "WalkSpace.h"
 #include "WalkValues.h"
 

@@ -3,8 +3,8 @@
 #include "RecordPrintout.h"
 
 #include "UiFont.h"
+#include "WalkDrawing.h"
 #include "WalkPicture.h"
-#include "WalkPlot.h"
 
 #include <QFileInfo>
 #include <QFontMetricsF>

@@ -3,7 +3,7 @@
 
 #include "WalkPicture.h"
 
-#include "WalkPlot.h"
+#include "WalkDrawing.h"
 
 #include <QPaintEvent>
 #include <QPainter>

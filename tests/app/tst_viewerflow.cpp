@@ -9,8 +9,8 @@
 #include "RecordFile.h"
 #include "TextBox.h"
 #include "ViewerWindow.h"
+#include "WalkDrawing.h"
 #include "WalkPicture.h"
-#include "WalkPlot.h"
 
 #include <QFile>
 #include <QPushButton>

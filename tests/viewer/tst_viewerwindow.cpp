@@ -10,8 +10,8 @@
 #include "TextBox.h"
 #include "TextBoxTesting.h"
 #include "ViewerWindow.h"
+#include "WalkDrawing.h"
 #include "WalkPicture.h"
-#include "WalkPlot.h"
 
 #include <QApplication>
 #include <QFile>

@@ -1,8 +1,8 @@
 // SPDX-FileCopyrightText: 2026 The esp-experiment developers
 // SPDX-License-Identifier: MIT
 
+#include "WalkDrawing.h"
 #include "WalkPicture.h"
-#include "WalkPlot.h"
 
 #include <QFileInfo>
 #include <QImage>
@@ -277,4 +277,4 @@ void WalkPlotTest::pictureKeepsItsDrawing()
 }
 
 QTEST_MAIN(WalkPlotTest)
-#include "tst_walkplot.moc"
+#include "tst_walkdrawing.moc"

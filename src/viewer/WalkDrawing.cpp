@@ -1,7 +1,7 @@
 // SPDX-FileCopyrightText: 2026 The esp-experiment developers
 // SPDX-License-Identifier: MIT
 
-#include "WalkPlot.h"
+#include "WalkDrawing.h"
 
 #include "WalkSpace.h"
 #include "WalkValues.h"
