@@ -11,7 +11,7 @@
 
 #include <cmath>
 
-namespace WalkPlot {
+namespace WalkDrawing {
 
 void drawWalk(QPainter& painter, const QRect& area, const QString& marks)
 {
@@ -80,4 +80,4 @@ void drawWalk(QImage& picture, const QString& marks)
     picture.setDevicePixelRatio(ratio);
 }
 
-} // namespace WalkPlot
+} // namespace WalkDrawing

@@ -23,7 +23,7 @@ void WalkPicture::drawWalk(const QString& marks)
     m_image = QImage(pixels, QImage::Format_RGB32);
     m_image.setDevicePixelRatio(ratio);
     m_marks = marks;
-    WalkPlot::drawWalk(m_image, marks);
+    WalkDrawing::drawWalk(m_image, marks);
     update();
 }
 
