@@ -18,7 +18,7 @@ sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import recordcheck as rc  # noqa: E402
 import test_class_window as tcw  # noqa: E402
 import xsession as xs  # noqa: E402
-from test_experiment import answer, wait_plot  # noqa: E402
+from steps import answer, wait_plot  # noqa: E402
 from xsession import Experimenter, Trial, log  # noqa: E402
 
 COMMENT = "見本の実験"

@@ -23,7 +23,7 @@ from winesession import xs  # noqa: E402
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "e2e"))
 import recordcheck as rc  # noqa: E402
-from test_experiment import answer, wait_plot  # noqa: E402
+from steps import OTHER_MARKS, OTHER_RECORD, answer, wait_plot  # noqa: E402
 
 Trial, Experimenter, Viewer = xs.Trial, xs.Experimenter, xs.Viewer
 log = xs.log
@@ -51,8 +51,6 @@ FILE_NAME = "記録一.txt"
 NAME = "Yamada 花子"
 ANSWERS = ["o", "x"]
 OTHER_NAME = "別の記録.txt"
-OTHER_RECORD = "oo○○xo×"
-OTHER_MARKS = "○○×"
 # Windows' Japanese short date and long time.
 DATE = re.compile(r"\d{4}/\d{2}/\d{2}")
 TIME = re.compile(r"\d{1,2}:\d{2}:\d{2}")
