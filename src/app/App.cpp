@@ -337,16 +337,16 @@ bool App::saveRecovered(const RecoveredTrials& trials, const QString& path)
     const RecordSaving::Outcome summary =
         RecordSaving::saveSummary(path, RecordFormat::summaryLine(trials.summary),
                                   m_shared.writtenFiles, goOn(ForeignFileQuestion::Write::Replace));
-    warn(summary.saved ? summary.notice : summary.failure);
-    if (!summary.saved) {
+    warn(summary.message());
+    if (!summary.saved()) {
         return false;
     }
     if (trials.experimenter) {
         const RecordSaving::Outcome line = RecordSaving::appendExperimenter(
             path, RecordFormat::experimenterLine(*trials.experimenter), m_shared.writtenFiles,
             goOn(ForeignFileQuestion::Write::Append));
-        warn(line.saved ? line.notice : line.failure);
-        return line.saved;
+        warn(line.message());
+        return line.saved();
     }
     return true;
 }

@@ -82,10 +82,18 @@ QString openFailureReason(const QString& path, Access access, Failure failure,
     return QStringLiteral("ファイルを開けませんでした（%1）。").arg(systemText);
 }
 
-QString writeFailureReason(const QString& systemText)
+Reason writeFailureReason(const QString& systemText)
 {
-    return QStringLiteral("書き込みの途中で失敗しました。ディスクがいっぱいかもしれません（%1）。")
-        .arg(systemText);
+    return {Failure::None, systemText,
+            QStringLiteral("書き込みの途中で失敗しました。ディスクがいっぱいかもしれません（%1）。")
+                .arg(systemText)};
+}
+
+// A reason with what happened to the file since: "元のファイルは変わっていません。"
+Reason operator+(Reason reason, const QString& aftermath)
+{
+    reason.text += aftermath;
+    return reason;
 }
 
 QString unchangedNote()
@@ -168,17 +176,24 @@ bool writeAll(QFileDevice& file, const QByteArray& bytes)
     return true;
 }
 
-WriteResult failure(const QString& path, const QString& reason)
+WriteResult failure(const QString& path, const Reason& reason)
 {
     WriteResult result;
-    result.error = writeError(path, reason);
+    result.status = WriteStatus::Failed;
+    result.error = writeError(path, reason.text);
+    result.reason = reason;
     return result;
+}
+
+WriteResult failure(const QString& path, const QString& reason)
+{
+    return failure(path, Reason{Failure::None, QString(), reason});
 }
 
 WriteResult success(const FileOpening::Identity& identity)
 {
     WriteResult result;
-    result.ok = true;
+    result.status = WriteStatus::Written;
     result.identity = identity;
     return result;
 }
@@ -186,7 +201,15 @@ WriteResult success(const FileOpening::Identity& identity)
 WriteResult declined()
 {
     WriteResult result;
-    result.declined = true;
+    result.status = WriteStatus::Declined;
+    return result;
+}
+
+ReadResult readFailure(const QString& path, const Reason& reason)
+{
+    ReadResult result;
+    result.error = readError(path, reason.text);
+    result.reason = reason;
     return result;
 }
 
@@ -262,7 +285,7 @@ WriteResult writeInPlace(const QString& path, FileOpening::Location& location, Q
     if (writeAll(file, bytes) && file.resize(bytes.size())) {
         return closed(path, file, identity);
     }
-    const QString reason = writeFailureReason(file.errorString());
+    const Reason reason = writeFailureReason(file.errorString());
     if (canPutBack && putBack(file, kept, oldSize)) {
         return failure(path, reason + unchangedNote());
     }
@@ -281,8 +304,9 @@ WriteResult replaceThroughTemporary(const QString& path, FileOpening::Location& 
     const QString unchanged = hadOldFile ? unchangedNote() : QString();
     switch (replaced.failedAt) {
     case FileOpening::Replacement::Step::Open:
-        return failure(
-            path, openFailureReason(path, Access::Replace, replaced.failure, replaced.systemText));
+        return failure(path, Reason{replaced.failure, replaced.systemText,
+                                    openFailureReason(path, Access::Replace, replaced.failure,
+                                                      replaced.systemText)});
     case FileOpening::Replacement::Step::Write:
         return failure(path, writeFailureReason(replaced.systemText) + unchanged);
     case FileOpening::Replacement::Step::Commit:
@@ -298,7 +322,9 @@ WriteResult replaceThroughTemporary(const QString& path, FileOpening::Location& 
 
 WriteResult refusedOpen(const QString& path, Access access, const FileOpening::Opened& opened)
 {
-    return failure(path, openFailureReason(path, access, opened.failure, opened.systemText));
+    return failure(path,
+                   Reason{opened.failure, opened.systemText,
+                          openFailureReason(path, access, opened.failure, opened.systemText)});
 }
 
 } // namespace
@@ -311,9 +337,9 @@ ReadResult read(const QString& path)
     const FileOpening::Opened opened =
         path.isEmpty() ? FileOpening::Opened{} : location.open(file, FileOpening::Mode::Read);
     if (!opened.ok) {
-        result.error = readError(
-            path, openFailureReason(path, Access::Read, opened.failure, opened.systemText));
-        return result;
+        return readFailure(
+            path, {opened.failure, opened.systemText,
+                   openFailureReason(path, Access::Read, opened.failure, opened.systemText)});
     }
     QByteArray bytes;
     bool readOk = false;
@@ -327,20 +353,18 @@ ReadResult read(const QString& path)
         readOk = false;
     }
     if (!readOk) {
-        const bool tooLarge = file.error() == QFileDevice::NoError;
-        result.error = readError(
-            path,
-            tooLarge
-                ? tooLargeReason()
-                : QStringLiteral("読み込みの途中で失敗しました（%1）。").arg(file.errorString()));
-        return result;
+        if (file.error() == QFileDevice::NoError) {
+            return readFailure(path, {Failure::None, QString(), tooLargeReason()});
+        }
+        return readFailure(
+            path, {Failure::None, file.errorString(),
+                   QStringLiteral("読み込みの途中で失敗しました（%1）。").arg(file.errorString())});
     }
     file.close();
     std::optional<QString> text = Cp932::decode(bytes);
     if (!text) {
-        result.error =
-            readError(path, QStringLiteral("シフトJISの文字を変換する仕組みが使えません。"));
-        return result;
+        return readFailure(path, {Failure::None, QString(),
+                                  QStringLiteral("シフトJISの文字を変換する仕組みが使えません。")});
     }
     result.ok = true;
     result.text = std::move(*text);
@@ -418,7 +442,7 @@ WriteResult append(const QString& path, const QByteArray& bytes, const BeforeWri
     if (!writeAll(file, bytes)) {
         // Half a line would run into the next one appended; the file goes
         // back to its old length.
-        const QString reason = writeFailureReason(file.errorString());
+        const Reason reason = writeFailureReason(file.errorString());
         if (file.resize(oldSize)) {
             return failure(path, reason + QStringLiteral("ファイルは元のままです。"));
         }

@@ -83,11 +83,11 @@ void ExperimenterWindow::onNextClicked()
                 return m_services.foreignFileQuestion.writeAnyway(
                     this, path, ForeignFileQuestion::Write::Append);
             });
-        const QString message = outcome.saved ? outcome.notice : outcome.failure;
+        const QString message = outcome.message();
         if (!message.isEmpty()) {
             m_services.notifier.warn(this, message);
         }
-        if (!self || !outcome.saved) {
+        if (!self || !outcome.saved()) {
             return;
         }
         m_nameBox->setText(QString());

@@ -272,11 +272,11 @@ void TrialWindow::onSaveClicked()
                 return m_services.foreignFileQuestion.writeAnyway(
                     this, path, ForeignFileQuestion::Write::Replace);
             });
-        const QString message = outcome.saved ? outcome.notice : outcome.failure;
+        const QString message = outcome.message();
         if (!message.isEmpty()) {
             m_services.notifier.warn(this, message);
         }
-        if (!outcome.saved) {
+        if (!outcome.saved()) {
             return;
         }
         Q_EMIT summarySaved();

@@ -100,9 +100,10 @@ void RecordSavingTest::unstorableCharactersAreListedReadably()
     const RecordSaving::Outcome outcome =
         RecordSaving::saveSummary(path, QStringLiteral("a\u202Eb\U0001F600c\u200Bd\u202E\r\n"),
                                   written, questions.question());
-    QVERIFY(outcome.saved);
+    QVERIFY(outcome.saved());
     QVERIFY(outcome.failure.isEmpty());
     const QString message = outcome.notice;
+    QCOMPARE(outcome.message(), message);
     QVERIFY2(message.endsWith(QStringLiteral("\n「U+202E」「\U0001F600」「U+200B」")),
              qPrintable(message));
     QVERIFY(!message.contains(QChar(0x202E)));
@@ -142,7 +143,7 @@ void RecordSavingTest::longListOfUnstorableCharactersSaysHowManyMore()
         QString::fromUcs4(codePoints.data(), static_cast<qsizetype>(codePoints.size()));
     const RecordSaving::Outcome outcome = RecordSaving::saveSummary(
         path, unstorable + unstorable + QStringLiteral("\r\n"), written, questions.question());
-    QVERIFY(outcome.saved);
+    QVERIFY(outcome.saved());
     const QString list = outcome.notice.mid(outcome.notice.lastIndexOf(u'\n') + 1);
     QCOMPARE(list.count(QStringLiteral("「")),
              std::min(distinct, int(RecordSaving::listedUnstorable)));
@@ -174,13 +175,19 @@ void RecordSavingTest::refusedNameSaysHowToTryAgain()
 
     const RecordSaving::Outcome outcome =
         save(experimenter, path, QStringLiteral("line\r\n"), written, questions.question());
-    QVERIFY(!outcome.saved);
-    QVERIFY(!outcome.wentBack);
+    QVERIFY(!outcome.saved());
+    QCOMPARE(outcome.result, RecordSaving::Result::Failed);
     QVERIFY(outcome.notice.isEmpty());
     const QString message = outcome.failure;
+    QCOMPARE(outcome.message(), message);
     QVERIFY2(message.contains(QStringLiteral("pastedU+000Arecord.txt」")), qPrintable(message));
     QVERIFY2(message.contains(QStringLiteral("制御文字")), qPrintable(message));
     QVERIFY2(message.contains(button), qPrintable(message));
+    // The reason as data: without the file's name or the way to try again.
+    QVERIFY2(outcome.reason.text.contains(QStringLiteral("制御文字")),
+             qPrintable(outcome.reason.text));
+    QVERIFY(!outcome.reason.text.contains(QStringLiteral("pasted")));
+    QVERIFY(!outcome.reason.text.contains(button));
     QVERIFY(QDir(m_dir->path()).isEmpty());
 }
 
@@ -238,7 +245,7 @@ void RecordSavingTest::asksOnlyAboutFilesThisRunDidNotWrite()
     } else if (setup.startsWith(QLatin1String("saved"))) {
         QVERIFY(RecordSaving::saveSummary(record, QStringLiteral("\"ours\"\r\n"), written,
                                           questions.question())
-                    .saved);
+                    .saved());
         if (setup == QLatin1String("saved then replaced")) {
             const QString other = pathOf(QStringLiteral("other.txt"));
             QVERIFY(TestFiles::writeRaw(other, QByteArray("\"theirs\"\r\n")));
@@ -268,13 +275,13 @@ void RecordSavingTest::asksOnlyAboutFilesThisRunDidNotWrite()
 
     const RecordSaving::Outcome outcome =
         save(experimenter, path, QStringLiteral("line\r\n"), written, questions.question());
-    QVERIFY2(outcome.saved, qPrintable(outcome.failure));
+    QVERIFY2(outcome.saved(), qPrintable(outcome.failure));
     QCOMPARE(questions.asked, asked ? 1 : 0);
 
     // Once written, the same file is written again without asking.
     questions.asked = 0;
-    QVERIFY(
-        save(experimenter, path, QStringLiteral("line\r\n"), written, questions.question()).saved);
+    QVERIFY(save(experimenter, path, QStringLiteral("line\r\n"), written, questions.question())
+                .saved());
     QCOMPARE(questions.asked, 0);
 }
 
@@ -298,8 +305,8 @@ void RecordSavingTest::goingBackWritesNothing()
     for (int attempt = 1; attempt <= 2; ++attempt) {
         const RecordSaving::Outcome outcome =
             save(experimenter, path, QStringLiteral("line\r\n"), written, questions.question());
-        QVERIFY(outcome.wentBack);
-        QVERIFY(!outcome.saved);
+        QCOMPARE(outcome.result, RecordSaving::Result::WentBack);
+        QVERIFY(!outcome.saved());
         QVERIFY(outcome.failure.isEmpty());
         QVERIFY(outcome.notice.isEmpty());
         QVERIFY(TestFiles::readRaw(path) == photo);
