@@ -9,7 +9,6 @@
 # Usage: scripts/run.sh [esp-experiment|esp-class|esp-records] [arguments...]
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
-cd "$root"
 
 program=esp-experiment
 case "${1:-}" in
@@ -25,8 +24,12 @@ case "$program" in
 esac
 
 # The program's own output alone on stdout, which esp-records' CSV may be
-# redirected from.
-scripts/setup.sh run >&2
-cmake --preset run >/dev/null
-cmake --build --preset run --target "$program" >&2
-exec "$path" "$@"
+# redirected from; the program runs where the script was started, so that
+# the files named are the caller's.
+"$root/scripts/setup.sh" run >&2
+(
+  cd "$root"
+  cmake --preset run >/dev/null
+  cmake --build --preset run --target "$program"
+) >&2
+exec "$root/$path" "$@"
