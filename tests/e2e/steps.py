@@ -2,9 +2,12 @@
 # SPDX-License-Identifier: MIT
 
 """Steps that more than one end-to-end run takes, on Linux and under wine
-alike: answering a trial as a person does, and checking the viewer's walk
-plot against the marks."""
+alike: answering a trial as a person does, checking the viewer's walk plot
+against the marks, and writing a class's record files as the experiment
+writes them."""
 
+import os
+import random
 import time
 
 import recordcheck as rc
@@ -16,6 +19,15 @@ BUTTONS = {"o": Trial.CIRCLE, "x": Trial.CROSS}
 # ○ ○ ×; read in triplet steps only the first ○ would count.
 OTHER_RECORD = "oo○○xo×"
 OTHER_MARKS = "○○×"
+# A class's record files (write_class): so many pupils of so many trials
+# each, in a folder of this name.
+CLASS_FOLDER = "3年1組"
+CLASS_FILES = 30
+CLASS_TRIALS = 1000
+# The class window's picture: the bars of the files' z and the curve of
+# chance alone.
+BAR = (120, 160, 210)
+CURVE = (200, 30, 30)
 
 
 def answer(session, trial_window, letter):
@@ -76,3 +88,43 @@ def wait_plot(session, window, marks, what, timeout=30):
     image = wait_until(plotted, timeout, f"the walk plot of {what}")
     check_walk(image, marks, what)
     return image
+
+
+def zoned(items):
+    """An experimenter line's items, each but the last padded to the next
+    print zone, as the experiment writes them."""
+    line = ""
+    column = 0
+    for i, item in enumerate(items):
+        line += item
+        column += len(item.encode("cp932"))
+        if i < len(items) - 1:
+            following = (column // rc.ZONE + 1) * rc.ZONE
+            line += " " * (following - column)
+            column = following
+    return line
+
+
+def write_class(folder):
+    """CLASS_FILES record files of CLASS_TRIALS random answers each; their
+    names, pupils' names and hits, in name order."""
+    os.makedirs(folder)
+    pupils = []
+    chance = random.Random(18)
+    for i in range(1, CLASS_FILES + 1):
+        record = ""
+        hits = 0
+        for _ in range(CLASS_TRIALS):
+            guess, target = chance.choice("ox"), chance.choice("ox")
+            record += guess + target + ("○" if guess == target else "×")
+            hits += guess == target
+        name = f"生徒{i}"
+        summary = (f'"試行数　{CLASS_TRIALS} 的中数　{hits} 偶然で出る率　12.345% 超能力度　8.10 '
+                   f'記録　{record} コメント　{i} 番目"\r\n')
+        experimenter = zoned([f"氏名　{name}", "生年月日　2014/4/1", "2026/12/20日",
+                              "09:05:07時"]) + "\r\n"
+        path = os.path.join(folder, f"記録{i}.txt")
+        with open(path, "wb") as f:
+            f.write(rc.encode(summary + experimenter))
+        pupils.append((path, name, hits))
+    return pupils
