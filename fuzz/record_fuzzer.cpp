@@ -7,7 +7,7 @@
 #include "FuzzSupport.h"
 #include "MarkExtraction.h"
 #include "RecordFile.h"
-#include "WalkPlot.h"
+#include "WalkDrawing.h"
 #include "WalkValues.h"
 
 #include <QImage>
@@ -60,7 +60,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         FUZZ_CHECK(marks == FuzzSupport::referenceMarks(read.text, step));
         FUZZ_CHECK(walkValues(marks).size() == static_cast<size_t>(marks.size()) + 1);
         QImage picture(96, 64, QImage::Format_RGB32);
-        WalkPlot::drawWalk(picture, marks);
+        WalkDrawing::drawWalk(picture, marks);
     }
     return 0;
 }

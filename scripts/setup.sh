@@ -6,8 +6,10 @@
 # program ("run"), for that and making its Debian package ("package"), for
 # that and the Windows build and its setup program ("windows"), or for all
 # of it and every test, check and benchmark ("test", the default).
-# Building is left to the scripts that call this one.
-# Usage: scripts/setup.sh [run|package|windows|test]
+# Building is left to the scripts that call this one. "hooks", for a
+# contributor who wants it, installs clang-format and a git pre-commit hook
+# that refuses C++ files .clang-format would change.
+# Usage: scripts/setup.sh [run|package|windows|test|hooks]
 set -euo pipefail
 
 # Building the program and running it: the compiler, Qt, Boost.Math's
@@ -50,8 +52,9 @@ case "${1:-test}" in
     packages=("${run_packages[@]}" "${package_packages[@]}" "${test_packages[@]}"
               "${windows_packages[@]}")
     ;;
+  hooks) packages=(clang-format) ;;
   *)
-    echo "usage: $0 [run|package|windows|test]" >&2
+    echo "usage: $0 [run|package|windows|test|hooks]" >&2
     exit 2
     ;;
 esac
@@ -80,5 +83,18 @@ case "${1:-test}" in
         echo 'ja_JP.UTF-8 UTF-8' | $sudo tee -a /etc/locale.gen >/dev/null
       $sudo locale-gen
     fi
+    ;;
+  hooks)
+    # The checkout's hooks folder (core.hooksPath where one is set); a
+    # link, so that the hook stays the tracked one.
+    root=$(cd "$(dirname "$0")/.." && pwd)
+    hooks=$(git -C "$root" rev-parse --path-format=absolute --git-path hooks)
+    mkdir -p "$hooks"
+    if [ -e "$hooks/pre-commit" ] && [ ! -L "$hooks/pre-commit" ]; then
+      echo "$hooks/pre-commit exists and is not ours; left as it is" >&2
+      exit 1
+    fi
+    ln -sfn "$root/scripts/git-hooks/pre-commit" "$hooks/pre-commit"
+    echo "Installed the clang-format pre-commit hook in $hooks"
     ;;
 esac

@@ -7,7 +7,7 @@
 #include "MarkExtraction.h"
 #include "RecordFile.h"
 #include "Twips.h"
-#include "WalkPlot.h"
+#include "WalkDrawing.h"
 #include "WalkSpace.h"
 #include "WalkValues.h"
 
@@ -38,7 +38,7 @@ void loadAndPlot(const QString& path)
         std::exit(1);
     }
     QImage picture = viewerPicture();
-    WalkPlot::drawWalk(picture, MarkExtraction::extractMarks(read.text, 3));
+    WalkDrawing::drawWalk(picture, MarkExtraction::extractMarks(read.text, 3));
 }
 
 // The reference for drawing: the same points as one polyline, in the thinnest
@@ -64,7 +64,8 @@ void compareDrawing(const QString& marks, const char* drawName, const char* poly
                     const char* ratioName)
 {
     QImage picture = viewerPicture();
-    const double walkSeconds = Bench::medianSeconds(7, [&] { WalkPlot::drawWalk(picture, marks); });
+    const double walkSeconds =
+        Bench::medianSeconds(7, [&] { WalkDrawing::drawWalk(picture, marks); });
     const double polylineSeconds = Bench::medianSeconds(7, [&] { drawPolyline(picture, marks); });
     Bench::printFigure(drawName, walkSeconds * 1e3, "ms", "-");
     Bench::printFigure(polylineName, polylineSeconds * 1e3, "ms", "-");

@@ -159,9 +159,11 @@ public:
     void removeAbandonedTemporaries() const;
 
 private:
+    // Each system's file uses the members marked with its name and leaves
+    // the other's alone.
     Failure m_failure = Failure::None;
     QString m_systemText;
-    QString m_path;         // Qt only: the path the name led to
+    QString m_path;         // Windows: the path the name led to
     int m_folder = -1;      // POSIX: the folder, held open
     QByteArray m_name;      // POSIX: the last name within it
     int m_permissions = -1; // POSIX: of the regular file last opened

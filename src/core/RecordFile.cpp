@@ -87,10 +87,18 @@ QString openFailureReason(const QString& path, Access access, Failure failure,
     return QStringLiteral("ファイルを開けませんでした（%1）。").arg(systemText);
 }
 
-QString writeFailureReason(const QString& systemText)
+Reason writeFailureReason(const QString& systemText)
 {
-    return QStringLiteral("書き込みの途中で失敗しました。ディスクがいっぱいかもしれません（%1）。")
-        .arg(systemText);
+    return {Failure::None, systemText,
+            QStringLiteral("書き込みの途中で失敗しました。ディスクがいっぱいかもしれません（%1）。")
+                .arg(systemText)};
+}
+
+// A reason with what happened to the file since: "元のファイルは変わっていません。"
+Reason operator+(Reason reason, const QString& aftermath)
+{
+    reason.text += aftermath;
+    return reason;
 }
 
 QString unchangedNote()
@@ -181,16 +189,23 @@ bool writeAll(QFileDevice& file, const QByteArray& bytes)
     return true;
 }
 
-WriteResult failure(const QString& path, const QString& reason)
+WriteResult failure(const QString& path, const Reason& reason)
 {
     WriteResult result;
-    result.error = writeError(path, reason);
+    result.status = WriteStatus::Failed;
+    result.error = writeError(path, reason.text);
+    result.reason = reason;
     return result;
+}
+
+WriteResult failure(const QString& path, const QString& reason)
+{
+    return failure(path, Reason{Failure::None, QString(), reason});
 }
 
 // A failed write that reached the file says which file it was and how it was
 // left, so that a file the saver knew as its own stays known.
-WriteResult failureIn(const QString& path, const QString& reason, QFile& file,
+WriteResult failureIn(const QString& path, const Reason& reason, QFile& file,
                       const FileOpening::Identity& identity)
 {
     WriteResult result = failure(path, reason);
@@ -202,7 +217,7 @@ WriteResult failureIn(const QString& path, const QString& reason, QFile& file,
 WriteResult success(const FileOpening::Identity& identity, const FileOpening::State& state)
 {
     WriteResult result;
-    result.ok = true;
+    result.status = WriteStatus::Written;
     result.identity = identity;
     result.state = state;
     return result;
@@ -211,7 +226,15 @@ WriteResult success(const FileOpening::Identity& identity, const FileOpening::St
 WriteResult declined()
 {
     WriteResult result;
-    result.declined = true;
+    result.status = WriteStatus::Declined;
+    return result;
+}
+
+ReadResult readFailure(const QString& path, const Reason& reason)
+{
+    ReadResult result;
+    result.error = readError(path, reason.text);
+    result.reason = reason;
     return result;
 }
 
@@ -280,8 +303,9 @@ WriteResult writeInPlace(const QString& path, FileOpening::Location& location, Q
     if (FileOpening::reserve(file, bytes.size(), &systemText) ==
         FileOpening::Reservation::NoSpace) {
         return failureIn(path,
-                         QStringLiteral("ディスクがいっぱいです（%1）。").arg(systemText) +
-                             unchangedNote(),
+                         Reason{Failure::NoSpace, systemText,
+                                QStringLiteral("ディスクがいっぱいです（%1）。").arg(systemText) +
+                                    unchangedNote()},
                          file, identity);
     }
     const qint64 oldSize = file.size();
@@ -291,7 +315,7 @@ WriteResult writeInPlace(const QString& path, FileOpening::Location& location, Q
     if (writeAll(file, bytes) && file.resize(bytes.size())) {
         return closed(path, file, identity);
     }
-    const QString reason = writeFailureReason(file.errorString());
+    const Reason reason = writeFailureReason(file.errorString());
     if (canPutBack && putBack(file, kept, oldSize)) {
         return failureIn(path, reason + unchangedNote(), file, identity);
     }
@@ -317,8 +341,9 @@ std::optional<WriteResult> replaceThroughTemporary(const QString& path,
     const QString unchanged = hadOldFile ? unchangedNote() : QString();
     switch (replaced.failedAt) {
     case FileOpening::Replacement::Step::Open:
-        return failure(
-            path, openFailureReason(path, Access::Replace, replaced.failure, replaced.systemText));
+        return failure(path, Reason{replaced.failure, replaced.systemText,
+                                    openFailureReason(path, Access::Replace, replaced.failure,
+                                                      replaced.systemText)});
     case FileOpening::Replacement::Step::Write:
         return failure(path, writeFailureReason(replaced.systemText) + unchanged);
     case FileOpening::Replacement::Step::Commit:
@@ -334,7 +359,9 @@ std::optional<WriteResult> replaceThroughTemporary(const QString& path,
 
 WriteResult refusedOpen(const QString& path, Access access, const FileOpening::Opened& opened)
 {
-    return failure(path, openFailureReason(path, access, opened.failure, opened.systemText));
+    return failure(path,
+                   Reason{opened.failure, opened.systemText,
+                          openFailureReason(path, access, opened.failure, opened.systemText)});
 }
 
 } // namespace
@@ -347,9 +374,9 @@ ReadResult read(const QString& path)
     const FileOpening::Opened opened =
         path.isEmpty() ? FileOpening::Opened{} : location.open(file, FileOpening::Mode::Read);
     if (!opened.ok) {
-        result.error = readError(
-            path, openFailureReason(path, Access::Read, opened.failure, opened.systemText));
-        return result;
+        return readFailure(
+            path, {opened.failure, opened.systemText,
+                   openFailureReason(path, Access::Read, opened.failure, opened.systemText)});
     }
     QByteArray bytes;
     bool readOk = false;
@@ -363,20 +390,18 @@ ReadResult read(const QString& path)
         readOk = false;
     }
     if (!readOk) {
-        const bool tooLarge = file.error() == QFileDevice::NoError;
-        result.error = readError(
-            path,
-            tooLarge
-                ? tooLargeReason()
-                : QStringLiteral("読み込みの途中で失敗しました（%1）。").arg(file.errorString()));
-        return result;
+        if (file.error() == QFileDevice::NoError) {
+            return readFailure(path, {Failure::None, QString(), tooLargeReason()});
+        }
+        return readFailure(
+            path, {Failure::None, file.errorString(),
+                   QStringLiteral("読み込みの途中で失敗しました（%1）。").arg(file.errorString())});
     }
     file.close();
     std::optional<QString> text = Cp932::decode(bytes);
     if (!text) {
-        result.error =
-            readError(path, QStringLiteral("シフトJISの文字を変換する仕組みが使えません。"));
-        return result;
+        return readFailure(path, {Failure::None, QString(),
+                                  QStringLiteral("シフトJISの文字を変換する仕組みが使えません。")});
     }
     result.ok = true;
     result.text = std::move(*text);
@@ -474,7 +499,7 @@ WriteResult append(const QString& path, const QByteArray& bytes, const BeforeWri
     if (!writeAll(file, bytes)) {
         // Half a line would run into the next one appended; the file goes
         // back to its old length.
-        const QString reason = writeFailureReason(file.errorString());
+        const Reason reason = writeFailureReason(file.errorString());
         if (file.resize(oldSize)) {
             return failureIn(path, reason + QStringLiteral("ファイルは元のままです。"), file,
                              opened.identity);

@@ -20,11 +20,23 @@ namespace RecordFile {
 // The writers refuse to make a larger one, which could not be read back.
 inline constexpr qint64 maxReadBytes = 64LL * 1024 * 1024;
 
+// Why a read or a write failed, as data beside the message that names the
+// file, for a caller that words its own message or shows the reason alone.
+struct Reason
+{
+    // Why the file could not be opened; None where the failure came before
+    // opening it (the name) or after (while reading or writing).
+    FileOpening::Failure failure = FileOpening::Failure::None;
+    QString systemText; // the system's own text, where it gave one
+    QString text;       // Japanese, the reason alone: it does not name the file
+};
+
 struct ReadResult
 {
     bool ok = false;
     QString text;
     QString error; // Japanese, names the file and the reason
+    Reason reason;
 };
 
 // Reads all bytes in one go and decodes them from code page 932; bytes that
@@ -46,15 +58,23 @@ struct Found
 // stays the one written to, whatever happens to its name meanwhile.
 using BeforeWriting = std::function<bool(const Found&)>;
 
+enum class WriteStatus {
+    Written,
+    Declined, // stopped by BeforeWriting, nothing changed
+    Failed,
+};
+
 struct WriteResult
 {
-    bool ok = false;
-    bool declined = false; // stopped by BeforeWriting
-    QString error;         // Japanese, names the file and the reason
+    WriteStatus status = WriteStatus::Failed;
+    QString error; // where it failed: Japanese, names the file and the reason
+    Reason reason; // the same reason as data
     // Of the file that now holds the bytes, and the state the write left it
     // in; after a failure that reached a regular file, of that file as left.
     FileOpening::Identity identity;
     FileOpening::State state;
+
+    bool ok() const { return status == WriteStatus::Written; }
 };
 
 // Makes `bytes` the whole content of the file, creating it if needed. A

@@ -61,29 +61,33 @@ Outcome save(Kind kind, const QString& path, const QString& line, WrittenFiles& 
     };
     RecordFile::WriteResult written;
     if (!encoded.ok) {
-        written.error = QStringLiteral("記録ファイル「%1」に書き込めませんでした。\n"
-                                       "シフトJISの文字に変換する仕組みが使えません。")
-                            .arg(MessageText::path(path));
+        written.reason.text = QStringLiteral("シフトJISの文字に変換する仕組みが使えません。");
+        written.error = QStringLiteral("記録ファイル「%1」に書き込めませんでした。\n%2")
+                            .arg(MessageText::path(path), written.reason.text);
     } else if (kind == Kind::Summary) {
         written = RecordFile::replace(path, encoded.bytes, beforeWriting);
     } else {
         written = RecordFile::append(path, encoded.bytes, beforeWriting);
     }
     Outcome outcome;
-    if (written.declined) {
-        outcome.wentBack = true;
+    switch (written.status) {
+    case RecordFile::WriteStatus::Declined:
+        outcome.result = Result::WentBack;
         return outcome;
-    }
-    if (!written.ok) {
+    case RecordFile::WriteStatus::Failed:
+        outcome.result = Result::Failed;
         // A failed write changed the file's times, if nothing else: the run's
         // own file stays its own for the next try.
         if (foundOurs && written.identity == found) {
             writtenFiles.add(found, written.identity, written.state);
         }
         outcome.failure = written.error + QLatin1Char('\n') + retryHint(kind);
+        outcome.reason = written.reason;
         return outcome;
+    case RecordFile::WriteStatus::Written:
+        break;
     }
-    outcome.saved = true;
+    outcome.result = Result::Saved;
     writtenFiles.add(found, written.identity, written.state);
     if (!encoded.unmappable.isEmpty()) {
         outcome.notice = unmappableMessage(path, encoded.unmappable);

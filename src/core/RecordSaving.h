@@ -3,6 +3,8 @@
 
 #pragma once
 
+#include "RecordFile.h"
+
 #include <QString>
 
 #include <functional>
@@ -29,12 +31,23 @@ inline constexpr qsizetype listedUnstorable = 40;
 // Whether to write over a file this run did not write; true goes on.
 using GoOnQuestion = std::function<bool()>;
 
+enum class Result {
+    Saved,
+    WentBack, // the question was answered "戻る": nothing written
+    Failed,
+};
+
 struct Outcome
 {
-    bool saved = false;
-    bool wentBack = false; // the question was answered "戻る"
-    QString failure;       // set when the line is not in the file
-    QString notice;        // set when it is, with characters stored as "?"
+    Result result = Result::Failed;
+    QString failure;           // set when the line is not in the file
+    QString notice;            // set when it is, with characters stored as "?"
+    RecordFile::Reason reason; // why it failed, as data
+
+    bool saved() const { return result == Result::Saved; }
+    // What the user must be told, whichever way it went; empty where there
+    // is nothing to tell.
+    QString message() const { return saved() ? notice : failure; }
 };
 
 // Makes the summary line the whole content of the file ("記録する").

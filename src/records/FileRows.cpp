@@ -45,14 +45,6 @@ QString countError(const QString& what, const QString& text)
         .arg(what, text, QString::number(maxTrials));
 }
 
-// The system's reason without the first line, which names the file the
-// row already names.
-QString reasonOf(const QString& error)
-{
-    const qsizetype lineBreak = error.indexOf(u'\n');
-    return lineBreak < 0 ? error : error.mid(lineBreak + 1);
-}
-
 std::optional<double> plainNumber(const QString& text)
 {
     bool ok = false;
@@ -194,7 +186,8 @@ FileRow rowOfFile(const QString& path, Detail detail)
         row = rowOfText(path, read.text, detail);
     } else {
         row.file = path;
-        row.error = reasonOf(read.error);
+        // The reason alone: the row names the file already.
+        row.error = read.reason.text;
     }
     // Links, "./" and ".." resolved: the names a shell's patterns and a
     // user's typing give the same file. Hard links stay apart.

@@ -65,6 +65,8 @@ struct FileRow
     QList<Trial> triplets;
 
     bool ok() const { return error.isEmpty(); }
+    // Read, and not a file an earlier row read already: shown and pooled.
+    bool hasFigures() const { return ok() && repeatOf.isEmpty(); }
 };
 
 struct PooledRow

@@ -4,65 +4,14 @@
 #include "RecordsTable.h"
 
 #include "DisplayWidth.h"
-#include "MessageText.h"
-
-#include <QLocale>
+#include "RecordColumns.h"
 
 #include <algorithm>
 #include <array>
 
 namespace {
 
-enum Column {
-    Kind,
-    File,
-    Name,
-    BirthDate,
-    Date,
-    Trials,
-    Hits,
-    Circles,
-    Crosses,
-    Disagree,
-    StoredProbability,
-    StoredProbabilityValue,
-    NormalProbability,
-    ExactProbability,
-    Z,
-    StoufferZ,
-    StoufferProbability,
-    Comment,
-    Note,
-    ColumnCount
-};
-
-struct ColumnInfo
-{
-    QString header; // what the record file's own labels and the program's boxes call it
-    bool numeric;   // right-aligned in the terminal
-};
-
-const std::array<ColumnInfo, ColumnCount> columnInfo = {{
-    {QStringLiteral("種類"), false},
-    {QStringLiteral("ファイル"), false},
-    {QStringLiteral("氏名"), false},
-    {QStringLiteral("生年月日"), false},
-    {QStringLiteral("実験日"), false},
-    {QStringLiteral("試行数"), true},
-    {QStringLiteral("的中数"), true},
-    {QStringLiteral("○の数"), true},
-    {QStringLiteral("×の数"), true},
-    {QStringLiteral("記録との食い違い"), false},
-    {QStringLiteral("偶然で出る率（記録）"), false},
-    {QStringLiteral("偶然で出る率（記録の値）"), true},
-    {QStringLiteral("偶然で出る率（再計算）"), true},
-    {QStringLiteral("正確な確率"), true},
-    {QStringLiteral("z"), true},
-    {QStringLiteral("Stouffer の Z"), true},
-    {QStringLiteral("Z の片側確率"), true},
-    {QStringLiteral("コメント"), false},
-    {QStringLiteral("備考"), false},
-}};
+using namespace RecordColumns;
 
 // The terminal's two forms; the CSV has every column.
 const QList<Column> wideColumns = {File,
@@ -86,130 +35,30 @@ constexpr int narrowestFileColumn = 8;
 
 const QString gap = QStringLiteral("  ");
 
-enum class Style { Terminal, Csv };
+using Cells = std::array<QString, Count>;
 
-using Cells = std::array<QString, ColumnCount>;
-
-QString count(qint64 value)
+Cells cellsOf(const FileRow& row, Figures figures)
 {
-    return QString::number(value);
+    Cells cells;
+    for (int c = 0; c < Count; ++c) {
+        cells[static_cast<std::size_t>(c)] = fileCell(row, Column(c), figures);
+    }
+    return cells;
 }
 
-// Plain C-locale numbers in both forms: short for reading, shortest
-// round-trip for a spreadsheet or R.
-QString probability(double value, Style style)
+Cells cellsOf(const PooledRow& pooled, Figures figures)
 {
-    return style == Style::Terminal ? QString::number(value, 'g', 6)
-                                    : QString::number(value, 'g', QLocale::FloatingPointShortest);
-}
-
-QString score(double value, Style style)
-{
-    return style == Style::Terminal ? QString::number(value, 'f', 3)
-                                    : QString::number(value, 'g', QLocale::FloatingPointShortest);
-}
-
-QString repeatNote(const FileRow& row)
-{
-    return QStringLiteral("「%1」と同じファイルです。合計には一度だけ入ります。").arg(row.repeatOf);
+    Cells cells;
+    for (int c = 0; c < Count; ++c) {
+        cells[static_cast<std::size_t>(c)] = pooledCell(pooled, Column(c), figures);
+    }
+    return cells;
 }
 
 // What a row without figures says instead; empty for a row with them.
 QString reasonWithoutFigures(const FileRow& row)
 {
-    if (!row.ok()) {
-        return row.error;
-    }
-    return row.repeatOf.isEmpty() ? QString() : repeatNote(row);
-}
-
-Cells cellsOf(const FileRow& row, Style style)
-{
-    Cells cells;
-    cells[Kind] = QStringLiteral("ファイル");
-    cells[File] = row.file;
-    const QString reason = reasonWithoutFigures(row);
-    if (!reason.isEmpty()) {
-        cells[Note] = reason;
-        return cells;
-    }
-    cells[Name] = row.name;
-    cells[BirthDate] = row.birthDate;
-    cells[Date] = row.date;
-    cells[Trials] = count(row.trials);
-    cells[Hits] = count(row.hits);
-    cells[Circles] = count(row.circleMarks);
-    cells[Crosses] = count(row.crossMarks);
-    cells[Disagree] = row.marksDisagree ? QStringLiteral("あり") : QString();
-    cells[StoredProbability] = row.storedProbability;
-    if (row.storedProbabilityValue) {
-        cells[StoredProbabilityValue] = probability(*row.storedProbabilityValue, Style::Csv);
-    }
-    cells[NormalProbability] = probability(row.normalProbability, style);
-    cells[ExactProbability] = probability(row.exactProbability, style);
-    if (row.z) {
-        cells[Z] = score(*row.z, style);
-    } else {
-        cells[Note] = QStringLiteral("試行がなく、合計にだけ入ります。");
-    }
-    cells[Comment] = row.comment;
-    return cells;
-}
-
-QString pooledNote(const PooledRow& pooled)
-{
-    QString note;
-    if (pooled.failedFiles > 0) {
-        note = QStringLiteral("読めなかった %1 ファイルは入っていません。").arg(pooled.failedFiles);
-    }
-    if (!pooled.exactProbability) {
-        note += QStringLiteral("試行数の合計が %1 を超えるため、正確な確率は出していません。")
-                    .arg(count(maxTailTrials));
-    }
-    return note;
-}
-
-Cells cellsOf(const PooledRow& pooled, Style style)
-{
-    Cells cells;
-    cells[Kind] = QStringLiteral("合計");
-    cells[File] = QStringLiteral("合計（%1 ファイル）").arg(pooled.files);
-    cells[Trials] = count(pooled.trials);
-    cells[Hits] = count(pooled.hits);
-    cells[Circles] = count(pooled.circleMarks);
-    cells[Crosses] = count(pooled.crossMarks);
-    if (pooled.exactProbability) {
-        cells[ExactProbability] = probability(*pooled.exactProbability, style);
-    }
-    if (pooled.stoufferZ) {
-        cells[StoufferZ] = score(*pooled.stoufferZ, style);
-    }
-    if (pooled.stoufferProbability) {
-        cells[StoufferProbability] = probability(*pooled.stoufferProbability, style);
-    }
-    cells[Note] = pooledNote(pooled);
-    return cells;
-}
-
-enum class LineBreaks { AsCodePoints, Kept };
-
-// File names and texts from a file, with every character that would not
-// show as itself (controls, U+202E and the like) as its code point, as the
-// program's messages show them: nothing from outside can move the cursor,
-// send an escape sequence or turn the rest of a line around. A CSV field
-// keeps its line breaks, which a spreadsheet shows as such.
-QString shown(const QString& text, LineBreaks lineBreaks)
-{
-    QString result;
-    result.reserve(text.size());
-    for (const char32_t c : QStringView(text).toUcs4()) {
-        if (lineBreaks == LineBreaks::Kept && (c == U'\r' || c == U'\n')) {
-            result += QChar(c);
-        } else {
-            result += MessageText::character(c);
-        }
-    }
-    return result;
+    return row.hasFigures() ? QString() : fileCell(row, Note, Figures::ForReading);
 }
 
 QList<int> columnWidths(const QList<QStringList>& lines)
@@ -264,7 +113,7 @@ QList<bool> numericOf(const QList<Column>& columns)
 {
     QList<bool> numeric;
     for (const Column c : columns) {
-        numeric.append(columnInfo[c].numeric);
+        numeric.append(isFigure(c));
     }
     return numeric;
 }
@@ -273,7 +122,7 @@ QStringList headersOf(const QList<Column>& columns)
 {
     QStringList headers;
     for (const Column c : columns) {
-        headers.append(columnInfo[c].header);
+        headers.append(header(c));
     }
     return headers;
 }
@@ -282,7 +131,7 @@ QStringList pick(const Cells& cells, const QList<Column>& columns)
 {
     QStringList picked;
     for (const Column c : columns) {
-        picked.append(shown(cells[c], LineBreaks::AsCodePoints));
+        picked.append(shownText(cells[c], LineBreaks::AsCodePoints));
     }
     return picked;
 }
@@ -291,9 +140,9 @@ QString wideTable(const QList<FileRow>& rows, const PooledRow& pooled)
 {
     QList<QStringList> lines = {headersOf(wideColumns)};
     for (const FileRow& row : rows) {
-        lines.append(pick(cellsOf(row, Style::Terminal), wideColumns));
+        lines.append(pick(cellsOf(row, Figures::ForReading), wideColumns));
     }
-    lines.append(pick(cellsOf(pooled, Style::Terminal), wideColumns));
+    lines.append(pick(cellsOf(pooled, Figures::ForReading), wideColumns));
     const QList<int> widths = columnWidths(lines);
     const QList<bool> numeric = numericOf(wideColumns);
     QString table = alignedLine(lines.front(), widths, numeric) + ruleLine(widths);
@@ -314,12 +163,12 @@ QString narrowTable(const QList<FileRow>& rows, const PooledRow& pooled, int col
     };
     QList<Line> lines;
     for (const FileRow& row : rows) {
-        const QString reason = shown(reasonWithoutFigures(row), LineBreaks::AsCodePoints);
-        lines.append({reason.isEmpty() ? pick(cellsOf(row, Style::Terminal), narrowColumns)
-                                       : QStringList{shown(row.file, LineBreaks::AsCodePoints)},
+        const QString reason = shownText(reasonWithoutFigures(row), LineBreaks::AsCodePoints);
+        lines.append({reason.isEmpty() ? pick(cellsOf(row, Figures::ForReading), narrowColumns)
+                                       : QStringList{shownText(row.file, LineBreaks::AsCodePoints)},
                       reason});
     }
-    Cells pooledCells = cellsOf(pooled, Style::Terminal);
+    Cells pooledCells = cellsOf(pooled, Figures::ForReading);
     pooledCells[Z] = pooledCells[StoufferZ];
     lines.append({pick(pooledCells, narrowColumns), {}});
 
@@ -351,7 +200,8 @@ QString narrowTable(const QList<FileRow>& rows, const PooledRow& pooled, int col
                                  {widths[0], 0}, {false, false});
         }
     }
-    const QString note = shown(pooledNote(pooled), LineBreaks::AsCodePoints);
+    const QString note =
+        shownText(pooledCell(pooled, Note, Figures::ForReading), LineBreaks::AsCodePoints);
     if (!note.isEmpty()) {
         table += elidedAtEnd(note, columns) + u'\n';
     }
@@ -385,7 +235,8 @@ void appendCsvLine(QString& text, const QStringList& fields, const QList<bool>& 
         if (c > 0) {
             text += u',';
         }
-        text += csvField(numeric[c] ? fields[c] : asInertText(shown(fields[c], LineBreaks::Kept)));
+        text +=
+            csvField(numeric[c] ? fields[c] : asInertText(shownText(fields[c], LineBreaks::Kept)));
     }
     text += QStringLiteral("\r\n");
 }
@@ -403,7 +254,7 @@ QString symbolOf(QChar letter)
     if (letter == u'x') {
         return QStringLiteral("×");
     }
-    return shown(QString(letter), LineBreaks::AsCodePoints);
+    return shownText(QString(letter), LineBreaks::AsCodePoints);
 }
 
 } // namespace
@@ -422,17 +273,17 @@ QByteArray csvTable(const QList<FileRow>& rows, const PooledRow& pooled)
 {
     QList<bool> numeric;
     QStringList headers;
-    for (const ColumnInfo& info : columnInfo) {
-        numeric.append(info.numeric);
-        headers.append(info.header);
+    for (int c = 0; c < Count; ++c) {
+        numeric.append(isFigure(Column(c)));
+        headers.append(header(Column(c)));
     }
     QString text;
     appendCsvLine(text, headers, numeric);
     for (const FileRow& row : rows) {
-        const Cells cells = cellsOf(row, Style::Csv);
+        const Cells cells = cellsOf(row, Figures::ForCsv);
         appendCsvLine(text, QStringList(cells.cbegin(), cells.cend()), numeric);
     }
-    const Cells cells = cellsOf(pooled, Style::Csv);
+    const Cells cells = cellsOf(pooled, Figures::ForCsv);
     appendCsvLine(text, QStringList(cells.cbegin(), cells.cend()), numeric);
     return csvBytes(text);
 }
@@ -445,11 +296,11 @@ QByteArray trialsCsv(const QList<FileRow>& rows)
                    QStringLiteral("正解"), QStringLiteral("的中")},
                   {false, false, false, false, false});
     for (const FileRow& row : rows) {
-        if (!row.ok() || !row.repeatOf.isEmpty()) {
+        if (!row.hasFigures()) {
             continue;
         }
         // A million trials make a million lines: the file's field is made once.
-        const QString file = csvField(asInertText(shown(row.file, LineBreaks::Kept))) + u',';
+        const QString file = csvField(asInertText(shownText(row.file, LineBreaks::Kept))) + u',';
         for (qsizetype i = 0; i < row.triplets.size(); ++i) {
             const Trial& trial = row.triplets[i];
             text += file + QString::number(i + 1) + u',' + csvField(symbolOf(trial.guess)) + u',' +

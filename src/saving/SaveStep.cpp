@@ -40,9 +40,9 @@ bool SaveStep::save(QWidget* parent, const QString& path, const QString& line,
         write == ForeignFileQuestion::Write::Replace
             ? RecordSaving::saveSummary(path, line, m_written, goOn)
             : RecordSaving::appendExperimenter(path, line, m_written, goOn);
-    const QString message = outcome.saved ? outcome.notice : outcome.failure;
+    const QString message = outcome.message();
     if (!message.isEmpty()) {
         m_services.notifier.warn(asking.data(), message);
     }
-    return outcome.saved;
+    return outcome.saved();
 }

@@ -3,8 +3,8 @@
 #include "RecordPrintout.h"
 
 #include "UiFont.h"
+#include "WalkDrawing.h"
 #include "WalkPicture.h"
-#include "WalkPlot.h"
 
 #include <QFileInfo>
 #include <QFontMetricsF>
@@ -271,7 +271,7 @@ bool RecordPrintout::print(QPagedPaintDevice& device) const
             painter.save();
             painter.translate(area.topLeft());
             painter.scale(pixel.width(), pixel.height());
-            WalkPlot::drawWalk(painter, QRect(QPoint(0, 0), pages.walkPixels), m_marks);
+            WalkDrawing::drawWalk(painter, QRect(QPoint(0, 0), pages.walkPixels), m_marks);
             painter.restore();
         }
         painter.setFont(pages.pageNumberFont);

@@ -3,7 +3,7 @@
 
 #include "WalkPicture.h"
 
-#include "WalkPlot.h"
+#include "WalkDrawing.h"
 
 #include <QPaintEvent>
 #include <QPainter>
@@ -23,7 +23,7 @@ void WalkPicture::drawWalk(const QString& marks)
     m_image = QImage(pixels, QImage::Format_RGB32);
     m_image.setDevicePixelRatio(ratio);
     m_marks = marks;
-    WalkPlot::drawWalk(m_image, marks);
+    WalkDrawing::drawWalk(m_image, marks);
     update();
 }
 

@@ -3,6 +3,7 @@
 
 #include "SystemServices.h"
 
+#include <QList>
 #include <QTest>
 
 #include <array>
@@ -15,6 +16,7 @@ class SystemRandomTest : public QObject
 private Q_SLOTS:
     void startsAreUniformOverHundredValues();
     void reseedingGivesADifferentSequence();
+    void reseedingAgainGivesAnotherSequence();
 };
 
 void SystemRandomTest::startsAreUniformOverHundredValues()
@@ -35,14 +37,41 @@ void SystemRandomTest::startsAreUniformOverHundredValues()
     }
 }
 
+namespace {
+
+QList<double> drawn(SystemRandom& random, int count)
+{
+    QList<double> values;
+    for (int i = 0; i < count; ++i) {
+        values.append(random.next());
+    }
+    return values;
+}
+
+} // namespace
+
 void SystemRandomTest::reseedingGivesADifferentSequence()
 {
     SystemRandom random;
-    const double first = random.next();
+    random.next();
+    // The copy goes on where the original was: a reseed that changed nothing
+    // would leave the two drawing the same numbers.
+    SystemRandom notReseeded = random;
+    random.reseedFromClock();
+    QVERIFY(drawn(random, 4) != drawn(notReseeded, 4));
+}
+
+void SystemRandomTest::reseedingAgainGivesAnotherSequence()
+{
+    // A reseed from a fixed value instead of the clock would start the same
+    // sequence each time.
+    SystemRandom random;
+    random.reseedFromClock();
+    const QList<double> first = drawn(random, 4);
     bool differs = false;
     for (int attempt = 0; attempt < 10 && !differs; ++attempt) {
         random.reseedFromClock();
-        differs = random.next() != first;
+        differs = drawn(random, 4) != first;
     }
     QVERIFY(differs);
 }

@@ -9,8 +9,8 @@
 #include "RecordFile.h"
 #include "TextBox.h"
 #include "ViewerWindow.h"
+#include "WalkDrawing.h"
 #include "WalkPicture.h"
-#include "WalkPlot.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -73,7 +73,7 @@ QImage plotOf(const WalkPicture& picture, const QString& marks)
 {
     QImage expected(picture.image().size(), QImage::Format_RGB32);
     expected.setDevicePixelRatio(picture.image().devicePixelRatio());
-    WalkPlot::drawWalk(expected, marks);
+    WalkDrawing::drawWalk(expected, marks);
     return expected;
 }
 

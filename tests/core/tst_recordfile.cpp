@@ -20,6 +20,8 @@
 #include <filesystem>
 #include <optional>
 
+Q_DECLARE_METATYPE(FileOpening::Failure)
+
 // The record file on a real disk, each test in a fresh temporary folder.
 class RecordFileTest : public QObject
 {
@@ -112,7 +114,7 @@ void RecordFileTest::readsBackWhatWasWritten()
     QVERIFY(encoded.unmappable.isEmpty());
 
     const RecordFile::WriteResult written = RecordFile::replace(path, encoded.bytes);
-    QVERIFY2(written.ok, qPrintable(written.error));
+    QVERIFY2(written.ok(), qPrintable(written.error));
     QCOMPARE(TestFiles::readRaw(path), encoded.bytes);
 
     const RecordFile::ReadResult read = RecordFile::read(path);
@@ -135,16 +137,22 @@ void RecordFileTest::readFailuresNameFileAndReason_data()
 {
     QTest::addColumn<QString>("name");
     QTest::addColumn<QString>("reason");
+    QTest::addColumn<FileOpening::Failure>("failure");
 
     QTest::newRow("missing file") << QStringLiteral("missing.txt")
-                                  << QStringLiteral("ファイルがありません");
+                                  << QStringLiteral("ファイルがありません")
+                                  << FileOpening::Failure::Missing;
     QTest::newRow("missing folder")
-        << QStringLiteral("nowhere/record.txt") << QStringLiteral("がありません");
+        << QStringLiteral("nowhere/record.txt") << QStringLiteral("がありません")
+        << FileOpening::Failure::Missing;
     QTest::newRow("folder") << QStringLiteral("folder")
-                            << QStringLiteral("同じ名前のフォルダがあります");
-    QTest::newRow("link loop") << QStringLiteral("loop-a") << QStringLiteral("輪になって");
+                            << QStringLiteral("同じ名前のフォルダがあります")
+                            << FileOpening::Failure::Folder;
+    QTest::newRow("link loop") << QStringLiteral("loop-a") << QStringLiteral("輪になって")
+                               << FileOpening::Failure::Loop;
     QTest::newRow("folder through a link loop")
-        << QStringLiteral("loop-a/record.txt") << QStringLiteral("輪になって");
+        << QStringLiteral("loop-a/record.txt") << QStringLiteral("輪になって")
+        << FileOpening::Failure::Loop;
 }
 
 namespace {
@@ -174,6 +182,12 @@ void RecordFileTest::readFailuresNameFileAndReason()
     QVERIFY(read.text.isEmpty());
     QVERIFY2(read.error.contains(QDir::toNativeSeparators(path)), qPrintable(read.error));
     QVERIFY2(read.error.contains(reason), qPrintable(read.error));
+    // The same reason as data, for a caller that names the file itself.
+    QFETCH(FileOpening::Failure, failure);
+    QCOMPARE(read.reason.failure, failure);
+    QVERIFY2(read.reason.text.contains(reason), qPrintable(read.reason.text));
+    QVERIFY(!read.reason.text.contains(QDir::toNativeSeparators(path)));
+    QVERIFY(read.error.endsWith(read.reason.text));
 }
 
 void RecordFileTest::refusesFilesOverTheLimit()
@@ -219,7 +233,7 @@ void RecordFileTest::writesNothingTheReaderWouldRefuse()
 
     const RecordFile::WriteResult written =
         append ? RecordFile::append(path, bytes) : RecordFile::replace(path, bytes);
-    QVERIFY(!written.ok);
+    QVERIFY(!written.ok());
     QVERIFY2(written.error.contains(QStringLiteral("64 MB を超え")), qPrintable(written.error));
     QVERIFY2(written.error.contains(QStringLiteral("コメント")), qPrintable(written.error));
     QCOMPARE(QFileInfo(path).size(), sizeBefore);
@@ -232,9 +246,9 @@ void RecordFileTest::writesNothingTheReaderWouldRefuse()
 void RecordFileTest::replaceDiscardsTheOldContent()
 {
     const QString path = pathOf(QStringLiteral("record.txt"));
-    QVERIFY(RecordFile::replace(path, QByteArray("first line\r\n")).ok);
-    QVERIFY(RecordFile::append(path, QByteArray("experimenter\r\n")).ok);
-    QVERIFY(RecordFile::replace(path, QByteArray("second\r\n")).ok);
+    QVERIFY(RecordFile::replace(path, QByteArray("first line\r\n")).ok());
+    QVERIFY(RecordFile::append(path, QByteArray("experimenter\r\n")).ok());
+    QVERIFY(RecordFile::replace(path, QByteArray("second\r\n")).ok());
     QCOMPARE(TestFiles::readRaw(path), QByteArray("second\r\n"));
     // No temporary file is left beside it.
     QCOMPARE(QDir(m_dir->path()).entryList(QDir::Files), QStringList{QStringLiteral("record.txt")});
@@ -267,10 +281,10 @@ void RecordFileTest::legalNamesSaveEveryTime()
     const QByteArray experimenter("experimenter\r\n");
     for (const QByteArray& summary : {QByteArray("first summary\r\n"), QByteArray("second\r\n")}) {
         const RecordFile::WriteResult written = RecordFile::replace(path, summary);
-        QVERIFY2(written.ok, qPrintable(written.error));
+        QVERIFY2(written.ok(), qPrintable(written.error));
         QCOMPARE(TestFiles::readRaw(path), summary);
         const RecordFile::WriteResult appended = RecordFile::append(path, experimenter);
-        QVERIFY2(appended.ok, qPrintable(appended.error));
+        QVERIFY2(appended.ok(), qPrintable(appended.error));
         QCOMPARE(TestFiles::readRaw(path), summary + experimenter);
     }
     QCOMPARE(QDir(m_dir->path()).entryList(QDir::Files), QStringList{name});
@@ -318,7 +332,7 @@ void RecordFileTest::replaceKeepsLinksOwnerAndPermissions()
     const uint group = before.groupId();
 
     const RecordFile::WriteResult written = RecordFile::replace(path, QByteArray("new\r\n"));
-    QVERIFY2(written.ok, qPrintable(written.error));
+    QVERIFY2(written.ok(), qPrintable(written.error));
     QCOMPARE(TestFiles::readRaw(path), QByteArray("new\r\n"));
     const QFileInfo after(path);
     QCOMPARE(after.permissions() & ~userBits, kept);
@@ -383,10 +397,13 @@ void RecordFileTest::writeFailuresNameFileAndReason()
     const QByteArray line("line\r\n");
     const RecordFile::WriteResult written =
         append ? RecordFile::append(path, line) : RecordFile::replace(path, line);
-    QVERIFY(!written.ok);
+    QVERIFY(!written.ok());
     QVERIFY2(written.error.contains(QStringLiteral("「%1」").arg(QDir::toNativeSeparators(path))),
              qPrintable(written.error));
     QVERIFY2(written.error.contains(reason), qPrintable(written.error));
+    QCOMPARE(written.status, RecordFile::WriteStatus::Failed);
+    QVERIFY2(written.reason.text.contains(reason), qPrintable(written.reason.text));
+    QVERIFY(written.error.endsWith(written.reason.text));
 }
 
 // A device cannot be renamed over, so it is written in place.
@@ -397,8 +414,8 @@ void RecordFileTest::replaceWritesDevicesDirectly()
     }
     const RecordFile::WriteResult written =
         RecordFile::replace(QStringLiteral("/dev/null"), QByteArray("line\r\n"));
-    QVERIFY2(written.ok, qPrintable(written.error));
-    QVERIFY(RecordFile::append(QStringLiteral("/dev/null"), QByteArray("line\r\n")).ok);
+    QVERIFY2(written.ok(), qPrintable(written.error));
+    QVERIFY(RecordFile::append(QStringLiteral("/dev/null"), QByteArray("line\r\n")).ok());
 }
 
 namespace {
@@ -454,7 +471,7 @@ void RecordFileTest::replaceKeepsGroupAttributesAndAccessLists()
     const QFile::Permissions permissions = QFileInfo(path).permissions();
 
     const RecordFile::WriteResult written = RecordFile::replace(path, QByteArray("\"new\"\r\n"));
-    QVERIFY2(written.ok, qPrintable(written.error));
+    QVERIFY2(written.ok(), qPrintable(written.error));
     QCOMPARE(TestFiles::readRaw(path), QByteArray("\"new\"\r\n"));
     QCOMPARE(QFileInfo(path).groupId(), group);
     QCOMPARE(QFileInfo(path).permissions(), permissions);
@@ -507,7 +524,7 @@ void RecordFileTest::temporaryFilesOfEndedSavesAreRemoved()
     const QByteArray line("line\r\n");
     const RecordFile::WriteResult written =
         append ? RecordFile::append(path, line) : RecordFile::replace(path, line);
-    QVERIFY2(written.ok, qPrintable(written.error));
+    QVERIFY2(written.ok(), qPrintable(written.error));
     QVERIFY(!QFileInfo::exists(abandoned));
     QVERIFY(!QFileInfo::exists(empty));
     for (const QString& file : kept) {
@@ -553,7 +570,7 @@ void RecordFileTest::appendCreatesAMissingFile()
 {
     const QString path = pathOf(QStringLiteral("new.txt"));
     const RecordFile::WriteResult written = RecordFile::append(path, QByteArray("line\r\n"));
-    QVERIFY2(written.ok, qPrintable(written.error));
+    QVERIFY2(written.ok(), qPrintable(written.error));
     QCOMPARE(TestFiles::readRaw(path), QByteArray("line\r\n"));
 }
 
@@ -561,8 +578,8 @@ void RecordFileTest::appendAddsAtTheEnd()
 {
     const QString path = pathOf(QStringLiteral("record.txt"));
     QVERIFY(TestFiles::writeRaw(path, QByteArray("summary\r\n")));
-    QVERIFY(RecordFile::append(path, QByteArray("one\r\n")).ok);
-    QVERIFY(RecordFile::append(path, QByteArray("two\r\n")).ok);
+    QVERIFY(RecordFile::append(path, QByteArray("one\r\n")).ok());
+    QVERIFY(RecordFile::append(path, QByteArray("two\r\n")).ok());
     QCOMPARE(TestFiles::readRaw(path), QByteArray("summary\r\none\r\ntwo\r\n"));
 }
 
@@ -601,7 +618,7 @@ void RecordFileTest::pipesAndSocketsAreRefusedWithoutWaiting()
             const RecordFile::WriteResult written = operation == QLatin1String("append")
                                                         ? RecordFile::append(path, line)
                                                         : RecordFile::replace(path, line);
-            QVERIFY(!written.ok);
+            QVERIFY(!written.ok());
             error = written.error;
         }
         QVERIFY2(!rescue.rescued(), "the open waited for the pipe's partner");
@@ -644,7 +661,7 @@ void RecordFileTest::namesWithControlCharactersAreRefused()
         const RecordFile::WriteResult written =
             append ? RecordFile::append(path, QByteArray("line\r\n"))
                    : RecordFile::replace(path, QByteArray("line\r\n"));
-        QVERIFY(!written.ok);
+        QVERIFY(!written.ok());
         QVERIFY2(written.error.contains(QStringLiteral("制御文字")), qPrintable(written.error));
         // The name's characters show as code points: the message keeps its
         // own two lines.
@@ -683,7 +700,7 @@ void RecordFileTest::hugeNamesGetAShortMessage()
         const RecordFile::WriteResult written = operation == QLatin1String("append")
                                                     ? RecordFile::append(path, QByteArray("x"))
                                                     : RecordFile::replace(path, QByteArray("x"));
-        QVERIFY(!written.ok);
+        QVERIFY(!written.ok());
         error = written.error;
     }
     QVERIFY2(error.contains(QStringLiteral("ファイル名が長すぎます")), qPrintable(error));
@@ -774,7 +791,7 @@ void RecordFileTest::fullDiskLeavesTheFileAsItWas()
         return append ? RecordFile::append(path, bytes) : RecordFile::replace(path, bytes);
     };
     const RecordFile::WriteResult failed = write();
-    QVERIFY(!failed.ok);
+    QVERIFY(!failed.ok());
     QVERIFY2(failed.error.contains(QStringLiteral("ディスクがいっぱい")), qPrintable(failed.error));
     QVERIFY2(failed.error.contains(reason), qPrintable(failed.error));
     if (!append) {
@@ -786,7 +803,7 @@ void RecordFileTest::fullDiskLeavesTheFileAsItWas()
     // Space freed, the same press saves the line once.
     QVERIFY(QFile::remove(filler));
     const RecordFile::WriteResult written = write();
-    QVERIFY2(written.ok, qPrintable(written.error));
+    QVERIFY2(written.ok(), qPrintable(written.error));
     QVERIFY(TestFiles::readRaw(path) == (append ? old + bytes : bytes));
     QCOMPARE(QDir(folder).entryList(QDir::Files), QStringList{QStringLiteral("record.txt")});
 }
@@ -830,7 +847,7 @@ void RecordFileTest::blockDevicesAreRefused()
         const RecordFile::WriteResult written = operation == QLatin1String("append")
                                                     ? RecordFile::append(path, line)
                                                     : RecordFile::replace(path, line);
-        QVERIFY(!written.ok);
+        QVERIFY(!written.ok());
         error = written.error;
     }
     QVERIFY2(error.contains(QStringLiteral("「%1」").arg(path)), qPrintable(error));
@@ -886,10 +903,10 @@ void RecordFileTest::characterDevicesAreRefused()
     const RecordFile::WriteResult written =
         append ? RecordFile::append(path, line) : RecordFile::replace(path, line);
     if (!refused) {
-        QVERIFY2(written.ok, qPrintable(written.error));
+        QVERIFY2(written.ok(), qPrintable(written.error));
         return;
     }
-    QVERIFY(!written.ok);
+    QVERIFY(!written.ok());
     QVERIFY2(written.error.contains(QStringLiteral("「%1」").arg(path)), qPrintable(written.error));
     QVERIFY2(
         written.error.contains(QStringLiteral("デバイスファイルで、記録ファイルには使えません")),
@@ -965,7 +982,7 @@ void RecordFileTest::writesGoToTheFileThatWasChecked()
     QVERIFY(swapped);
 
     QVERIFY(TestFiles::readRaw(victim) == victimBytes);
-    QCOMPARE(written.ok, saved);
+    QCOMPARE(written.ok(), saved);
     if (!saved) {
         QVERIFY2(written.error.contains(QStringLiteral("リンク")), qPrintable(written.error));
     }
@@ -1019,9 +1036,9 @@ void RecordFileTest::linksLeadToTheirTarget()
     }
 
     const RecordFile::WriteResult replaced = RecordFile::replace(path, QByteArray("summary\r\n"));
-    QVERIFY2(replaced.ok, qPrintable(replaced.error));
+    QVERIFY2(replaced.ok(), qPrintable(replaced.error));
     const RecordFile::WriteResult appended = RecordFile::append(path, QByteArray("next\r\n"));
-    QVERIFY2(appended.ok, qPrintable(appended.error));
+    QVERIFY2(appended.ok(), qPrintable(appended.error));
 
     QVERIFY(TestFiles::readRaw(target) == QByteArray("summary\r\nnext\r\n"));
     QVERIFY(QFileInfo(path).isSymLink());
@@ -1075,8 +1092,8 @@ void RecordFileTest::nothingChangesWhenTheWriteIsDeclined()
 
     QVERIFY(found.has_value());
     QCOMPARE(found->existingFile, existingFile);
-    QVERIFY(!written.ok);
-    QVERIFY(written.declined);
+    QVERIFY(!written.ok());
+    QCOMPARE(written.status, RecordFile::WriteStatus::Declined);
     QVERIFY(written.error.isEmpty());
     const QStringList expected =
         setup == QLatin1String("file") ? QStringList{QStringLiteral("record.txt")} : QStringList();
@@ -1114,7 +1131,7 @@ void RecordFileTest::identityFollowsTheFile()
     const QString path = pathOf(QStringLiteral("record.txt"));
     const QByteArray line("summary\r\n");
     const RecordFile::WriteResult written = RecordFile::replace(path, line);
-    QVERIFY2(written.ok, qPrintable(written.error));
+    QVERIFY2(written.ok(), qPrintable(written.error));
     QVERIFY(written.identity.known);
     QVERIFY(QFile::link(path, pathOf(QStringLiteral("link.txt"))));
     std::error_code error;
@@ -1130,7 +1147,7 @@ void RecordFileTest::identityFollowsTheFile()
             seen = found.identity;
             return false;
         });
-    QVERIFY(declined.declined);
+    QCOMPARE(declined.status, RecordFile::WriteStatus::Declined);
     QVERIFY(seen.known);
     QCOMPARE(seen == written.identity, same);
 }

@@ -91,7 +91,7 @@ void RecordFilePermissionsTest::readOnlyFileIsRefusedAndKept()
     const QByteArray line("new\r\n");
     const RecordFile::WriteResult written =
         append ? RecordFile::append(path, line) : RecordFile::replace(path, line);
-    QVERIFY(!written.ok);
+    QVERIFY(!written.ok());
     QVERIFY2(written.error.contains(QDir::toNativeSeparators(path)), qPrintable(written.error));
     QVERIFY2(written.error.contains(
                  QStringLiteral("ファイルが読み取り専用か、書き込む権限がありません")),
@@ -129,12 +129,12 @@ void RecordFilePermissionsTest::writableFileInReadOnlyFolderIsWrittenInPlace()
     }
 
     RecordFile::WriteResult written = RecordFile::replace(path, QByteArray("first\r\n"));
-    QVERIFY2(written.ok, qPrintable(written.error));
+    QVERIFY2(written.ok(), qPrintable(written.error));
     QCOMPARE(TestFiles::readRaw(file), QByteArray("first\r\n"));
     written = RecordFile::append(path, QByteArray("line\r\n"));
-    QVERIFY2(written.ok, qPrintable(written.error));
+    QVERIFY2(written.ok(), qPrintable(written.error));
     written = RecordFile::replace(path, QByteArray("second\r\n"));
-    QVERIFY2(written.ok, qPrintable(written.error));
+    QVERIFY2(written.ok(), qPrintable(written.error));
     QCOMPARE(TestFiles::readRaw(file), QByteArray("second\r\n"));
 
     QCOMPARE(QFileInfo(file).permissions(), permissions);
@@ -163,7 +163,7 @@ void RecordFilePermissionsTest::newFileInReadOnlyFolderIsRefused()
     const QByteArray line("new\r\n");
     const RecordFile::WriteResult written =
         append ? RecordFile::append(path, line) : RecordFile::replace(path, line);
-    QVERIFY(!written.ok);
+    QVERIFY(!written.ok());
     QVERIFY2(written.error.contains(QStringLiteral("フォルダ「%1」に書き込む権限がありません")
                                         .arg(QDir::toNativeSeparators(m_dir->path()))),
              qPrintable(written.error));
@@ -206,7 +206,7 @@ void RecordFilePermissionsTest::fileOfAnotherGroupIsWrittenInPlace()
     const FileOpening::Identity before = identityOf(path);
 
     const RecordFile::WriteResult written = RecordFile::replace(path, QByteArray("new\r\n"));
-    QVERIFY2(written.ok, qPrintable(written.error));
+    QVERIFY2(written.ok(), qPrintable(written.error));
     QCOMPARE(TestFiles::readRaw(path), QByteArray("new\r\n"));
     QCOMPARE(QFileInfo(path).groupId(), group);
     QVERIFY(identityOf(path) == before);

@@ -113,9 +113,10 @@ void RecordSavingTest::unstorableCharactersAreListedReadably()
     const RecordSaving::Outcome outcome =
         RecordSaving::saveSummary(path, QStringLiteral("a\u202Eb\U0001F600c\u200Bd\u202E\r\n"),
                                   written, questions.question());
-    QVERIFY(outcome.saved);
+    QVERIFY(outcome.saved());
     QVERIFY(outcome.failure.isEmpty());
     const QString message = outcome.notice;
+    QCOMPARE(outcome.message(), message);
     QVERIFY2(message.endsWith(QStringLiteral("\n「U+202E」「\U0001F600」「U+200B」")),
              qPrintable(message));
     QVERIFY(!message.contains(QChar(0x202E)));
@@ -155,7 +156,7 @@ void RecordSavingTest::longListOfUnstorableCharactersSaysHowManyMore()
         QString::fromUcs4(codePoints.data(), static_cast<qsizetype>(codePoints.size()));
     const RecordSaving::Outcome outcome = RecordSaving::saveSummary(
         path, unstorable + unstorable + QStringLiteral("\r\n"), written, questions.question());
-    QVERIFY(outcome.saved);
+    QVERIFY(outcome.saved());
     const QString list = outcome.notice.mid(outcome.notice.lastIndexOf(u'\n') + 1);
     QCOMPARE(list.count(QStringLiteral("「")),
              std::min(distinct, int(RecordSaving::listedUnstorable)));
@@ -187,13 +188,19 @@ void RecordSavingTest::refusedNameSaysHowToTryAgain()
 
     const RecordSaving::Outcome outcome =
         save(experimenter, path, QStringLiteral("line\r\n"), written, questions.question());
-    QVERIFY(!outcome.saved);
-    QVERIFY(!outcome.wentBack);
+    QVERIFY(!outcome.saved());
+    QCOMPARE(outcome.result, RecordSaving::Result::Failed);
     QVERIFY(outcome.notice.isEmpty());
     const QString message = outcome.failure;
+    QCOMPARE(outcome.message(), message);
     QVERIFY2(message.contains(QStringLiteral("pastedU+000Arecord.txt」")), qPrintable(message));
     QVERIFY2(message.contains(QStringLiteral("制御文字")), qPrintable(message));
     QVERIFY2(message.contains(button), qPrintable(message));
+    // The reason as data: without the file's name or the way to try again.
+    QVERIFY2(outcome.reason.text.contains(QStringLiteral("制御文字")),
+             qPrintable(outcome.reason.text));
+    QVERIFY(!outcome.reason.text.contains(QStringLiteral("pasted")));
+    QVERIFY(!outcome.reason.text.contains(button));
     QVERIFY(QDir(m_dir->path()).isEmpty());
 }
 
@@ -255,7 +262,7 @@ void RecordSavingTest::asksOnlyAboutFilesThisRunDidNotWrite()
     } else if (setup.startsWith(QLatin1String("saved"))) {
         QVERIFY(RecordSaving::saveSummary(record, QStringLiteral("\"ours\"\r\n"), written,
                                           questions.question())
-                    .saved);
+                    .saved());
         const std::string recordName = QFile::encodeName(record).toStdString();
         if (setup == QLatin1String("saved then replaced")) {
             const QString other = pathOf(QStringLiteral("other.txt"));
@@ -289,7 +296,7 @@ void RecordSavingTest::asksOnlyAboutFilesThisRunDidNotWrite()
         questions.answer = true;
         QVERIFY(RecordSaving::saveSummary(record, QStringLiteral("\"ours\"\r\n"), written,
                                           questions.question())
-                    .saved);
+                    .saved());
     }
     if (name.startsWith(QLatin1Char('/')) && !QFile::exists(name)) {
         QSKIP("this system has no such device");
@@ -300,13 +307,13 @@ void RecordSavingTest::asksOnlyAboutFilesThisRunDidNotWrite()
 
     const RecordSaving::Outcome outcome =
         save(experimenter, path, QStringLiteral("line\r\n"), written, questions.question());
-    QVERIFY2(outcome.saved, qPrintable(outcome.failure));
+    QVERIFY2(outcome.saved(), qPrintable(outcome.failure));
     QCOMPARE(questions.asked, asked ? 1 : 0);
 
     // Once written, the same file is written again without asking.
     questions.asked = 0;
-    QVERIFY(
-        save(experimenter, path, QStringLiteral("line\r\n"), written, questions.question()).saved);
+    QVERIFY(save(experimenter, path, QStringLiteral("line\r\n"), written, questions.question())
+                .saved());
     QCOMPARE(questions.asked, 0);
 }
 
@@ -343,16 +350,16 @@ void RecordSavingTest::reusedInodeIsAnotherFile()
     Questions questions;
     QVERIFY(
         RecordSaving::saveSummary(ours, QStringLiteral("\"ito\"\r\n"), run, questions.question())
-            .saved);
+            .saved());
     const quint64 freed = inodeOf(ours);
     QString target;
     if (scenario == QLatin1String("second program")) {
         QVERIFY(RecordSaving::saveSummary(ours, QStringLiteral("\"ito\",again\r\n"), run,
                                           questions.question())
-                    .saved);
+                    .saved());
         QVERIFY(RecordSaving::saveSummary(theirs, QString::fromLatin1(theirRecord), otherRun,
                                           questions.question())
-                    .saved);
+                    .saved());
         target = theirs;
     } else {
         QVERIFY(QFile::remove(ours));
@@ -365,7 +372,7 @@ void RecordSavingTest::reusedInodeIsAnotherFile()
     const RecordSaving::Outcome outcome =
         save(experimenter, target, QStringLiteral("line\r\n"), run, questions.question());
     QCOMPARE(questions.asked, 1);
-    QVERIFY(outcome.wentBack);
+    QCOMPARE(outcome.result, RecordSaving::Result::WentBack);
     QCOMPARE(TestFiles::readRaw(target), theirRecord);
 }
 
@@ -402,7 +409,7 @@ void RecordSavingTest::failedSaveLeavesTheRunsFileItsOwn()
     // A page but for a few bytes; in place, more than the first blocks hold.
     const QString first =
         QString(inPlace ? 130 * 1024 : 4090, QLatin1Char('o')) + QStringLiteral("\r\n");
-    QVERIFY(RecordSaving::saveSummary(path, first, written, questions.question()).saved);
+    QVERIFY(RecordSaving::saveSummary(path, first, written, questions.question()).saved());
     std::unique_ptr<ReadOnlyFolder> readOnly;
     if (inPlace) {
         readOnly = std::make_unique<ReadOnlyFolder>(folder);
@@ -419,7 +426,7 @@ void RecordSavingTest::failedSaveLeavesTheRunsFileItsOwn()
 
     const RecordSaving::Outcome failed =
         save(experimenter, path, line, written, questions.question());
-    QVERIFY(!failed.saved);
+    QVERIFY(!failed.saved());
     QVERIFY2(failed.failure.contains(QStringLiteral("ディスクがいっぱい")),
              qPrintable(failed.failure));
     QVERIFY(TestFiles::readRaw(path) == before);
@@ -427,7 +434,7 @@ void RecordSavingTest::failedSaveLeavesTheRunsFileItsOwn()
     QVERIFY(QFile::remove(filler));
     const RecordSaving::Outcome retried =
         save(experimenter, path, line, written, questions.question());
-    QVERIFY2(retried.saved, qPrintable(retried.failure));
+    QVERIFY2(retried.saved(), qPrintable(retried.failure));
     QCOMPARE(questions.asked, 0);
 }
 
@@ -451,8 +458,8 @@ void RecordSavingTest::goingBackWritesNothing()
     for (int attempt = 1; attempt <= 2; ++attempt) {
         const RecordSaving::Outcome outcome =
             save(experimenter, path, QStringLiteral("line\r\n"), written, questions.question());
-        QVERIFY(outcome.wentBack);
-        QVERIFY(!outcome.saved);
+        QCOMPARE(outcome.result, RecordSaving::Result::WentBack);
+        QVERIFY(!outcome.saved());
         QVERIFY(outcome.failure.isEmpty());
         QVERIFY(outcome.notice.isEmpty());
         QVERIFY(TestFiles::readRaw(path) == photo);

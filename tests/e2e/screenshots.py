@@ -16,9 +16,8 @@ import sys
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 
 import recordcheck as rc  # noqa: E402
-import test_class_window as tcw  # noqa: E402
 import xsession as xs  # noqa: E402
-from test_experiment import answer, wait_plot  # noqa: E402
+from steps import BAR, CLASS_FOLDER, answer, wait_plot, write_class  # noqa: E402
 from xsession import Experimenter, Trial, log  # noqa: E402
 
 COMMENT = "見本の実験"
@@ -85,7 +84,7 @@ def class_window(session):
     pixels before and after the program has handled everything sent so far,
     and the picture has its bars."""
     # Named from the program's folder, as a teacher in the class's folder would.
-    pupils = tcw.write_class(os.path.join(session.workdir, tcw.FOLDER))
+    pupils = write_class(os.path.join(session.workdir, CLASS_FOLDER))
     session.start_program(args=[os.path.relpath(path, session.workdir) for path, _, _ in pupils])
     window = session.wait_window("class")
 
@@ -97,7 +96,7 @@ def class_window(session):
         if before is None or after is None or before.key() != after.key():
             return False
         right = range(window.width // 2, window.width, 3)
-        return any(all(abs(p - q) <= 30 for p, q in zip(after.pixel(x, y), tcw.BAR))
+        return any(all(abs(p - q) <= 30 for p, q in zip(after.pixel(x, y), BAR))
                    for y in range(0, window.height, 3) for x in right)
     xs.wait_until(shown, 30, "the class window with its picture")
     log(session.screenshot(window, "class-window"))

@@ -11,64 +11,21 @@ and the curve of chance alone."""
 
 import math
 import os
-import random
 import sys
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 
 import accessibility as a11y  # noqa: E402
-import recordcheck as rc  # noqa: E402
+import steps  # noqa: E402
 import xsession as xs  # noqa: E402
 from xsession import log  # noqa: E402
 
-FILES = 30
-TRIALS = 1000
-FOLDER = "3年1組"
-BAR = (120, 160, 210)
-CURVE = (200, 30, 30)
+FILES, TRIALS, FOLDER = steps.CLASS_FILES, steps.CLASS_TRIALS, steps.CLASS_FOLDER
+BAR, CURVE = steps.BAR, steps.CURVE
+write_class = steps.write_class
 
 # Columns of the files' table, by their header.
 FILE, NAME, TRIALS_COLUMN, HITS, EXACT, Z = ("ファイル", "氏名", "試行数", "的中数", "正確な確率", "z")
-
-
-def zoned(items):
-    """An experimenter line's items, each but the last padded to the next
-    print zone, as the experiment writes them."""
-    line = ""
-    column = 0
-    for i, item in enumerate(items):
-        line += item
-        column += len(item.encode("cp932"))
-        if i < len(items) - 1:
-            following = (column // rc.ZONE + 1) * rc.ZONE
-            line += " " * (following - column)
-            column = following
-    return line
-
-
-def write_class(folder):
-    """FILES record files of TRIALS random answers each; their names,
-    pupils' names and hits, in name order."""
-    os.makedirs(folder)
-    pupils = []
-    chance = random.Random(18)
-    for i in range(1, FILES + 1):
-        record = ""
-        hits = 0
-        for _ in range(TRIALS):
-            guess, target = chance.choice("ox"), chance.choice("ox")
-            record += guess + target + ("○" if guess == target else "×")
-            hits += guess == target
-        name = f"生徒{i}"
-        summary = (f'"試行数　{TRIALS} 的中数　{hits} 偶然で出る率　12.345% 超能力度　8.10 '
-                   f'記録　{record} コメント　{i} 番目"\r\n')
-        experimenter = zoned([f"氏名　{name}", "生年月日　2014/4/1", "2026/12/20日",
-                              "09:05:07時"]) + "\r\n"
-        path = os.path.join(folder, f"記録{i}.txt")
-        with open(path, "wb") as f:
-            f.write(rc.encode(summary + experimenter))
-        pupils.append((path, name, hits))
-    return pupils
 
 
 def exact_tail(n, k):

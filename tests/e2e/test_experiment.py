@@ -19,6 +19,7 @@ sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 
 import recordcheck as rc  # noqa: E402
 import xsession as xs  # noqa: E402
+from steps import BUTTONS, OTHER_MARKS, OTHER_RECORD, answer, wait_plot  # noqa: E402
 from xsession import Experimenter, Trial, Viewer, log, wait_until  # noqa: E402
 
 COMMENT = "テスト run 一"
@@ -30,71 +31,6 @@ ANSWERS = ["o", "x", "x", "o", "o", "x", "o", "x"]
 # the display shows the last flash, so it must take nothing.
 PAUSE_PRESS_AFTER = 3
 PAUSE_SECONDS = 1.0
-BUTTONS = {"o": Trial.CIRCLE, "x": Trial.CROSS}
-# A record edited by hand: read character by character its marks are
-# ○ ○ ×; read in triplet steps only the first ○ would count.
-OTHER_RECORD = "oo○○xo×"
-OTHER_MARKS = "○○×"
-
-
-def answer(session, trial_window, letter):
-    """Start, wait until a × has been shown (two ticks), answer. An answer
-    that falls between the end of a pause and the next × is not taken, as
-    the program's rules say; then the run is started again."""
-    for attempt in range(4):
-        before = session.control_image(trial_window, Trial.TRIAL_COUNT).key()
-        session.click(trial_window, Trial.START)
-        xs.wait_ticks(session, trial_window, 2)
-        session.click(trial_window, BUTTONS[letter])
-        try:
-            xs.wait_changed(session, trial_window, Trial.TRIAL_COUNT, before, 5, "the trial count to change")
-            return time.monotonic()
-        except xs.Timeout:
-            log(f"  answer {letter} not taken (attempt {attempt + 1}); starting again")
-    raise AssertionError(f"answer {letter} was never taken")
-
-
-def red_points(image):
-    return [(x, y) for y in range(image.height) for x in range(image.width)
-            if image.rows[y][x][0] > 200 and image.rows[y][x][1] < 80 and image.rows[y][x][2] < 80]
-
-
-def check_walk(image, marks, what):
-    """Each point of the walk has its red box centre where the plot's
-    coordinates put it, and there is no red anywhere else."""
-    n = len(marks)
-    right = max(n, 1)
-    values = rc.walk(marks)
-    expected = []
-    for i, w in enumerate(values):
-        col = (i - 0.01) / (right - 0.01) * image.width
-        row = (1.1 - w) / 2.2 * image.height
-        expected.append((col, row))
-    found = red_points(image)
-    tolerance = 2.0
-
-    def near(p, q):
-        return abs(p[0] - q[0]) <= tolerance and abs(p[1] - q[1]) <= tolerance
-
-    stray = [p for p in found if not any(near(p, e) for e in expected)]
-    assert not stray, f"{what}: red pixels away from every walk point: {stray[:10]}"
-    inside = [e for e in expected
-              if 1 <= e[0] <= image.width - 2 and 1 <= e[1] <= image.height - 2]
-    missing = [e for e in inside if not any(near(p, e) for p in found)]
-    assert not missing, f"{what}: no box at walk points {missing} (red at {found[:20]})"
-    return len(found)
-
-
-def wait_plot(session, window, marks, what, timeout=30):
-    def plotted():
-        session.check_alive()
-        image = session.control_image(window, Viewer.WALK)
-        if image is None or not red_points(image):
-            return None
-        return image
-    image = wait_until(plotted, timeout, f"the walk plot of {what}")
-    check_walk(image, marks, what)
-    return image
 
 
 def check_summary(data, text, answers):

@@ -10,8 +10,8 @@
 #include "TextBox.h"
 #include "TextBoxTesting.h"
 #include "ViewerWindow.h"
+#include "WalkDrawing.h"
 #include "WalkPicture.h"
-#include "WalkPlot.h"
 
 #include <QApplication>
 #include <QFile>
@@ -41,7 +41,7 @@ QImage plotOf(const WalkPicture& picture, const QString& marks)
 {
     QImage expected(picture.image().size(), QImage::Format_RGB32);
     expected.setDevicePixelRatio(picture.image().devicePixelRatio());
-    WalkPlot::drawWalk(expected, marks);
+    WalkDrawing::drawWalk(expected, marks);
     return expected;
 }
 

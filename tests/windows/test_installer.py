@@ -23,7 +23,7 @@ from winesession import xs  # noqa: E402
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "e2e"))
 import recordcheck as rc  # noqa: E402
-from test_experiment import answer, wait_plot  # noqa: E402
+from steps import OTHER_MARKS, OTHER_RECORD, answer, wait_plot, zoned  # noqa: E402
 
 Trial, Experimenter, Viewer = xs.Trial, xs.Experimenter, xs.Viewer
 log = xs.log
@@ -51,8 +51,6 @@ FILE_NAME = "記録一.txt"
 NAME = "Yamada 花子"
 ANSWERS = ["o", "x"]
 OTHER_NAME = "別の記録.txt"
-OTHER_RECORD = "oo○○xo×"
-OTHER_MARKS = "○○×"
 # Windows' Japanese short date and long time.
 DATE = re.compile(r"\d{4}/\d{2}/\d{2}")
 TIME = re.compile(r"\d{1,2}:\d{2}:\d{2}")
@@ -97,17 +95,6 @@ def user_files(session):
     wine = session.wine
     return ws.files_under(wine.home, os.path.join(wine.prefix, "drive_c", "users"),
                           os.path.join(wine.prefix, "drive_c", "ProgramData"))
-
-
-def zoned(items):
-    """An experimenter line as the program lays it out: each item but the
-    last padded to the next print zone, counted in code page 932 bytes."""
-    line = ""
-    for item in items[:-1]:
-        line += item
-        column = len(rc.encode(line.rsplit("\n", 1)[-1]))
-        line += " " * ((column // rc.ZONE + 1) * rc.ZONE - column)
-    return line + items[-1] + "\r\n"
 
 
 def experiment(session):
@@ -170,7 +157,7 @@ def experiment(session):
                     (today - datetime.timedelta(days=1)).strftime("%Y/%m/%d")}, date
     assert TIME.fullmatch(time_of_day), f"the time {time_of_day!r} is not a long time"
     # The bytes the Linux program writes for the same texts.
-    same = rc.encode(zoned([f"氏名　{NAME}", "生年月日　", f"{date}日", f"{time_of_day}時"]))
+    same = rc.encode(zoned([f"氏名　{NAME}", "生年月日　", f"{date}日", f"{time_of_day}時"]) + "\r\n")
     assert line == same, f"the experimenter line is {line!r}, not {same!r}"
 
     log("the viewer, 別のファイル")

@@ -56,7 +56,7 @@ ChanceCount chanceCountOf(const QList<FileRow>& rows)
     int files = 0;
     int reached = 0;
     for (const FileRow& row : rows) {
-        if (!row.ok() || !row.repeatOf.isEmpty() || !row.z) {
+        if (!row.hasFigures() || !row.z) {
             continue;
         }
         ++files;

@@ -4,7 +4,7 @@
 #include "ClassColumns.h"
 
 #include "FileRows.h"
-#include "MessageText.h"
+#include "RecordColumns.h"
 
 #include <QDate>
 
@@ -14,53 +14,41 @@ namespace ClassColumns {
 
 namespace {
 
-// The names esp-records and its CSV give the same columns.
-const std::array<QString, Count> headers = {
-    QStringLiteral("番号"),
-    QStringLiteral("ファイル"),
-    QStringLiteral("氏名"),
-    QStringLiteral("生年月日"),
-    QStringLiteral("実験日"),
-    QStringLiteral("試行数"),
-    QStringLiteral("的中数"),
-    QStringLiteral("○の数"),
-    QStringLiteral("×の数"),
-    QStringLiteral("記録との食い違い"),
-    QStringLiteral("偶然で出る率（記録）"),
-    QStringLiteral("正確な確率"),
-    QStringLiteral("z"),
-    QStringLiteral("コメント"),
-    QStringLiteral("備考"),
+using RecordColumns::Figures;
+using RecordColumns::LineBreaks;
+
+// The column of esp-records' table that each of the window's shows; the
+// first, the row's number, is the window's own.
+const std::array<RecordColumns::Column, Count - 1> shared = {
+    RecordColumns::File,
+    RecordColumns::Name,
+    RecordColumns::BirthDate,
+    RecordColumns::Date,
+    RecordColumns::Trials,
+    RecordColumns::Hits,
+    RecordColumns::Circles,
+    RecordColumns::Crosses,
+    RecordColumns::Disagree,
+    RecordColumns::StoredProbability,
+    RecordColumns::ExactProbability,
+    RecordColumns::Z,
+    RecordColumns::Comment,
+    RecordColumns::Note,
 };
 
-bool hasFigures(const FileRow& row)
+bool isShared(int column)
 {
-    return row.ok() && row.repeatOf.isEmpty();
+    return column > Number && column < Count;
+}
+
+RecordColumns::Column sharedColumn(int column)
+{
+    return shared[static_cast<std::size_t>(column - 1)];
 }
 
 QString probability(double value)
 {
     return QString::number(value, 'g', 6);
-}
-
-QString score(double value)
-{
-    return QString::number(value, 'f', 3);
-}
-
-QString note(const FileRow& row)
-{
-    if (!row.ok()) {
-        return row.error;
-    }
-    if (!row.repeatOf.isEmpty()) {
-        return QStringLiteral("「%1」と同じファイルです。合計には一度だけ入ります。")
-            .arg(row.repeatOf);
-    }
-    if (!row.z) {
-        return QStringLiteral("試行がなく、合計にだけ入ります。");
-    }
-    return QString();
 }
 
 // The date as the experimenter window writes it, by default the system's
@@ -81,88 +69,34 @@ QVariant dateSortValue(const QString& text)
 
 QString header(int column)
 {
-    return column >= 0 && column < Count ? headers[static_cast<std::size_t>(column)] : QString();
+    if (column == Number) {
+        return QStringLiteral("番号");
+    }
+    return isShared(column) ? RecordColumns::header(sharedColumn(column)) : QString();
 }
 
 bool isNumeric(int column)
 {
-    switch (column) {
-    case Number:
-    case Trials:
-    case Hits:
-    case Circles:
-    case Crosses:
-    case StoredProbability:
-    case ExactProbability:
-    case Z:
-        return true;
-    default:
-        return false;
-    }
+    // The stored probability is the record's own text, but a probability
+    // all the same: it lines up with the exact one and sorts by its value.
+    return column == Number || column == StoredProbability ||
+           (isShared(column) && RecordColumns::isFigure(sharedColumn(column)));
 }
 
 QString shownOnOneLine(const QString& text)
 {
-    QString result;
-    result.reserve(text.size());
-    const QList<uint> codePoints = text.toUcs4();
-    for (qsizetype i = 0; i < codePoints.size(); ++i) {
-        const char32_t c = codePoints[i];
-        if (c == U'\r' || c == U'\n') {
-            if (c == U'\r' && i + 1 < codePoints.size() && codePoints[i + 1] == U'\n') {
-                ++i;
-            }
-            result += QStringLiteral("↵");
-        } else {
-            result += MessageText::character(c);
-        }
-    }
-    return result;
+    return RecordColumns::shownText(text, LineBreaks::AsOneLine);
 }
 
 QString fileText(const FileRow& row, int number, int column)
 {
-    switch (column) {
-    case Number:
+    if (column == Number) {
         return QString::number(number);
-    case File:
-        return shownOnOneLine(row.file);
-    case Note:
-        return shownOnOneLine(note(row));
-    default:
-        break;
     }
-    if (!hasFigures(row)) {
+    if (!isShared(column)) {
         return QString();
     }
-    switch (column) {
-    case Name:
-        return shownOnOneLine(row.name);
-    case BirthDate:
-        return shownOnOneLine(row.birthDate);
-    case Date:
-        return shownOnOneLine(row.date);
-    case Trials:
-        return QString::number(row.trials);
-    case Hits:
-        return QString::number(row.hits);
-    case Circles:
-        return QString::number(row.circleMarks);
-    case Crosses:
-        return QString::number(row.crossMarks);
-    case Disagree:
-        return row.marksDisagree ? QStringLiteral("あり") : QString();
-    case StoredProbability:
-        return shownOnOneLine(row.storedProbability);
-    case ExactProbability:
-        return probability(row.exactProbability);
-    case Z:
-        return row.z ? score(*row.z) : QString();
-    case Comment:
-        return shownOnOneLine(row.comment);
-    default:
-        return QString();
-    }
+    return shownOnOneLine(RecordColumns::fileCell(row, sharedColumn(column), Figures::ForReading));
 }
 
 QVariant fileSortValue(const FileRow& row, int number, int column)
@@ -173,12 +107,12 @@ QVariant fileSortValue(const FileRow& row, int number, int column)
     case File:
         return row.file;
     case Note:
-        return note(row);
+        return RecordColumns::fileCell(row, RecordColumns::Note, Figures::ForReading);
     default:
         break;
     }
     // Rows without a value sort after those with one.
-    if (!hasFigures(row)) {
+    if (!row.hasFigures()) {
         return QVariant();
     }
     switch (column) {
@@ -213,20 +147,10 @@ QVariant fileSortValue(const FileRow& row, int number, int column)
 
 QString fileToolTip(const FileRow& row, int column)
 {
-    QString full;
-    switch (column) {
-    case File:
-        full = row.file;
-        break;
-    case Comment:
-        full = hasFigures(row) ? row.comment : QString();
-        break;
-    case Note:
-        full = note(row);
-        break;
-    default:
+    if (column != File && column != Comment && column != Note) {
         return QString();
     }
+    QString full = RecordColumns::fileCell(row, sharedColumn(column), Figures::ForReading);
     full.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
     QStringList lines = full.split(u'\n');
     for (QString& line : lines) {
@@ -238,43 +162,27 @@ QString fileToolTip(const FileRow& row, int column)
 QString pooledText(const PooledRow& pooled, int column)
 {
     switch (column) {
-    case File:
-        return QStringLiteral("合計（%1 ファイル）").arg(pooled.files);
-    case Trials:
-        return QString::number(pooled.trials);
-    case Hits:
-        return QString::number(pooled.hits);
-    case Circles:
-        return QString::number(pooled.circleMarks);
-    case Crosses:
-        return QString::number(pooled.crossMarks);
-    case ExactProbability:
-        return pooled.exactProbability ? probability(*pooled.exactProbability) : QString();
     case Z:
-        return pooled.stoufferZ ? score(*pooled.stoufferZ) : QString();
+        // The pooled row's z is Stouffer's, which its note says.
+        return RecordColumns::pooledCell(pooled, RecordColumns::StoufferZ, Figures::ForReading);
     case Note: {
         QStringList parts;
         if (pooled.stoufferZ && pooled.stoufferProbability) {
             parts.append(QStringLiteral("z の欄は Stouffer の Z（片側確率 %1）。")
                              .arg(probability(*pooled.stoufferProbability)));
         }
-        if (pooled.failedFiles > 0) {
-            parts.append(QStringLiteral("読めなかった %1 ファイルは入っていません。")
-                             .arg(pooled.failedFiles));
-        }
+        parts.append(RecordColumns::unreadFilesNote(pooled));
         if (pooled.repeatedFiles > 0) {
             parts.append(QStringLiteral("同じファイルを指す %1 行は一度だけ入っています。")
                              .arg(pooled.repeatedFiles));
         }
-        if (!pooled.exactProbability) {
-            parts.append(
-                QStringLiteral("試行数の合計が %1 を超えるため、正確な確率は出していません。")
-                    .arg(QString::number(maxTailTrials)));
-        }
+        parts.append(RecordColumns::noExactProbabilityNote(pooled));
         return parts.join(QString());
     }
     default:
-        return QString();
+        return isShared(column)
+                   ? RecordColumns::pooledCell(pooled, sharedColumn(column), Figures::ForReading)
+                   : QString();
     }
 }
 

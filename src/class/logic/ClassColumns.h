@@ -10,8 +10,10 @@ struct FileRow;
 struct PooledRow;
 
 // The columns of the class window's tables, for the files and for the
-// pooled row alike, so that the two line up. Each cell has a text to show
-// and a value to sort by: numbers as numbers, a date in ISO order.
+// pooled row alike, so that the two line up: the row's number, then the
+// columns of esp-records' table (RecordColumns.h) the window shows. Each
+// cell has a text to show and a value to sort by: numbers as numbers, a
+// date in ISO order.
 namespace ClassColumns {
 
 enum Column {

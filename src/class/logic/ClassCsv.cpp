@@ -21,15 +21,13 @@ QString save(const QString& path, const QList<FileRow>& rows, const PooledRow& p
         return refusal;
     }
     const RecordFile::WriteResult written = RecordFile::replace(path, csvTable(rows, pooled));
-    if (written.ok) {
+    if (written.ok()) {
         return QString();
     }
-    // The writer's first line speaks of a record file; the reason below it
-    // holds for any file.
-    const qsizetype lineBreak = written.error.indexOf(u'\n');
-    const QString reason = lineBreak < 0 ? QString() : written.error.mid(lineBreak + 1);
+    // The writer's own message speaks of a record file; its reason holds for
+    // any file.
     return QStringLiteral("CSV ファイル「%1」に書き込めませんでした。\n%2")
-        .arg(MessageText::path(path), reason);
+        .arg(MessageText::path(path), written.reason.text);
 }
 
 } // namespace ClassCsv

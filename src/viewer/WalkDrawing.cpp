@@ -1,7 +1,7 @@
 // SPDX-FileCopyrightText: 2026 The esp-experiment developers
 // SPDX-License-Identifier: MIT
 
-#include "WalkPlot.h"
+#include "WalkDrawing.h"
 
 #include "WalkSpace.h"
 #include "WalkValues.h"
@@ -11,7 +11,7 @@
 
 #include <cmath>
 
-namespace WalkPlot {
+namespace WalkDrawing {
 
 void drawWalk(QPainter& painter, const QRect& area, const QString& marks)
 {
@@ -80,4 +80,4 @@ void drawWalk(QImage& picture, const QString& marks)
     picture.setDevicePixelRatio(ratio);
 }
 
-} // namespace WalkPlot
+} // namespace WalkDrawing

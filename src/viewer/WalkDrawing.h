@@ -10,7 +10,7 @@ class QPainter;
 class QRect;
 
 // The plot of an experiment's walk (WalkValues) on the viewer's picture.
-namespace WalkPlot {
+namespace WalkDrawing {
 
 // Plots the walk of `marks` in `area`, in the painter's coordinates, whose
 // unit is one pixel of the plot: the coordinates of WalkSpace on a grid of
@@ -26,4 +26,4 @@ void drawWalk(QPainter& painter, const QRect& area, const QString& marks);
 // device pixel thin.
 void drawWalk(QImage& picture, const QString& marks);
 
-} // namespace WalkPlot
+} // namespace WalkDrawing

@@ -1,8 +1,8 @@
 // SPDX-FileCopyrightText: 2026 The esp-experiment developers
 // SPDX-License-Identifier: MIT
 
+#include "WalkDrawing.h"
 #include "WalkPicture.h"
-#include "WalkPlot.h"
 
 #include <QFileInfo>
 #include <QImage>
@@ -25,7 +25,7 @@ QImage blankPicture(const QSize& size)
 QImage plotted(const QString& marks, const QSize& size)
 {
     QImage picture = blankPicture(size);
-    WalkPlot::drawWalk(picture, marks);
+    WalkDrawing::drawWalk(picture, marks);
     return picture;
 }
 
@@ -72,7 +72,7 @@ bool inkNear(const QImage& image, int x, int y)
 
 } // namespace
 
-class WalkPlotTest : public QObject
+class WalkDrawingTest : public QObject
 {
     Q_OBJECT
 
@@ -94,7 +94,7 @@ private Q_SLOTS:
 //   (3, 0.05) -> (300, 105),
 // so two boxes show whole, the last one only with its left column, and the
 // first not at all.
-void WalkPlotTest::plotsSegmentsAndBoxesAtTheWalkPoints()
+void WalkDrawingTest::plotsSegmentsAndBoxesAtTheWalkPoints()
 {
     const QImage picture = plotted(QStringLiteral("○○×"), QSize(300, 221));
 
@@ -134,18 +134,18 @@ void WalkPlotTest::plotsSegmentsAndBoxesAtTheWalkPoints()
     QVERIFY(picture.pixel(149, 102) == black || picture.pixel(149, 103) == black);
 }
 
-void WalkPlotTest::drawsInDevicePixelsAtAnyPixelRatio()
+void WalkDrawingTest::drawsInDevicePixelsAtAnyPixelRatio()
 {
     const QString marks = randomMarks(500, 7);
     QImage hiDpi = blankPicture(QSize(600, 442));
     hiDpi.setDevicePixelRatio(2);
-    WalkPlot::drawWalk(hiDpi, marks);
+    WalkDrawing::drawWalk(hiDpi, marks);
     QCOMPARE(hiDpi.devicePixelRatio(), 2.0);
     hiDpi.setDevicePixelRatio(1);
     QCOMPARE(hiDpi, plotted(marks, QSize(600, 442)));
 }
 
-void WalkPlotTest::emptyWalkDrawsOnlyTheOriginBox()
+void WalkDrawingTest::emptyWalkDrawsOnlyTheOriginBox()
 {
     // With no marks x runs backwards from 0.01 to 0: the origin lies on the
     // right edge, and only the left side of its box's outline shows.
@@ -157,7 +157,7 @@ void WalkPlotTest::emptyWalkDrawsOnlyTheOriginBox()
     }
 }
 
-void WalkPlotTest::looksAsItDidWhenChecked_data()
+void WalkDrawingTest::looksAsItDidWhenChecked_data()
 {
     QTest::addColumn<QString>("marks");
     QTest::addColumn<QSize>("size");
@@ -195,7 +195,7 @@ void WalkPlotTest::looksAsItDidWhenChecked_data()
 // picture that differs is left beside the test as walk-<expected>.png, to
 // be looked at and, where the change is meant, copied over the old one in
 // tests/viewer/walks/.
-void WalkPlotTest::looksAsItDidWhenChecked()
+void WalkDrawingTest::looksAsItDidWhenChecked()
 {
     QFETCH(QString, marks);
     QFETCH(QSize, size);
@@ -212,7 +212,7 @@ void WalkPlotTest::looksAsItDidWhenChecked()
     }
 }
 
-void WalkPlotTest::drawsIntoAnAreaCutOffAtItsEdges_data()
+void WalkDrawingTest::drawsIntoAnAreaCutOffAtItsEdges_data()
 {
     QTest::addColumn<QString>("marks");
     QTest::addColumn<QRect>("area");
@@ -227,14 +227,14 @@ void WalkPlotTest::drawsIntoAnAreaCutOffAtItsEdges_data()
 // The printout draws the walk into part of a page: there it must look as
 // the picture of that size does, the same boxes and the lines at most a
 // pixel off, and leave everything around it alone.
-void WalkPlotTest::drawsIntoAnAreaCutOffAtItsEdges()
+void WalkDrawingTest::drawsIntoAnAreaCutOffAtItsEdges()
 {
     QFETCH(QString, marks);
     QFETCH(QRect, area);
     QImage page = blankPicture(area.size() + QSize(area.left() + 60, area.top() + 50));
     page.fill(Qt::white);
     QPainter painter(&page);
-    WalkPlot::drawWalk(painter, area, marks);
+    WalkDrawing::drawWalk(painter, area, marks);
     painter.end();
 
     const QImage drawn = page.copy(area);
@@ -255,7 +255,7 @@ void WalkPlotTest::drawsIntoAnAreaCutOffAtItsEdges()
     QCOMPARE(countColour(around, white), around.width() * around.height());
 }
 
-void WalkPlotTest::pictureKeepsItsDrawing()
+void WalkDrawingTest::pictureKeepsItsDrawing()
 {
     WalkPicture picture;
     picture.resize(300, 221);
@@ -276,5 +276,5 @@ void WalkPlotTest::pictureKeepsItsDrawing()
     QCOMPARE(grown.pixel(350, 250), white);
 }
 
-QTEST_MAIN(WalkPlotTest)
-#include "tst_walkplot.moc"
+QTEST_MAIN(WalkDrawingTest)
+#include "tst_walkdrawing.moc"
