@@ -28,6 +28,7 @@ QPointer<StatusPipe>& listening()
 
 StatusPipe::StatusPipe(App& app, QObject* parent) : QObject(parent), m_app(app)
 {
+    surviveTheReader();
     connect(&app.trialWindow(), &TrialWindow::trialRecorded, this, &StatusPipe::report);
     connect(&app.trialWindow(), &TrialWindow::summarySaved, this, &StatusPipe::report);
     QTimer::singleShot(0, this, [this] {

@@ -26,6 +26,9 @@ public:
     static QByteArray frontLine();
 
 private:
+    // A class window that went before the program leaves its pipe without
+    // a reader: the writes that follow are to fail, not to end the program.
+    static void surviveTheReader();
     void report();
     void bringToFront();
 

@@ -3,8 +3,12 @@
 
 #pragma once
 
+#include "PupilProgram.h"
+
 #include <QString>
 #include <QStringList>
+
+#include <optional>
 
 class QPrinter;
 class QWidget;
@@ -22,4 +26,12 @@ public:
     // Lets the user set up `printer`; false when the user cancels.
     virtual bool choosePrinter(QWidget* parent, QPrinter& printer) = 0;
     virtual void warn(QWidget* parent, const QString& message) = 0;
+    // The folder the class's records go to, empty when the user cancels.
+    virtual QString chooseClassFolder(QWidget* /*parent*/) { return QString(); }
+    // The next pupil's number (`proposed` offered), name and, if given,
+    // birth date; nothing when the user cancels.
+    virtual std::optional<PupilProgram::Pupil> askNextPupil(QWidget* /*parent*/, int /*proposed*/)
+    {
+        return std::nullopt;
+    }
 };

@@ -16,6 +16,8 @@ public:
     QString chooseCsvFile(QWidget* parent) override;
     bool choosePrinter(QWidget* parent, QPrinter& printer) override;
     void warn(QWidget* parent, const QString& message) override;
+    QString chooseClassFolder(QWidget* parent) override;
+    std::optional<PupilProgram::Pupil> askNextPupil(QWidget* parent, int proposed) override;
 
 private:
     NameOnlyIconProvider m_icons;

@@ -8,6 +8,7 @@
 #include "SystemClassDialogs.h"
 
 #include <QApplication>
+#include <QDir>
 
 int main(int argc, char* argv[])
 {
@@ -22,6 +23,17 @@ int main(int argc, char* argv[])
     QGuiApplication::setDesktopFileName(QStringLiteral(ESP_CLASS_APP_ID));
     SystemClassDialogs dialogs;
     ClassWindow window(dialogs);
+    // Installed side by side; a build tree or a test names it instead.
+    QString experiment = qEnvironmentVariable("ESP_EXPERIMENT_PROGRAM");
+    if (experiment.isEmpty()) {
+#ifdef Q_OS_WIN
+        const QString program = QStringLiteral("esp-experiment.exe");
+#else
+        const QString program = QStringLiteral("esp-experiment");
+#endif
+        experiment = QDir(QCoreApplication::applicationDirPath()).filePath(program);
+    }
+    window.setExperimentProgram(experiment);
     window.show();
     window.openPaths(files);
     return QApplication::exec();

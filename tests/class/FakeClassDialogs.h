@@ -34,4 +34,17 @@ public:
         return true;
     }
     void warn(QWidget*, const QString& message) override { warnings.append(message); }
+    QString classFolder;
+    std::optional<PupilProgram::Pupil> nextPupil; // its number 0: take the one proposed
+    QList<int> proposedNumbers;
+    QString chooseClassFolder(QWidget*) override { return classFolder; }
+    std::optional<PupilProgram::Pupil> askNextPupil(QWidget*, int proposed) override
+    {
+        proposedNumbers.append(proposed);
+        std::optional<PupilProgram::Pupil> pupil = nextPupil;
+        if (pupil && pupil->number == 0) {
+            pupil->number = proposed;
+        }
+        return pupil;
+    }
 };
