@@ -14,7 +14,9 @@ int main(int argc, char* argv[])
 {
     StandardStreams::prepare();
     QStringList files;
-    if (const std::optional<int> exitCode = ClassCommandLine::handle(argc, argv, files)) {
+    QString classFolder;
+    if (const std::optional<int> exitCode =
+            ClassCommandLine::handle(argc, argv, files, &classFolder)) {
         return *exitCode;
     }
     QApplication application(argc, argv);
@@ -35,6 +37,7 @@ int main(int argc, char* argv[])
     }
     window.setExperimentProgram(experiment);
     window.show();
+    window.setClassFolder(classFolder);
     window.openPaths(files);
     return QApplication::exec();
 }
