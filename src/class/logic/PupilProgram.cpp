@@ -83,3 +83,9 @@ void PupilProgram::onReadyRead()
         }
     }
 }
+
+void PupilProgram::kill()
+{
+    m_process->kill();
+    m_process->waitForFinished();
+}

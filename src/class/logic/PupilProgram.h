@@ -39,6 +39,8 @@ public:
 
     // Asks the program to bring its windows to the front.
     void bringToFront();
+    // Ends the program at once, unsaved trials and all: for benchmarks.
+    void kill();
 
     static QStringList arguments(const QString& folder, const QString& fileName,
                                  const Pupil& pupil);
