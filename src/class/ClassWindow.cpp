@@ -406,7 +406,14 @@ void ClassWindow::setClassFolder(const QString& folder)
     m_watch->moveToThread(m_watchThread);
     connect(m_watchThread, &QThread::started, m_watch, &FolderWatch::start);
     connect(m_watchThread, &QThread::finished, m_watch, &QObject::deleteLater);
-    connect(m_watch, &FolderWatch::rowsChanged, m_model, &ClassTableModel::putRows);
+    connect(m_watch, &FolderWatch::rowsChanged, this, [this](const QList<FileRow>& rows) {
+        const int before = m_model->rowCount();
+        m_model->putRows(rows);
+        // A new pupil's name may be the longest yet.
+        if (m_model->rowCount() > before && !m_reader->isReading()) {
+            fitColumns();
+        }
+    });
     connect(m_watch, &FolderWatch::started, this, [this](bool polls) { m_folderPolled = polls; });
     m_watchThread->start();
     updateButtons();

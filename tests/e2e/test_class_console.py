@@ -71,7 +71,7 @@ def next_pupil_dialog(session, app, by_key):
 def focus_window(session, app):
     table = a11y.wait_find(app, "table", "ファイルごとの結果")
     x, y, width, height = a11y.extents(table)
-    session.xdotool("mousemove", x + width // 2, y + height - 10, "click", "1")
+    session.xdotool("mousemove", x + 10, y + height - 10, "click", "1")
 
 
 def run(session, experiment):
@@ -148,9 +148,12 @@ def run(session, experiment):
         wait_until(row_shown, 5, f"pupil {number}'s name and trials in the row")
         log(f"  row shown {time.monotonic() - saved:.2f} s after 次")
 
-    session.screenshot(class_window, "class-console")
     for pid in started:
         os.kill(pid, signal.SIGKILL)
+    wait_until(lambda: not any(w.pid in started for w in session.x.windows()), 30,
+               "the pupils' windows to go")
+    session.settle(class_window)
+    session.screenshot(class_window, "class-console")
     xs.expect_clean_exit(session, program, [class_window], 30)
 
 
