@@ -5,6 +5,8 @@
 #include "Cp932.h"
 #include "FolderWatch.h"
 #include "RecordFormat.h"
+#include "RecordSaving.h"
+#include "WrittenFiles.h"
 
 #include <QDir>
 #include <QFile>
@@ -107,6 +109,23 @@ void FolderWatchTest::followsTheRecords()
         latest(spy).value(QStringLiteral("2_二郎.txt")).name.contains(QStringLiteral("三郎")),
         deadline);
     QCOMPARE(latest(spy).size(), 2);
+
+    // The experiment's own save goes through a temporary file, gone by
+    // the time it would be watched; the watch goes on being told.
+    RecordFormat::Summary summary;
+    summary.trials = QStringLiteral("1");
+    summary.hits = QStringLiteral("1");
+    summary.record = QStringLiteral("oo○");
+    WrittenFiles written;
+    QVERIFY(RecordSaving::saveSummary(dir.filePath(QStringLiteral("3_c.txt")),
+                                      RecordFormat::summaryLine(summary), written,
+                                      [] { return false; })
+                .saved);
+    QTRY_COMPARE_WITH_TIMEOUT(latest(spy).size(), 3, deadline);
+    QCOMPARE(watch.polls(), polls);
+    for (const QString& name : latest(spy).keys()) {
+        QVERIFY2(name.endsWith(QLatin1String(".txt")), qPrintable(name));
+    }
 }
 
 void FolderWatchTest::showsNoHalfWrittenRecord()

@@ -8,6 +8,9 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QFileSystemWatcher>
+#include <QSet>
+
+#include <algorithm>
 
 namespace {
 
@@ -76,6 +79,8 @@ void FolderWatch::scan()
     QHash<QString, Stamp> listed;
     listed.reserve(entries.size());
     QStringList unwatched;
+    const QStringList watchedFiles = m_watcher != nullptr ? m_watcher->files() : QStringList();
+    const QSet<QString> watched(watchedFiles.cbegin(), watchedFiles.cend());
     for (const QFileInfo& entry : entries) {
         const Stamp stamp{entry.size(), entry.lastModified().toMSecsSinceEpoch()};
         const QString name = entry.fileName();
@@ -91,7 +96,7 @@ void FolderWatch::scan()
             reading.since.start();
             m_changed.insert(name, reading);
         }
-        if (m_watcher != nullptr) {
+        if (m_watcher != nullptr && !watched.contains(path)) {
             unwatched.append(path);
         }
     }
@@ -104,11 +109,12 @@ void FolderWatch::scan()
         // An append changes no listing of the folder, only the file. Where
         // the system will watch no more files, looking often takes over.
         const QStringList refused = m_watcher->addPaths(unwatched);
-        for (const QString& path : refused) {
-            if (!m_watcher->files().contains(path) && !m_polls) {
-                m_polls = true;
-                m_poll.start(pollMs);
-            }
+        // A save's temporary file may be gone already; that is no refusal.
+        const bool full = std::any_of(refused.cbegin(), refused.cend(),
+                                      [](const QString& path) { return QFileInfo::exists(path); });
+        if (full && !m_polls) {
+            m_polls = true;
+            m_poll.start(pollMs);
         }
     }
     if (!m_changed.isEmpty() && !m_settle.isActive()) {
