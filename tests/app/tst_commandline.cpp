@@ -66,7 +66,9 @@ void CommandLineTest::answersWithoutAWindow_data()
                                         seeHelp;
     QTest::newRow("a folder that is not there")
         << QStringList{QStringLiteral("--folder"), QStringLiteral("/nonexistent/class")} << 2
-        << QStringList() << QStringLiteral("フォルダがありません: /nonexistent/class");
+        << QStringList()
+        << QStringLiteral("フォルダがありません: ") +
+               QDir::toNativeSeparators(QStringLiteral("/nonexistent/class"));
     QTest::newRow("an option without its value")
         << QStringList{QStringLiteral("--record")} << 2 << QStringList()
         << QStringLiteral("'--record' の後の値が欠けています。");

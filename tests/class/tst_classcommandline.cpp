@@ -56,7 +56,8 @@ void ClassCommandLineTest::parse_data()
     QTest::newRow("a class folder that is not there")
         << QStringList{program, QStringLiteral("--folder"), QStringLiteral("/nonexistent/3年1組")}
         << 2 << QStringList{} << QString()
-        << QStringList{QStringLiteral("esp-class: フォルダがありません: /nonexistent/3年1組"),
+        << QStringList{QStringLiteral("esp-class: フォルダがありません: ") +
+                           QDir::toNativeSeparators(QStringLiteral("/nonexistent/3年1組")),
                        QStringLiteral("\n「esp-class --help」で使い方を表示します。\n")};
 }
 
