@@ -122,8 +122,16 @@ def run(session, experiment):
             session.settle(box)
             session.key("Return")
             session.wait_form_gone(box)
+
+            def pupil_in_front():
+                order = [w.id for w in session.x.windows()]
+                return window.id in order and class_window.id in order and \
+                    order.index(window.id) > order.index(class_window.id)
+            wait_until(pupil_in_front, 10, "the pupil's trial window in front of the class window")
+            trial_windows = [w for w in session.x.windows() if w.name == xs.TRIAL_WINDOW_TITLE]
+            assert len(trial_windows) == len(started), f"pupils' programs: {trial_windows}"
             session.program = pupil
-            log("  the next pupil waited for the unsaved trials")
+            log("  the next pupil waited for the unsaved trials, theirs brought to the front")
 
         session.click(window, Trial.SAVE)
         experimenter = session.wait_window("experimenter")
