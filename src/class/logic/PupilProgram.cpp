@@ -3,6 +3,7 @@
 
 #include "PupilProgram.h"
 
+#include "ForegroundHandOver.h"
 #include "MessageText.h"
 
 PupilProgram::PupilProgram(QObject* parent) : QObject(parent), m_process(new QProcess)
@@ -63,6 +64,7 @@ void PupilProgram::start(const QString& program, const QString& folder, const QS
 void PupilProgram::bringToFront()
 {
     if (isRunning()) {
+        ForegroundHandOver::allow(m_process->processId());
         m_process->write("front\n");
     }
 }
