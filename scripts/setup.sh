@@ -35,6 +35,7 @@ test_packages=(
   clang libclang-rt-14-dev clang-format clang-tidy reuse
   fakeroot man-db lintian appstream desktop-file-utils
   util-linux mount e2fsprogs acl attr
+  bindfs fuse3
 )
 # The Windows build (scripts/windows/), its tests under wine, which need a
 # Japanese locale for code page 932, and its installer. dpkg-dev (in the

@@ -8,6 +8,7 @@
 
 #include "BenchRecords.h"
 #include "BenchSupport.h"
+#include "NoClassDialogs.h"
 
 #include "ClassReader.h"
 #include "ClassTableModel.h"
@@ -26,18 +27,6 @@
 #include <vector>
 
 namespace {
-
-class NoDialogs : public ClassFileChooser, public Printing, public Notifier
-{
-public:
-    QStringList chooseFilesToOpen(QWidget*) override { return {}; }
-    QString chooseCsvFile(QWidget*) override { return {}; }
-    bool choosePrinter(QWidget*, QPrinter&) override { return false; }
-    void warn(QWidget*, const QString& message) override
-    {
-        std::fprintf(stderr, "%s\n", qPrintable(message));
-    }
-};
 
 struct Run
 {
@@ -123,8 +112,8 @@ int main(int argc, char* argv[])
     QTemporaryDir folder;
     const QStringList schoolYear = writeFiles(folder.path(), 300, 1000);
 
-    NoDialogs dialogs;
-    ClassWindow window({dialogs, dialogs, dialogs});
+    NoClassDialogs dialogs;
+    ClassWindow window(dialogs.services());
     if (!Bench::showAndWaitExposed(window)) {
         return 1;
     }

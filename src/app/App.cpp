@@ -84,10 +84,18 @@ void App::start()
     QTimer::singleShot(0, this, &App::offerLeftBehind);
 }
 
+void App::presetExperimenter(const QString& name, const QString& birthDate)
+{
+    m_presetName = name;
+    m_presetBirthDate = birthDate;
+}
+
 void App::showExperimenterWindow()
 {
     if (!m_experimenterWindow) {
         m_experimenterWindow = new ExperimenterWindow(m_shared, m_services);
+        m_experimenterWindow->nameBox()->setText(m_presetName);
+        m_experimenterWindow->birthDateBox()->setText(m_presetBirthDate);
         m_experimenterWindow->setAttribute(Qt::WA_DeleteOnClose);
         m_experimenterWindow->installEventFilter(this);
         connect(m_experimenterWindow, &ExperimenterWindow::viewerRequested, this, &App::showViewer);

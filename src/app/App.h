@@ -56,6 +56,12 @@ public:
     ViewerWindow* viewerWindow() const;
     const RecoveryStore& recovery() const { return m_recovery; }
 
+    // What each new experimenter window starts with in its name and birth
+    // date boxes (the command line's), instead of nothing.
+    void presetExperimenter(const QString& name, const QString& birthDate);
+    // The trials a close would lose now.
+    int unsavedCount() const { return m_unsaved.count(trialCount()); }
+
     void showExperimenterWindow();
     void showViewer();
 
@@ -102,6 +108,8 @@ private:
     UnsavedTrials m_unsaved;
     RecoveryStore m_recovery;
     QTimer m_recoveryDelay;
+    QString m_presetName;
+    QString m_presetBirthDate;
     bool m_asking = false;
     bool m_offering = false;
     bool m_ending = false;

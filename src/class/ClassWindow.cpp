@@ -14,10 +14,13 @@
 #include "PooledRowModel.h"
 #include "PrintFailure.h"
 #include "PrintTarget.h"
+#include "PupilFiles.h"
+#include "PupilProgram.h"
 #include "UiFont.h"
 #include "ZHistogramPicture.h"
 
 #include <QBoxLayout>
+#include <QDir>
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QHeaderView>
@@ -28,9 +31,11 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QScrollBar>
+#include <QShortcut>
 #include <QSortFilterProxyModel>
 #include <QSplitter>
 #include <QTableView>
+#include <QThread>
 #include <QUrl>
 
 namespace {
@@ -98,6 +103,7 @@ ClassWindow::ClassWindow(const ClassServices& services, QWidget* parent)
 ClassWindow::~ClassWindow()
 {
     // First, so that no rows arrive while the window comes apart.
+    stopWatching();
     delete m_reader;
 }
 
@@ -106,6 +112,9 @@ void ClassWindow::buildControls()
     setWindowTitle(QStringLiteral("超能力実験の集計"));
     setFont(UiFont::japanese(10));
 
+    m_nextPupilButton = new QPushButton(QStringLiteral("次の人…"), this);
+    m_nextPupilButton->setToolTip(QStringLiteral("次の人の実験を始めます (Ctrl+N)"));
+    m_folderButton = new QPushButton(QStringLiteral("クラスのフォルダ…"), this);
     m_openButton = new QPushButton(QStringLiteral("ファイルを開く…"), this);
     m_clearButton = new QPushButton(QStringLiteral("表を空にする"), this);
     m_csvButton = new QPushButton(QStringLiteral("CSV に保存…"), this);
@@ -156,7 +165,8 @@ void ClassWindow::buildControls()
     m_sentenceLabel->setAlignment(Qt::AlignLeft | Qt::AlignTop);
 
     auto* buttons = new QHBoxLayout;
-    for (QPushButton* button : {m_openButton, m_clearButton, m_csvButton, m_printButton}) {
+    for (QPushButton* button : {m_nextPupilButton, m_folderButton, m_openButton, m_clearButton,
+                                m_csvButton, m_printButton}) {
         buttons->addWidget(button);
     }
     buttons->addSpacing(fontMetrics().height());
@@ -195,6 +205,10 @@ void ClassWindow::buildControls()
     resize(size);
     splitter->setSizes({size.width() * 3 / 5, size.width() * 2 / 5});
 
+    connect(m_nextPupilButton, &QPushButton::clicked, this, &ClassWindow::startNextPupil);
+    auto* nextPupil = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_N), this);
+    connect(nextPupil, &QShortcut::activated, this, &ClassWindow::startNextPupil);
+    connect(m_folderButton, &QPushButton::clicked, this, &ClassWindow::onFolderClicked);
     connect(m_openButton, &QPushButton::clicked, this, &ClassWindow::onOpenClicked);
     connect(m_clearButton, &QPushButton::clicked, this, &ClassWindow::onClearClicked);
     connect(m_csvButton, &QPushButton::clicked, this, &ClassWindow::onCsvClicked);
@@ -374,5 +388,109 @@ void ClassWindow::updateButtons()
     const bool reading = m_reader->isReading();
     m_clearButton->setEnabled(hasRows || reading);
     m_csvButton->setEnabled(hasRows && !reading);
+    m_folderButton->setEnabled(m_classFolder.isEmpty());
     m_printButton->setEnabled(hasRows && !reading);
+}
+
+void ClassWindow::onFolderClicked()
+{
+    const QString folder = m_services.fileChooser.chooseClassFolder(this);
+    if (!folder.isEmpty()) {
+        setClassFolder(folder);
+    }
+}
+
+void ClassWindow::setClassFolder(const QString& folder)
+{
+    if (!m_classFolder.isEmpty() || folder.isEmpty()) {
+        return;
+    }
+    m_classFolder = QDir::cleanPath(QDir(folder).absolutePath());
+    setWindowTitle(
+        QStringLiteral("超能力実験の集計 — %1").arg(QDir::toNativeSeparators(m_classFolder)));
+    // The watch reads the files there now, then each as it changes.
+    m_watchThread = new QThread(this);
+    m_watchThread->setObjectName(QStringLiteral("class folder"));
+    m_watch = new FolderWatch(m_classFolder, m_notifications);
+    m_watch->moveToThread(m_watchThread);
+    connect(m_watchThread, &QThread::started, m_watch, &FolderWatch::start);
+    connect(m_watchThread, &QThread::finished, m_watch, &QObject::deleteLater);
+    connect(m_watch, &FolderWatch::rowsChanged, this, [this](const QList<FileRow>& rows) {
+        const int before = m_model->rowCount();
+        m_model->putRows(rows);
+        // A new pupil's name may be the longest yet.
+        if (m_model->rowCount() > before && !m_reader->isReading()) {
+            fitColumns();
+        }
+    });
+    connect(m_watch, &FolderWatch::started, this, [this](bool polls) { m_folderPolled = polls; });
+    m_watchThread->start();
+    updateButtons();
+}
+
+void ClassWindow::stopWatching()
+{
+    if (m_watchThread != nullptr) {
+        m_watchThread->quit();
+        m_watchThread->wait();
+        delete m_watch;
+    }
+}
+
+QStringList ClassWindow::namesInClassFolder() const
+{
+    QStringList names = QDir(m_classFolder).entryList(QDir::Files | QDir::Hidden, QDir::NoSort);
+    for (const QPointer<PupilProgram>& program : m_pupils) {
+        if (program) {
+            names.append(program->fileName());
+        }
+    }
+    return names;
+}
+
+QList<PupilProgram*> ClassWindow::pupilPrograms() const
+{
+    QList<PupilProgram*> programs;
+    for (const QPointer<PupilProgram>& program : m_pupils) {
+        if (program) {
+            programs.append(program);
+        }
+    }
+    return programs;
+}
+
+void ClassWindow::startNextPupil()
+{
+    // Each pupil's trials are saved before the next pupil starts: a pupil
+    // who goes on at the wrong program adds onto another's record.
+    for (PupilProgram* program : pupilPrograms()) {
+        if (program->isRunning() && program->unsaved() > 0) {
+            m_services.notifier.warn(
+                this, QStringLiteral("%1 番 %2 さんの試行 %3 回がまだ記録されていません。"
+                                     "「記録する」で記録してから次の人にしてください。")
+                          .arg(program->pupil().number)
+                          .arg(program->pupil().name)
+                          .arg(program->unsaved()));
+            program->bringToFront();
+            return;
+        }
+    }
+    if (m_classFolder.isEmpty()) {
+        onFolderClicked();
+        if (m_classFolder.isEmpty()) {
+            return;
+        }
+    }
+    const std::optional<PupilQuestion::Answer> answer = m_services.pupilQuestion.askNextPupil(
+        this, PupilFiles::nextFreeNumber(namesInClassFolder()));
+    if (!answer) {
+        return;
+    }
+    const PupilProgram::Pupil pupil{answer->number, answer->name, answer->birthDate};
+    auto* program = new PupilProgram(this);
+    connect(program, &PupilProgram::failed, this,
+            [this](const QString& reason) { m_services.notifier.warn(this, reason); });
+    m_pupils.append(program);
+    program->start(m_experimentProgram, m_classFolder,
+                   PupilFiles::fileName(pupil.number, pupil.name), pupil);
 }

@@ -3,10 +3,16 @@
 
 #pragma once
 
+#include "FolderWatch.h"
 #include "Services.h"
 
+#include <QPointer>
 #include <QWidget>
 
+#include <optional>
+
+class PupilProgram;
+class QThread;
 class ClassReader;
 class ClassTableModel;
 class PooledRowModel;
@@ -23,6 +29,10 @@ class ZHistogramPicture;
 // open-file dialog, from files or folders dropped on the window and from
 // the command line; they are read on other threads and added to the table
 // as they come.
+//
+// A class folder, once chosen, is watched: a record saved or appended to in
+// it shows in its row at once. 「次の人」 starts the experiment program for
+// the next pupil, with its record file in that folder.
 class ClassWindow : public QWidget
 {
     Q_OBJECT
@@ -35,7 +45,28 @@ public:
     // in name order.
     void openPaths(const QStringList& paths);
 
+    // The folder the pupils' records go to and are watched in; set once.
+    void setClassFolder(const QString& folder);
+    const QString& classFolder() const { return m_classFolder; }
+    // The experiment program 「次の人」 starts.
+    void setExperimentProgram(const QString& program) { m_experimentProgram = program; }
+    // For tests: as on a share, where no change is told.
+    void setFolderNotifications(FolderWatch::Notifications notifications)
+    {
+        m_notifications = notifications;
+    }
+    // Whether the watch looks at the folder every few seconds; none before
+    // it runs.
+    std::optional<bool> folderPolled() const { return m_folderPolled; }
+    // 「次の人」: asks for the pupil and starts the program, unless the last
+    // one still holds unsaved trials.
+    void startNextPupil();
+    // The programs started, oldest first.
+    QList<PupilProgram*> pupilPrograms() const;
+
     QPushButton* openButton() const { return m_openButton; }
+    QPushButton* folderButton() const { return m_folderButton; }
+    QPushButton* nextPupilButton() const { return m_nextPupilButton; }
     QPushButton* clearButton() const { return m_clearButton; }
     QPushButton* csvButton() const { return m_csvButton; }
     QPushButton* printButton() const { return m_printButton; }
@@ -66,6 +97,9 @@ private:
     void onFilesColumnResized(int column, int oldWidth, int newWidth);
     void fitColumns();
     void updateButtons();
+    void onFolderClicked();
+    void stopWatching();
+    QStringList namesInClassFolder() const;
 
     ClassServices m_services;
     ClassTableModel* m_model = nullptr;
@@ -74,6 +108,8 @@ private:
     ClassReader* m_reader = nullptr;
 
     QPushButton* m_openButton = nullptr;
+    QPushButton* m_folderButton = nullptr;
+    QPushButton* m_nextPupilButton = nullptr;
     QPushButton* m_clearButton = nullptr;
     QPushButton* m_csvButton = nullptr;
     QPushButton* m_printButton = nullptr;
@@ -84,4 +120,12 @@ private:
     ZHistogramPicture* m_picture = nullptr;
     QLabel* m_sentenceLabel = nullptr;
     bool m_columnsFitted = false;
+
+    QString m_classFolder;
+    QString m_experimentProgram;
+    FolderWatch::Notifications m_notifications = FolderWatch::Notifications::AsTheSystemPromises;
+    std::optional<bool> m_folderPolled;
+    QThread* m_watchThread = nullptr;
+    QPointer<FolderWatch> m_watch;
+    QList<QPointer<PupilProgram>> m_pupils;
 };

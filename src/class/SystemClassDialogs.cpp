@@ -3,6 +3,7 @@
 
 #include "SystemClassDialogs.h"
 
+#include "PupilDialog.h"
 #include "QtDialogSettings.h"
 
 #include <QFileDialog>
@@ -62,4 +63,27 @@ void SystemClassDialogs::warn(QWidget* parent, const QString& message)
     QMessageBox box(QMessageBox::Warning, QStringLiteral("超能力実験の集計"), message,
                     QMessageBox::Ok, parent);
     box.exec();
+}
+
+QString SystemClassDialogs::chooseClassFolder(QWidget* parent)
+{
+    QtDialogSettings::FileDialog dialog(parent, QStringLiteral("クラスのフォルダを選ぶ"));
+    dialog->setIconProvider(&m_icons);
+    dialog->setAcceptMode(QFileDialog::AcceptOpen);
+    dialog->setFileMode(QFileDialog::Directory);
+    // A new class gets a new folder, made here.
+    dialog->setOptions(QFileDialog::DontUseNativeDialog | QFileDialog::ShowDirsOnly);
+    if (dialog->exec() != QDialog::Accepted || dialog->selectedFiles().isEmpty()) {
+        return QString();
+    }
+    return dialog->selectedFiles().constFirst();
+}
+
+std::optional<PupilQuestion::Answer> SystemClassDialogs::askNextPupil(QWidget* parent, int proposed)
+{
+    PupilDialog dialog(proposed, parent);
+    if (dialog.exec() != QDialog::Accepted) {
+        return std::nullopt;
+    }
+    return dialog.pupil();
 }

@@ -9,12 +9,15 @@
 #include "SystemClassDialogs.h"
 
 #include <QApplication>
+#include <QDir>
 
 int main(int argc, char* argv[])
 {
     StandardStreams::prepare();
     QStringList files;
-    if (const std::optional<int> exitCode = ClassCommandLine::handle(argc, argv, files)) {
+    QString classFolder;
+    if (const std::optional<int> exitCode =
+            ClassCommandLine::handle(argc, argv, files, &classFolder)) {
         return *exitCode;
     }
     QApplication application(argc, argv);
@@ -24,7 +27,19 @@ int main(int argc, char* argv[])
     QGuiApplication::setDesktopFileName(QStringLiteral(ESP_CLASS_APP_ID));
     SystemClassDialogs dialogs;
     ClassWindow window(dialogs.services());
+    // Installed side by side; a build tree or a test names it instead.
+    QString experiment = qEnvironmentVariable("ESP_EXPERIMENT_PROGRAM");
+    if (experiment.isEmpty()) {
+#ifdef Q_OS_WIN
+        const QString program = QStringLiteral("esp-experiment.exe");
+#else
+        const QString program = QStringLiteral("esp-experiment");
+#endif
+        experiment = QDir(QCoreApplication::applicationDirPath()).filePath(program);
+    }
+    window.setExperimentProgram(experiment);
     window.show();
+    window.setClassFolder(classFolder);
     window.openPaths(files);
     return QApplication::exec();
 }

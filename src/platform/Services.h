@@ -10,6 +10,7 @@
 #include <QStringList>
 
 #include <chrono>
+#include <optional>
 
 class EndRequests;
 class QPrinter;
@@ -111,6 +112,24 @@ public:
     virtual ~ClassFileChooser() = default;
     virtual QStringList chooseFilesToOpen(QWidget* parent) = 0;
     virtual QString chooseCsvFile(QWidget* parent) = 0;
+    // The folder the class's records go to, empty when the user cancels.
+    virtual QString chooseClassFolder(QWidget* parent) = 0;
+};
+
+// Who comes next in the class: the number (`proposed` offered), the name
+// and, if given, the birth date; nothing when the user cancels.
+class PupilQuestion
+{
+public:
+    struct Answer
+    {
+        int number = 0;
+        QString name;
+        QString birthDate;
+    };
+
+    virtual ~PupilQuestion() = default;
+    virtual std::optional<Answer> askNextPupil(QWidget* parent, int proposed) = 0;
 };
 
 // What the class window, a program of its own, asks of the user outside its
@@ -120,6 +139,7 @@ struct ClassServices
     ClassFileChooser& fileChooser;
     Printing& printing;
     Notifier& notifier;
+    PupilQuestion& pupilQuestion;
 };
 
 struct Services

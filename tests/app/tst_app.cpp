@@ -4,6 +4,7 @@
 #include "App.h"
 #include "ExperimenterWindow.h"
 #include "FakeServices.h"
+#include "TextBox.h"
 #include "ViewerWindow.h"
 
 #include <QApplication>
@@ -22,7 +23,32 @@ private Q_SLOTS:
     void experimenterWindowBringsBackTheTrialWindow();
     void viewerIsCreatedOnceAndAgainAfterClosing();
     void closingTheLastWindowEndsTheProgram();
+    void experimenterWindowTakesThePresetPupil();
 };
+
+// The command line's name and birth date: in every new experimenter
+// window, still editable, and nothing else changed.
+void AppTest::experimenterWindowTakesThePresetPupil()
+{
+    FakeServices fake;
+    App app(fake.services);
+    app.presetExperimenter(QStringLiteral("山田/花子"), QStringLiteral("S63 4 1"));
+    app.start();
+    app.showExperimenterWindow();
+    QPointer<ExperimenterWindow> first = app.experimenterWindow();
+    QVERIFY(first);
+    QCOMPARE(first->nameBox()->text(), QStringLiteral("山田/花子"));
+    QCOMPARE(first->birthDateBox()->text(), QStringLiteral("S63 4 1"));
+    QVERIFY(!first->dateBox()->text().isEmpty());
+    QCOMPARE(app.unsavedCount(), 0);
+
+    first->nameBox()->setText(QStringLiteral("山田 花子"));
+    QCOMPARE(first->fields().name, QStringLiteral("山田 花子"));
+    first->close();
+    QTRY_VERIFY(!first);
+    app.showExperimenterWindow();
+    QCOMPARE(app.experimenterWindow()->nameBox()->text(), QStringLiteral("山田/花子"));
+}
 
 void AppTest::startsIntoTheTrialWindow()
 {

@@ -1,6 +1,8 @@
 // SPDX-FileCopyrightText: 2026 The esp-experiment developers
 // SPDX-License-Identifier: MIT
 
+#include "CommandLine.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -18,6 +20,9 @@ private Q_SLOTS:
     void answersWithoutAWindow_data();
     void answersWithoutAWindow();
     void answersWithoutQtsTranslation();
+    void readsTheStart_data();
+    void readsTheStart();
+    void takesTheFolderWhole();
 
 private:
     static QProcessEnvironment environmentWithoutDisplay();
@@ -33,8 +38,12 @@ void CommandLineTest::answersWithoutAWindow_data()
     // "使い方:" is Qt's own text: translated only if the translation was
     // installed before the command line was parsed.
     const QStringList help{QStringLiteral("使い方: "),
-                           QStringLiteral("-h, --help     この使い方を表示します。"),
-                           QStringLiteral("-v, --version  バージョンを表示します。")};
+                           QStringLiteral("この使い方を表示します。"),
+                           QStringLiteral("バージョンを表示します。"),
+                           QStringLiteral("--record <ファイル>"),
+                           QStringLiteral("--name <名前>"),
+                           QStringLiteral("--birth-date <生年月日>"),
+                           QStringLiteral("--folder <フォルダ>")};
     const QStringList version{QStringLiteral("esp-experiment " ESP_VERSION "\n")};
     const QString seeHelp = QStringLiteral("「esp-experiment --help」で使い方を表示します。");
     QTest::newRow("--help") << QStringList{QStringLiteral("--help")} << 0 << help << QString();
@@ -55,6 +64,70 @@ void CommandLineTest::answersWithoutAWindow_data()
                                  << QStringLiteral(
                                         "esp-experiment: 引数は受け付けません: record.txt\n") +
                                         seeHelp;
+    QTest::newRow("a folder that is not there")
+        << QStringList{QStringLiteral("--folder"), QStringLiteral("/nonexistent/class")} << 2
+        << QStringList()
+        << QStringLiteral("フォルダがありません: ") +
+               QDir::toNativeSeparators(QStringLiteral("/nonexistent/class"));
+    QTest::newRow("an option without its value")
+        << QStringList{QStringLiteral("--record")} << 2 << QStringList()
+        << QStringLiteral("'--record' の後の値が欠けています。");
+    QTest::newRow("a line break in the name")
+        << QStringList{QStringLiteral("--name"), QStringLiteral("山田\n太郎")} << 2 << QStringList()
+        << QStringLiteral("改行などの制御文字は入れられません");
+}
+
+void CommandLineTest::readsTheStart_data()
+{
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<QString>("record");
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("birthDate");
+    QTest::addColumn<bool>("statusPipe");
+
+    QTest::newRow("nothing") << QStringList() << QString() << QString() << QString() << false;
+    QTest::newRow("all of them") << QStringList{QStringLiteral("--record"),
+                                                QStringLiteral("3_山田.txt"),
+                                                QStringLiteral("--name"),
+                                                QStringLiteral("山田 花子"),
+                                                QStringLiteral("--birth-date"),
+                                                QStringLiteral("S63 4 1")}
+                                 << QStringLiteral("3_山田.txt") << QStringLiteral("山田 花子")
+                                 << QStringLiteral("S63 4 1") << false;
+    // Any text is a name: one with slashes is the name, not a path.
+    QTest::newRow("a name as typed")
+        << QStringList{QStringLiteral("--name=a/b\\c"), QStringLiteral("--status-pipe")}
+        << QString() << QStringLiteral("a/b\\c") << QString() << true;
+}
+
+void CommandLineTest::readsTheStart()
+{
+    QFETCH(QStringList, arguments);
+    QFETCH(QString, record);
+    QFETCH(QString, name);
+    QFETCH(QString, birthDate);
+    QFETCH(bool, statusPipe);
+
+    arguments.prepend(QStringLiteral("esp-experiment"));
+    const CommandLine::Parsed parsed = CommandLine::parse(arguments);
+    QVERIFY2(!parsed.exitCode, qPrintable(parsed.err));
+    QCOMPARE(parsed.start.recordFile, record);
+    QCOMPARE(parsed.start.name, name);
+    QCOMPARE(parsed.start.birthDate, birthDate);
+    QCOMPARE(parsed.start.statusPipe, statusPipe);
+    QVERIFY(parsed.start.folder.isEmpty());
+}
+
+void CommandLineTest::takesTheFolderWhole()
+{
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString relative = QDir::current().relativeFilePath(dir.path());
+    const CommandLine::Parsed parsed =
+        CommandLine::parse({QStringLiteral("esp-experiment"), QStringLiteral("--folder"),
+                            relative + QLatin1Char('/')});
+    QVERIFY2(!parsed.exitCode, qPrintable(parsed.err));
+    QCOMPARE(parsed.start.folder, QDir(dir.path()).canonicalPath());
 }
 
 void CommandLineTest::answersWithoutAWindow()

@@ -4,6 +4,7 @@
 #include "ClassCommandLine.h"
 #include "QtJapanese.h"
 
+#include <QDir>
 #include <QProcess>
 #include <QTest>
 
@@ -16,6 +17,7 @@ private Q_SLOTS:
     void parse_data();
     void parse();
     void helpNeedsNoDisplay();
+    void takesTheClassFolder();
 };
 
 void ClassCommandLineTest::initTestCase()
@@ -51,6 +53,22 @@ void ClassCommandLineTest::parse_data()
         << QStringList{program, QStringLiteral("-x.txt")} << 2 << QStringList{} << QString()
         << QStringList{QStringLiteral("esp-class: "), QStringLiteral("'x.txt'"),
                        QStringLiteral("\n「esp-class --help」で使い方を表示します。\n")};
+    QTest::newRow("a class folder that is not there")
+        << QStringList{program, QStringLiteral("--folder"), QStringLiteral("/nonexistent/3年1組")}
+        << 2 << QStringList{} << QString()
+        << QStringList{QStringLiteral("esp-class: フォルダがありません: ") +
+                           QDir::toNativeSeparators(QStringLiteral("/nonexistent/3年1組")),
+                       QStringLiteral("\n「esp-class --help」で使い方を表示します。\n")};
+}
+
+void ClassCommandLineTest::takesTheClassFolder()
+{
+    const QString here = QDir::currentPath();
+    const ClassCommandLine::Parsed parsed = ClassCommandLine::parse(
+        {QStringLiteral("esp-class"), QStringLiteral("--folder"), here, QStringLiteral("a.txt")});
+    QVERIFY2(!parsed.exitCode, qPrintable(parsed.err));
+    QCOMPARE(parsed.classFolder, here);
+    QCOMPARE(parsed.files, QStringList{QStringLiteral("a.txt")});
 }
 
 void ClassCommandLineTest::parse()
@@ -91,6 +109,7 @@ void ClassCommandLineTest::helpNeedsNoDisplay()
     QVERIFY2(help.contains(QStringLiteral("z の分布")), qPrintable(help));
     QVERIFY2(help.contains(QStringLiteral("[ファイル...]")), qPrintable(help));
     QVERIFY2(help.contains(QStringLiteral("-v, --version")), qPrintable(help));
+    QVERIFY2(help.contains(QStringLiteral("--folder <フォルダ>")), qPrintable(help));
 }
 
 QTEST_GUILESS_MAIN(ClassCommandLineTest)

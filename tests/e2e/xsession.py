@@ -803,7 +803,7 @@ class Session:
                 found["trial"] = w
             elif w.name == VIEWER_TITLE:
                 found["viewer"] = w
-            elif w.name == CLASS_WINDOW_TITLE:
+            elif w.name == CLASS_WINDOW_TITLE or w.name.startswith(CLASS_WINDOW_TITLE + " — "):
                 found["class"] = w
             else:
                 found["experimenter"] = w

@@ -165,22 +165,44 @@ class FakeClassFileChooser : public ClassFileChooser
 public:
     QStringList chooseFilesToOpen(QWidget*) override { return filesToOpen; }
     QString chooseCsvFile(QWidget*) override { return csvFile; }
+    QString chooseClassFolder(QWidget*) override { return classFolder; }
 
     QStringList filesToOpen;
     QString csvFile;
+    QString classFolder;
+};
+
+// Gives `answer` and keeps the numbers proposed; an answer numbered 0 takes
+// the one proposed.
+class FakePupilQuestion : public PupilQuestion
+{
+public:
+    std::optional<Answer> askNextPupil(QWidget*, int proposed) override
+    {
+        proposedNumbers.append(proposed);
+        std::optional<Answer> given = answer;
+        if (given && given->number == 0) {
+            given->number = proposed;
+        }
+        return given;
+    }
+
+    std::optional<Answer> answer;
+    QList<int> proposedNumbers;
 };
 
 // The class window's services, as FakeServices are the experiment's.
 class FakeClassServices
 {
 public:
-    FakeClassServices() : services{fileChooser, printing, notifier} {}
+    FakeClassServices() : services{fileChooser, printing, notifier, pupilQuestion} {}
     FakeClassServices(const FakeClassServices&) = delete;
     FakeClassServices& operator=(const FakeClassServices&) = delete;
 
     FakeClassFileChooser fileChooser;
     FakePrinting printing;
     RecordingNotifier notifier;
+    FakePupilQuestion pupilQuestion;
     ClassServices services;
 };
 

@@ -3,12 +3,14 @@
 
 #include "ClassCommandLine.h"
 
+#include "MessageText.h"
 #include "QtJapanese.h"
 #include "StandardOptions.h"
 #include "StandardStreams.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
+#include <QFileInfo>
 
 #include <algorithm>
 
@@ -51,6 +53,12 @@ Parsed parse(const QStringList& arguments)
         QStringLiteral("ファイル"),
         QStringLiteral("記録ファイル、またはそれを入れたフォルダ。いくつでも指定できます。"),
         QStringLiteral("[ファイル...]"));
+    const QCommandLineOption folder(
+        QStringLiteral("folder"),
+        QStringLiteral("<フォルダ> をクラスのフォルダにします。その中の記録は保存される"
+                       "たびに表に出て、「次の人」の記録もそこに保存されます。"),
+        QStringLiteral("フォルダ"));
+    parser.addOption(folder);
 
     Parsed parsed;
     if (!parser.parse(arguments)) {
@@ -69,10 +77,16 @@ Parsed parse(const QStringList& arguments)
         return parsed;
     }
     parsed.files = parser.positionalArguments();
+    parsed.classFolder = parser.value(folder);
+    if (parser.isSet(folder) && !QFileInfo(parsed.classFolder).isDir()) {
+        parsed.exitCode = StandardOptions::usageErrorStatus;
+        parsed.err = StandardOptions::usageError(QStringLiteral("フォルダがありません: ") +
+                                                 MessageText::path(parsed.classFolder));
+    }
     return parsed;
 }
 
-std::optional<int> handle(int& argc, char* argv[], QStringList& files)
+std::optional<int> handle(int& argc, char* argv[], QStringList& files, QString* classFolder)
 {
     if (argc <= 1) {
         return std::nullopt;
@@ -83,6 +97,9 @@ std::optional<int> handle(int& argc, char* argv[], QStringList& files)
     const Parsed parsed = parse(QCoreApplication::arguments());
     const bool written = print(parsed);
     files = parsed.files;
+    if (classFolder != nullptr) {
+        *classFolder = parsed.classFolder;
+    }
     if (!written && parsed.exitCode) {
         return std::max(*parsed.exitCode, 1);
     }

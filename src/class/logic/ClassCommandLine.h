@@ -19,6 +19,7 @@ struct Parsed
     QString out;                 // for standard output
     QString err;                 // for standard error
     QStringList files;           // to open in the window
+    QString classFolder;         // --folder: watched, and 「次の人」's
 };
 
 // Needs an application object, for Qt's Japanese texts.
@@ -26,7 +27,9 @@ Parsed parse(const QStringList& arguments);
 
 // Parses the command line before any window exists, so that asking for the
 // help needs no display, and prints what parse() gives to print. Returns
-// the exit code when no window is to open; otherwise fills `files`.
-std::optional<int> handle(int& argc, char* argv[], QStringList& files);
+// the exit code when no window is to open; otherwise fills `files` and,
+// where given, `classFolder`.
+std::optional<int> handle(int& argc, char* argv[], QStringList& files,
+                          QString* classFolder = nullptr);
 
 } // namespace ClassCommandLine

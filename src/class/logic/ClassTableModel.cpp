@@ -69,6 +69,33 @@ void ClassTableModel::appendRows(const QList<FileRow>& rows)
     Q_EMIT pooledChanged();
 }
 
+void ClassTableModel::putRows(const QList<FileRow>& rows)
+{
+    QList<FileRow> added;
+    bool changed = false;
+    for (const FileRow& row : rows) {
+        const auto at = std::find_if(m_rows.begin(), m_rows.end(),
+                                     [&row](const FileRow& had) { return had.file == row.file; });
+        if (at == m_rows.end()) {
+            added.append(row);
+            continue;
+        }
+        // A repeat stays one: its figures are counted where the file first came.
+        const QString repeatOf = at->repeatOf;
+        *at = row;
+        at->repeatOf = repeatOf;
+        const auto index = static_cast<int>(at - m_rows.begin());
+        Q_EMIT dataChanged(this->index(index, 0), this->index(index, columnCount() - 1));
+        changed = true;
+    }
+    if (!added.isEmpty()) {
+        appendRows(added);
+    } else if (changed) {
+        m_pooled = pool(m_rows);
+        Q_EMIT pooledChanged();
+    }
+}
+
 void ClassTableModel::clear()
 {
     if (m_rows.isEmpty()) {

@@ -27,6 +27,9 @@ public:
                         int role = Qt::DisplayRole) const override;
 
     void appendRows(const QList<FileRow>& rows);
+    // A file's row anew, in place of the one it had (by its path); one
+    // without a row is appended.
+    void putRows(const QList<FileRow>& rows);
     void clear();
 
     const QList<FileRow>& rows() const { return m_rows; }
