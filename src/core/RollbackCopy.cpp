@@ -25,7 +25,7 @@ const QString filePattern = QStringLiteral("rewrite-*.rollback");
 const QString lockSuffix = QStringLiteral(".lock");
 const QByteArray magic = QByteArrayLiteral("esp-experiment rollback 1");
 // Beyond the largest record, with room for the header.
-constexpr qint64 maxCopyBytes = RecordFile::maxReadBytes + 64 * 1024;
+constexpr qint64 maxCopyBytes = RecordFile::maxReadBytes + qint64{64} * 1024;
 
 struct Decoded
 {
