@@ -64,7 +64,7 @@ ANSWER_BUTTONS = [Trial.CROSS, Trial.CIRCLE, Trial.CROSS, Trial.CIRCLE, Trial.ST
 
 
 class Monkey:
-    def __init__(self, session, rng):
+    def __init__(self, session, rng, full_disks=True):
         self.s = session
         self.rng = rng
         self.history = []
@@ -78,7 +78,7 @@ class Monkey:
         os.makedirs(self.prints)
         self.home = os.path.join(self.s.tmp, "home")
         os.makedirs(self.home)
-        self.state_disk = self.mount_state_disk()
+        self.state_disk = full_disks and self.mount_state_disk()
         self.state_full = False
         self.fills = 0
 
@@ -527,11 +527,13 @@ def main():
     parser.add_argument("--events", type=int,
                         default=int(os.environ.get("ESP_MONKEY_EVENTS", "1500")))
     parser.add_argument("--seed", type=int, default=int(os.environ.get("ESP_MONKEY_SEED", "1")))
+    parser.add_argument("--no-full-disks", action="store_true",
+                        help="keep the state folder on the working folder's disk")
     args = parser.parse_args()
 
     session = xs.Session(args.program, os.path.join(args.artifacts, "monkey"), "monkey")
     rng = random.Random(args.seed)
-    monkey = Monkey(session, rng)
+    monkey = Monkey(session, rng, full_disks=not args.no_full_disks)
     started = time.monotonic()
     log(f"seed {args.seed}, {args.events} events")
     try:
