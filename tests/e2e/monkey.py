@@ -81,6 +81,14 @@ class Monkey:
         self.state_disk = full_disks and self.mount_state_disk()
         self.state_full = False
         self.fills = 0
+        self.held_back = 0
+
+    def offer_comes(self):
+        try:
+            xs.wait_offer(self.s, timeout=5)
+        except xs.Timeout:
+            return False
+        return True
 
     def mount_state_disk(self):
         """The state folder on a tmpfs of its own, small enough to fill in a
@@ -375,9 +383,17 @@ class Monkey:
         after what lies beyond. Where an earlier run left trials unsaved,
         the start must offer them; the offer is answered first."""
         left = self.s.recovery_files()
+        kept = {path: open(path, "rb").read() for path in left}
         self.s.start_program(extra_env={"HOME": self.home})
         window = self.s.wait_window("trial")
-        if left:
+        if left and self.state_full and not self.offer_comes():
+            # A start cannot lock the files to offer them on a full state
+            # disk: they must wait whole for a start with room.
+            if {path: open(path, "rb").read() for path in self.s.recovery_files()} != kept:
+                raise AssertionError("the trials kept were changed while the state disk was full")
+            self.note("offer held back: state disk full")
+            self.held_back += 1
+        elif left:
             xs.wait_offer(self.s)
             self.offers += 1
             self.dialog_rounds = 0
@@ -556,7 +572,7 @@ def main():
         session.close()
     log(f"passed: {args.events} events in {time.monotonic() - started:.0f} s, "
         f"{monkey.restarts} restarts, {monkey.kills} kills, {monkey.offers} offers, "
-        f"{monkey.fills} full state disks, "
+        f"{monkey.fills} full state disks, {monkey.held_back} offers held back by one, "
         f"{files} record files, {prints} PDF files; actions {monkey.counts}")
 
 
