@@ -21,6 +21,11 @@ bool syncFile(QFileDevice& file, QString* systemText = nullptr);
 // the disk. Where the system keeps names safe without it, or cannot, true.
 bool syncFolder(const QString& folder);
 
+// Takes a lock on the open file that only this process holds, and that the
+// system drops when the process ends, however it ends; false where another
+// holds it. It keeps no one from reading or writing the file.
+bool tryLock(QFileDevice& file);
+
 // Whether `path` is a regular file (no link) of this user's own that no
 // other user may read or write. On Windows, where the folder under the
 // user's profile gives that, whether it is a regular file.

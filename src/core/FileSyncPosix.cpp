@@ -8,6 +8,7 @@
 
 #include <cerrno>
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -52,6 +53,15 @@ bool syncFolder(const QString& folder)
     const bool synced = result == 0 || cannotSync(errno);
     ::close(fd);
     return synced;
+}
+
+bool tryLock(QFileDevice& file)
+{
+    int result = -1;
+    do {
+        result = ::flock(file.handle(), LOCK_EX | LOCK_NB);
+    } while (result != 0 && errno == EINTR);
+    return result == 0;
 }
 
 bool isPrivateFile(const QString& path)

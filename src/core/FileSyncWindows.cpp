@@ -39,6 +39,23 @@ bool syncFolder(const QString& folder)
     return true;
 }
 
+bool tryLock(QFileDevice& file)
+{
+#ifdef Q_OS_WIN
+    // A byte far past any end: Windows' locks keep others from the bytes
+    // they cover.
+    const auto handle = reinterpret_cast<HANDLE>(_get_osfhandle(file.handle()));
+    OVERLAPPED place = {};
+    place.OffsetHigh = 0x7fffffff;
+    return handle != INVALID_HANDLE_VALUE &&
+           ::LockFileEx(handle, LOCKFILE_EXCLUSIVE_LOCK | LOCKFILE_FAIL_IMMEDIATELY, 0, 1, 0,
+                        &place);
+#else
+    Q_UNUSED(file);
+    return true;
+#endif
+}
+
 bool isPrivateFile(const QString& path)
 {
     const QFileInfo info(path);

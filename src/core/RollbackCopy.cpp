@@ -13,7 +13,6 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QLockFile>
 #include <QUrl>
 
 #include <atomic>
@@ -22,7 +21,6 @@
 namespace {
 
 const QString filePattern = QStringLiteral("rewrite-*.rollback");
-const QString lockSuffix = QStringLiteral(".lock");
 const QByteArray magic = QByteArrayLiteral("esp-experiment rollback 1");
 // Beyond the largest record, with room for the header.
 constexpr qint64 maxCopyBytes = RecordFile::maxReadBytes + qint64{64} * 1024;
@@ -102,14 +100,6 @@ bool writeAll(QFileDevice& file, const QByteArray& bytes)
     return true;
 }
 
-std::unique_ptr<QLockFile> lockFor(const QString& path)
-{
-    auto lock = std::make_unique<QLockFile>(path + lockSuffix);
-    // Only the death of the process that writes frees its lock.
-    lock->setStaleLockTime(0);
-    return lock;
-}
-
 QString shown(const QString& path)
 {
     return MessageText::path(path);
@@ -180,7 +170,6 @@ bool RollbackCopy::keep(const QString& folder, const QString& path,
                                  "フォルダ「%1」に置こうとしましたが、できませんでした（%2）。"
                                  "ファイルには何も書き込んでいません。")
                       .arg(shown(m_folder), systemText);
-        m_lock.reset();
         return false;
     };
     if (!QFileInfo(m_folder).isDir()) {
@@ -195,30 +184,33 @@ bool RollbackCopy::keep(const QString& folder, const QString& path,
                              .arg(QCoreApplication::applicationPid())
                              .arg(++copies);
     const QString copyPath = m_folder + QLatin1Char('/') + name;
-    m_lock = lockFor(copyPath);
-    if (!m_lock->tryLock(0)) {
-        return refused(QStringLiteral("ロックできません"));
+    auto file = std::make_unique<QFile>(copyPath);
+    if (!file->open(QIODevice::ReadWrite | QIODevice::NewOnly | QIODevice::Unbuffered,
+                    QFile::ReadOwner | QFile::WriteOwner)) {
+        return refused(file->errorString());
     }
-    QFile file(copyPath);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::NewOnly | QIODevice::Unbuffered,
-                   QFile::ReadOwner | QFile::WriteOwner)) {
-        return refused(file.errorString());
+    // A start that took the new copy's lock first would take it for a dead
+    // run's and remove it.
+    if (!FileSync::tryLock(*file)) {
+        file->close();
+        return refused(QStringLiteral("ロックできません"));
     }
     QString systemText;
     const bool written =
-        writeAll(file, encode(QFileInfo(path).absoluteFilePath(), identity, oldBytes, created)) &&
-        FileSync::syncFile(file, &systemText);
+        writeAll(*file, encode(QFileInfo(path).absoluteFilePath(), identity, oldBytes, created)) &&
+        FileSync::syncFile(*file, &systemText);
     if (systemText.isEmpty()) {
-        systemText = file.errorString();
+        systemText = file->errorString();
     }
-    file.close();
     // The copy's name must be on the disk before the rewrite starts, or a
     // power cut could lose the copy and keep half the rewrite.
-    if (!written || file.error() != QFileDevice::NoError || !FileSync::syncFolder(m_folder)) {
-        file.remove();
+    if (!written || !FileSync::syncFolder(m_folder)) {
+        file->close();
+        QFile::remove(copyPath);
         return refused(systemText);
     }
     m_path = copyPath;
+    m_file = std::move(file);
     return true;
 }
 
@@ -227,14 +219,16 @@ bool RollbackCopy::finish()
     if (m_path.isEmpty()) {
         return true;
     }
-    if (!QFile::remove(m_path)) {
+    // An empty copy puts nothing back: the rewrite counts as done from here.
+    if (!m_file->resize(0)) {
         return false;
     }
-    // Once removed, a lost name on a power cut would only roll back a
-    // rewrite that is on the disk whole: the old content, not a mix.
+    m_file->close();
+    // Left behind, an empty copy is only removed at the next start.
+    QFile::remove(m_path);
     FileSync::syncFolder(m_folder);
+    m_file.reset();
     m_path.clear();
-    m_lock.reset();
     if (m_madeFolder) {
         QDir().rmdir(m_folder); // only where it is empty: recovery files stay
     }
@@ -251,10 +245,6 @@ QStringList RollbackCopy::rollBackUnfinished(const QString& folder)
     const QStringList names = dir.entryList({filePattern}, QDir::Files | QDir::Hidden, QDir::Name);
     for (const QString& name : names) {
         const QString copyPath = dir.filePath(name);
-        std::unique_ptr<QLockFile> lock = lockFor(copyPath);
-        if (!lock->tryLock(0) || !QFileInfo::exists(copyPath)) {
-            continue; // its run is still on, or has just finished
-        }
         // Another user who could put a copy here could have the program write
         // anything into any of this user's files.
         if (!FileSync::isPrivateFile(copyPath)) {
@@ -265,13 +255,16 @@ QStringList RollbackCopy::rollBackUnfinished(const QString& folder)
             continue;
         }
         QFile in(copyPath);
-        if (in.size() > maxCopyBytes || !in.open(QIODevice::ReadOnly)) {
+        if (in.size() > maxCopyBytes || !in.open(QIODevice::ReadWrite)) {
             continue;
         }
+        if (!FileSync::tryLock(in)) {
+            continue; // its run is still on
+        }
         const std::optional<Decoded> copy = decode(in.readAll());
-        in.close();
         if (!copy) {
-            // Cut off while it was written, before the rewrite began.
+            // Empty or cut off: its rewrite had not begun, or had ended.
+            in.close();
             QFile::remove(copyPath);
             continue;
         }
@@ -283,6 +276,8 @@ QStringList RollbackCopy::rollBackUnfinished(const QString& folder)
                             .arg(shown(copy->path), reason, shown(copyPath));
             continue;
         }
+        in.resize(0);
+        in.close();
         QFile::remove(copyPath);
         FileSync::syncFolder(folder);
         messages << (copy->created

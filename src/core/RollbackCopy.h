@@ -11,7 +11,7 @@
 
 #include <memory>
 
-class QLockFile;
+class QFile;
 
 // A file rewritten in place (one with other links, another user's, or in a
 // folder without room for a temporary file) is half old and half new for a
@@ -19,13 +19,16 @@ class QLockFile;
 // old bytes are kept first, on the disk, in the state folder beside the
 // recovery files, and removed once the new content is on the disk: a run
 // that starts and finds such a copy puts the old bytes back, as SQLite
-// rolls back a journal it finds. The copy is locked while its run lives, so
-// that a second copy of the program never rolls back a rewrite under way.
+// rolls back a journal it finds. The copy is locked while its run lives (a
+// lock the system drops with the process, however it ends), so that a
+// second copy of the program never rolls back a rewrite under way. A copy is
+// emptied before it is removed: an empty or cut copy is one whose rewrite
+// had not begun or had ended, and is only removed.
 class RollbackCopy
 {
 public:
     RollbackCopy();
-    // Gives the lock back; a copy not yet finished stays for the next start.
+    // Gives the lock up; a copy not yet finished stays for the next start.
     ~RollbackCopy();
     RollbackCopy(const RollbackCopy&) = delete;
     RollbackCopy& operator=(const RollbackCopy&) = delete;
@@ -60,5 +63,5 @@ private:
     QString m_folder;
     QString m_path;
     bool m_madeFolder = false;
-    std::unique_ptr<QLockFile> m_lock;
+    std::unique_ptr<QFile> m_file; // open, and locked, while the rewrite runs
 };

@@ -2,13 +2,13 @@
 // SPDX-License-Identifier: MIT
 
 #include "FileOpening.h"
+#include "FileSync.h"
 #include "RecordFile.h"
 #include "RollbackCopy.h"
 #include "TestFiles.h"
 
 #include <QDir>
 #include <QFile>
-#include <QLockFile>
 #include <QTest>
 
 #include <filesystem>
@@ -137,6 +137,8 @@ void RollbackCopyTest::copyIsNotUsed_data()
     // Its rewrite had not begun, so the file is whole.
     QTest::newRow("copy cut off while it was written")
         << QStringLiteral("cut off") << QString() << false;
+    // Emptied once its rewrite was on the disk, and killed before its removal.
+    QTest::newRow("emptied copy") << QStringLiteral("emptied") << QString() << false;
     QTest::newRow("the file was replaced since")
         << QStringLiteral("replaced") << QStringLiteral("別のファイルに置き換わって") << true;
     QTest::newRow("a copy others may write, planted")
@@ -155,6 +157,8 @@ void RollbackCopyTest::copyIsNotUsed()
     QByteArray copy = RollbackCopy::encode(record, identityOf(record), oldRecord, false);
     if (setup == QLatin1String("cut off")) {
         copy.chop(3);
+    } else if (setup == QLatin1String("emptied")) {
+        copy.clear();
     }
     const QString name = QStringLiteral("rewrite-1-1.rollback");
     QFile::Permissions permissions = QFile::ReadOwner | QFile::WriteOwner;
@@ -167,9 +171,10 @@ void RollbackCopyTest::copyIsNotUsed()
         permissions |= QFile::ReadOther | QFile::WriteOther;
     }
     QVERIFY(plant(name, copy, permissions));
-    QLockFile running(statePath() + QLatin1Char('/') + name + QStringLiteral(".lock"));
+    QFile running(statePath() + QLatin1Char('/') + name);
     if (setup == QLatin1String("locked")) {
-        QVERIFY(running.tryLock(0));
+        QVERIFY(running.open(QIODevice::ReadWrite));
+        QVERIFY(FileSync::tryLock(running));
     }
     const QByteArray now = newRecord + "and what came after";
     if (setup == QLatin1String("replaced")) {

@@ -8,6 +8,7 @@
 //   crash_driver append <record> <state folder>    "次"
 //   crash_driver keep <state folder> <before> <trials>  the recovery file's rewrite
 //   crash_driver start <state folder>              what a start does before its first window
+//                                                  (the roll-backs armed, the offer not)
 // The trials a run would have lost are kept in the state folder first, as
 // the program keeps them after each answer.
 
@@ -114,7 +115,9 @@ int keep(const QString& folder, int before, int count)
 int start(const QString& folder)
 {
     QJsonArray messages;
-    for (const QString& message : RollbackCopy::rollBackUnfinished(folder)) {
+    QStringList told;
+    const long calls = armed([&] { told = RollbackCopy::rollBackUnfinished(folder); });
+    for (const QString& message : told) {
         messages.append(message);
     }
     RecoveryStore store(folder);
@@ -128,7 +131,8 @@ int start(const QString& folder)
             unreadable.append(file->path());
         }
     }
-    print({{QStringLiteral("messages"), messages},
+    print({{QStringLiteral("calls"), double(calls)},
+           {QStringLiteral("messages"), messages},
            {QStringLiteral("offered"), offered},
            {QStringLiteral("unreadable"), unreadable}});
     return 0;

@@ -66,6 +66,9 @@ class SavePath:
     old: Optional[bytes] = None  # the record before the save; None: no file
     recovery: bool = False  # the outcome is the recovery file, not the record
     recovery_before: int = 0  # trials the recovery file held before
+    # Run once the folders are set up, with the harness: what a save path
+    # needs of an earlier run.
+    prepare: Optional[Callable[["Harness", Case], None]] = None
 
 
 def write_old(case: Case) -> None:
@@ -76,6 +79,20 @@ def write_old(case: Case) -> None:
 def hard_link(case: Case) -> None:
     write_old(case)
     os.link(case.record, os.path.join(case.folder, "other name.txt"))
+
+
+def killed_mid_rewrite(harness: "Harness", case: Case) -> None:
+    """A run killed halfway through rewriting the hard-linked record in
+    place: its rollback copy is complete and the record a mix."""
+    for at in range(1, 200):
+        shutil.rmtree(case.state)
+        os.makedirs(case.state)
+        write_old(case)
+        if harness.save(case, PATHS["in place, hard link"], ("kill", at)) is not None:
+            break
+        if rollback_copies(case) and record_bytes(case) != OLD_RECORD:
+            return
+    raise AssertionError("no kill left a rewrite half done")
 
 
 PATHS = {
@@ -89,6 +106,11 @@ PATHS = {
     "append": SavePath(["append"], setup=write_old, old=OLD_RECORD),
     "recovery file, first answer": SavePath(["keep"], recovery=True),
     "recovery file, later answer": SavePath(["keep"], recovery=True, recovery_before=10),
+    # The next start's roll-back, interrupted itself: a start after it must
+    # still put the old record back.
+    "roll-back at the next start": SavePath(
+        ["start"], setup=hard_link, old=OLD_RECORD, prepare=killed_mid_rewrite
+    ),
 }
 
 
@@ -121,6 +143,8 @@ class Harness:
     def save(self, case: Case, path: SavePath, fault: Optional[tuple]):
         if path.recovery:
             arguments = ["keep", case.recovery, str(path.recovery_before), str(RUN_TRIALS)]
+        elif path.action[0] == "start":
+            arguments = ["start", case.recovery]
         else:
             arguments = [path.action[0], case.record, case.recovery]
         return self.run(case, arguments, fault)
@@ -129,7 +153,7 @@ class Harness:
         return self.run(case, ["start", case.recovery])
 
 
-def fresh_case(root: str, path: SavePath) -> Case:
+def fresh_case(harness: "Harness", root: str, path: SavePath) -> Case:
     shutil.rmtree(root, ignore_errors=True)
     folder = os.path.join(root, "class")
     state = os.path.join(root, "state")
@@ -138,6 +162,8 @@ def fresh_case(root: str, path: SavePath) -> Case:
     case = Case(folder, state, os.path.join(folder, path.name))
     if path.setup:
         path.setup(case)
+    if path.prepare:
+        path.prepare(harness, case)
     return case
 
 
@@ -159,7 +185,7 @@ def check_run(harness: Harness, root: str, name: str, path: SavePath, new, fault
     """Runs one save with `fault`: the calls it made (None where it was
     killed), and whether the next start had anything to tell."""
     where = f"{name}, {fault[0]} at call {fault[1]}"
-    case = fresh_case(root, path)
+    case = fresh_case(harness, root, path)
     outcome = harness.save(case, path, fault)
     after = harness.start(case)
     problems = []
@@ -180,7 +206,10 @@ def check_run(harness: Harness, root: str, name: str, path: SavePath, new, fault
         olds = (path.old,) if path.old is not None else (None, b"")
         if state not in (*olds, new):
             problems.append(f"the record is a mix: {state[:80]!r}... ({len(state)} bytes)")
-        if outcome is None:
+        if path.action[0] == "start":
+            if state != path.old:
+                problems.append("the start after the roll-back did not leave the old record")
+        elif outcome is None:
             if state != new and RUN_TRIALS not in after["offered"]:
                 problems.append(f"killed, and the trials are not offered: {after}")
         elif outcome["saved"]:
@@ -198,9 +227,9 @@ def check_run(harness: Harness, root: str, name: str, path: SavePath, new, fault
 
 def check_path(harness: Harness, root: str, name: str) -> str:
     path = PATHS[name]
-    case = fresh_case(root, path)
+    case = fresh_case(harness, root, path)
     baseline = harness.save(case, path, ("kill", 0))
-    if not baseline or not baseline["saved"]:
+    if not baseline or not baseline.get("saved", baseline.get("messages")):
         raise AssertionError(f"{name}: the save without a fault failed: {baseline}")
     new = None if path.recovery else record_bytes(case)
     runs = 0
