@@ -217,13 +217,21 @@ void RollbackCopyTest::rewriteInPlaceLeavesNoCopy()
     const RecordFile::WriteResult written = RecordFile::replace(record, newRecord);
     QVERIFY2(written.ok, qPrintable(written.error));
     QVERIFY(TestFiles::readRaw(pathOf(QStringLiteral("link.txt"))) == newRecord);
+    QCOMPARE(QDir(RollbackCopy::defaultFolder()).entryList({QStringLiteral("*.rollback*")}),
+             QStringList());
+#ifndef Q_OS_WIN
+    // Made for the copy, and gone with it; on Windows the tests share it.
     QVERIFY(!QFileInfo::exists(RollbackCopy::defaultFolder()));
+#endif
 }
 
 // Where no copy can be kept (the state folder's place is taken by a file),
 // nothing is written, and the message names the folder.
 void RollbackCopyTest::rewriteInPlaceIsRefusedWithoutACopy()
 {
+#ifdef Q_OS_WIN
+    QSKIP("on Windows the state folder is the profile's, which the tests running at once share");
+#endif
     const QString folder = RollbackCopy::defaultFolder();
     QVERIFY(QDir().mkpath(QFileInfo(folder).path()));
     QVERIFY(TestFiles::writeRaw(folder, "not a folder"));
