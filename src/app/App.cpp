@@ -5,6 +5,7 @@
 
 #include "EndSignals.h"
 #include "ExperimenterWindow.h"
+#include "RollbackCopy.h"
 #include "SaveStep.h"
 #include "Services.h"
 #include "TextBox.h"
@@ -80,7 +81,9 @@ ViewerWindow* App::viewerWindow() const
 void App::start()
 {
     m_trialWindow.show();
-    // Once the trial window is up, so that the offer stands in front of it.
+    // Once the trial window is up, so that the messages stand in front of
+    // it; a record is whole again before an offer may save into it.
+    QTimer::singleShot(0, this, &App::rollBackUnfinishedRewrites);
     QTimer::singleShot(0, this, &App::offerLeftBehind);
 }
 
@@ -282,6 +285,13 @@ RecoveredTrials App::unsavedTrials() const
     trials.unsaved = m_unsaved.count(trials.trials);
     trials.lastChange = QDateTime(m_services.clock.today(), m_services.clock.timeOfDay()).toUTC();
     return trials;
+}
+
+void App::rollBackUnfinishedRewrites()
+{
+    for (const QString& message : RollbackCopy::rollBackUnfinished(m_recovery.folder())) {
+        m_services.notifier.warn(&m_trialWindow, message);
+    }
 }
 
 void App::offerLeftBehind()

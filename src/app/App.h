@@ -72,6 +72,9 @@ public:
     // lost and `allowsInteraction` says the session manager lets it.
     bool endSession(const std::function<bool()>& allowsInteraction);
 
+    // Puts back the old content of record files whose rewrite in place an
+    // earlier run left unfinished, and says so.
+    void rollBackUnfinishedRewrites();
     // Offers, one by one, the trials earlier runs left unsaved.
     void offerLeftBehind();
 

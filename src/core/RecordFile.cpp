@@ -5,7 +5,9 @@
 
 #include "Cp932.h"
 #include "FileOpening.h"
+#include "FileSync.h"
 #include "MessageText.h"
+#include "RollbackCopy.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -214,6 +216,12 @@ WriteResult failureIn(const QString& path, const Reason& reason, QFile& file,
     return result;
 }
 
+WriteResult failureIn(const QString& path, const QString& reason, QFile& file,
+                      const FileOpening::Identity& identity)
+{
+    return failureIn(path, Reason{Failure::None, QString(), reason}, file, identity);
+}
+
 WriteResult success(const FileOpening::Identity& identity, const FileOpening::State& state)
 {
     WriteResult result;
@@ -269,24 +277,23 @@ WriteResult writeToDevice(const QString& path, QFile& file, const QByteArray& by
     return closed(path, file, identity);
 }
 
-// The bytes of the open file that a rewrite of `length` bytes from its
-// start would overwrite, read through a second descriptor on the same
-// resolved name; false where that is not the same file or cannot be read.
-bool keepOldBytes(FileOpening::Location& location, const QString& path,
-                  const FileOpening::Identity& identity, qint64 length, QByteArray& kept)
+// The whole content of the file, through a second descriptor opened on it
+// before the question, so that what its name leads to meanwhile does not
+// matter; false where that is not the same file or cannot be read.
+bool keepOldBytes(QFile& reader, const FileOpening::Opened& opened,
+                  const FileOpening::Identity& identity, QByteArray& kept)
 {
-    QFile reader(path);
-    const FileOpening::Opened opened = location.open(reader, FileOpening::Mode::Read);
-    if (!opened.ok || opened.identity != identity) {
+    if (!opened.ok || opened.identity != identity || reader.size() > maxReadBytes) {
         return false;
     }
-    kept = reader.read(length);
-    return kept.size() == length;
+    kept = reader.readAll();
+    return reader.error() == QFileDevice::NoError && kept.size() == reader.size();
 }
 
-bool putBack(QFile& file, const QByteArray& kept, qint64 oldSize)
+bool putBack(QFile& file, const QByteArray& kept)
 {
-    return file.seek(0) && writeAll(file, kept) && file.resize(oldSize);
+    return file.seek(0) && writeAll(file, kept) && file.resize(kept.size()) &&
+           FileSync::syncFile(file);
 }
 
 // Overwrites the open file from its start and cuts it to the new length:
@@ -294,10 +301,13 @@ bool putBack(QFile& file, const QByteArray& kept, qint64 oldSize)
 // The disk space for the new content is set aside before the first byte is
 // written, so that a disk too full for it leaves the old content whole. Not
 // every file system can set space aside (ext2, FAT, some network file
-// systems); the bytes the write would overwrite are kept, and put back if
-// the write fails after all.
-WriteResult writeInPlace(const QString& path, FileOpening::Location& location, QFile& file,
-                         const FileOpening::Identity& identity, const QByteArray& bytes)
+// systems); the old bytes are kept, and put back if the write fails after
+// all. They are kept on the disk too, in a rollback copy, so that a run
+// killed halfway leaves them to be put back at the next start.
+// `reader` is open on the old file, or null where the file was just created.
+WriteResult writeInPlace(const QString& path, QFile& file, const FileOpening::Identity& identity,
+                         const QByteArray& bytes, QFile* reader,
+                         const FileOpening::Opened& readerOpened)
 {
     QString systemText;
     if (FileOpening::reserve(file, bytes.size(), &systemText) ==
@@ -308,20 +318,48 @@ WriteResult writeInPlace(const QString& path, FileOpening::Location& location, Q
                                     unchangedNote()},
                          file, identity);
     }
-    const qint64 oldSize = file.size();
     QByteArray kept;
-    const bool canPutBack =
-        keepOldBytes(location, path, identity, std::min<qint64>(oldSize, bytes.size()), kept);
-    if (writeAll(file, bytes) && file.resize(bytes.size())) {
-        return closed(path, file, identity);
+    const bool created = reader == nullptr;
+    if (!created && !keepOldBytes(*reader, readerOpened, identity, kept)) {
+        return failureIn(path,
+                         QStringLiteral("書き換える前の内容を読めないため、書き込んでいません。") +
+                             unchangedNote(),
+                         file, identity);
     }
-    const Reason reason = writeFailureReason(file.errorString());
-    if (canPutBack && putBack(file, kept, oldSize)) {
-        return failureIn(path, reason + unchangedNote(), file, identity);
+    RollbackCopy copy;
+    QString refusal;
+    if (!copy.keep(RollbackCopy::defaultFolder(), path, identity, kept, created, &refusal)) {
+        return failureIn(path, refusal, file, identity);
     }
-    return failureIn(
-        path, reason + QStringLiteral("ファイルの内容は一部書き換わっているかもしれません。"), file,
-        identity);
+    const QString laterNote =
+        QStringLiteral("ファイルの内容は一部書き換わっているかもしれません。書き換える前の内容は"
+                       "「%1」に控えてあり、次にこのプログラムを起動したときに元に戻します。")
+            .arg(MessageText::path(copy.path()));
+    if (!writeAll(file, bytes) || !file.resize(bytes.size()) ||
+        !FileSync::syncFile(file, &systemText)) {
+        const Reason reason =
+            writeFailureReason(systemText.isEmpty() ? file.errorString() : systemText);
+        if (putBack(file, kept)) {
+            copy.finish();
+            return failureIn(path, reason + unchangedNote(), file, identity);
+        }
+        return failureIn(path, reason + laterNote, file, identity);
+    }
+    if (!copy.finish()) {
+        // A copy left behind would take the file back at the next start, after
+        // the rewrite was told as done: the old bytes go back now instead.
+        const QString reason =
+            QStringLiteral("書き込みを完了できませんでした（控え「%1」を消せません）。")
+                .arg(MessageText::path(copy.path()));
+        if (putBack(file, kept)) {
+            return failureIn(path, reason + unchangedNote(), file, identity);
+        }
+        return failureIn(path, reason + laterNote, file, identity);
+    }
+    // Once the content is on the disk, an error on closing tells nothing.
+    const FileOpening::State state = FileOpening::stateOf(file);
+    file.close();
+    return success(identity, state);
 }
 
 // Nothing where the old file's group, attributes or access lists would not
@@ -425,10 +463,18 @@ WriteResult replace(const QString& path, const QByteArray& bytes,
     if (!opened.ok && opened.failure != Failure::Missing) {
         return refusedOpen(path, Access::Replace, opened);
     }
+    const bool exists = opened.ok;
+    const bool inPlace = exists && opened.type == FileOpening::Type::Regular &&
+                         (opened.sharedOrForeign || !location.takesTemporary());
+    // Opened now: the name may lead elsewhere once the question is answered.
+    QFile reader(path);
+    FileOpening::Opened readerOpened;
+    if (inPlace) {
+        readerOpened = location.open(reader, FileOpening::Mode::Read);
+    }
     if (!mayWrite(beforeWriting, opened)) {
         return declined();
     }
-    const bool exists = opened.ok;
     if (exists && opened.type == FileOpening::Type::Device) {
         // A device cannot be renamed over; it keeps no old content that a
         // failed write could destroy.
@@ -438,7 +484,7 @@ WriteResult replace(const QString& path, const QByteArray& bytes,
     // new one is complete. Where that would cut a hard link, give the file
     // to the saver, or is impossible in the folder, the file is written in
     // place, as a plain "create or empty" write would.
-    if (!(exists && opened.sharedOrForeign) && location.takesTemporary()) {
+    if (exists ? !inPlace : location.takesTemporary()) {
         file.close();
         std::optional<WriteResult> replaced =
             replaceThroughTemporary(path, location, bytes, exists);
@@ -451,7 +497,8 @@ WriteResult replace(const QString& path, const QByteArray& bytes,
         if (!opened.ok) {
             return refusedOpen(path, Access::Replace, opened);
         }
-        return writeInPlace(path, location, file, opened.identity, bytes);
+        readerOpened = location.open(reader, FileOpening::Mode::Read);
+        return writeInPlace(path, file, opened.identity, bytes, &reader, readerOpened);
     }
     if (!exists) {
         opened = location.open(file, FileOpening::Mode::Write);
@@ -462,7 +509,8 @@ WriteResult replace(const QString& path, const QByteArray& bytes,
             return writeToDevice(path, file, bytes, opened.identity);
         }
     }
-    return writeInPlace(path, location, file, opened.identity, bytes);
+    return writeInPlace(path, file, opened.identity, bytes, exists ? &reader : nullptr,
+                        readerOpened);
 }
 
 WriteResult append(const QString& path, const QByteArray& bytes, const BeforeWriting& beforeWriting)

@@ -118,7 +118,10 @@ bool RecoveryStore::keep(const QByteArray& content)
         m_ownLock = std::move(lock);
     }
     QSaveFile file(m_ownPath);
-    if (!file.open(QIODevice::WriteOnly)) {
+    // Unbuffered, so that a failed write is QSaveFile's to see: one failing
+    // only when the buffer is flushed on commit still committed, and a full
+    // disk replaced the trials kept with an empty file.
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered)) {
         return false;
     }
     file.setPermissions(ownerOnly);

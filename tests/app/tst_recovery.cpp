@@ -8,6 +8,7 @@
 #include "IntervalTimer.h"
 #include "RecoveryFile.h"
 #include "RecoveryOfferDialog.h"
+#include "RollbackCopy.h"
 #include "TextBox.h"
 #include "ViewerWindow.h"
 
@@ -52,6 +53,7 @@ private Q_SLOTS:
     void savingOverAnotherFileAsksFirst();
     void aRunningRunsTrialsAreNotOffered();
     void unreadableFilesAreLeftAlone();
+    void unfinishedRewriteIsRolledBackBeforeTheOffer();
     void severalAreOfferedOldestFirst();
     void endRequestIsAnsweredAsTheLastClose_data();
     void endRequestIsAnsweredAsTheLastClose();
@@ -466,6 +468,40 @@ void RecoveryTest::unreadableFilesAreLeftAlone()
     run.started();
     QVERIFY(run.fake.recoveryOffer.offered.empty());
     QCOMPARE(contentOf(path), QByteArray("{\"format\": \"something else\"}"));
+}
+
+// A run killed while it rewrote a record in place left the old bytes in
+// the state folder: the start puts them back before it offers the trials,
+// and says so.
+void RecoveryTest::unfinishedRewriteIsRolledBackBeforeTheOffer()
+{
+    QVERIFY(QDir().mkpath(m_folder));
+    const QString record = m_files->filePath(QStringLiteral("r.txt"));
+    const QByteArray old("\"the record as it was\"\r\n");
+    QFile file(record);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(old);
+    file.close();
+    FileOpening::Location location(record);
+    const FileOpening::Identity identity = location.open(file, FileOpening::Mode::Read).identity;
+    file.close();
+    QFile copy(m_folder + QStringLiteral("/rewrite-1-1.rollback"));
+    QVERIFY(copy.open(QIODevice::WriteOnly, QFile::ReadOwner | QFile::WriteOwner));
+    copy.write(RollbackCopy::encode(record, identity, old, false));
+    copy.close();
+    QFile cut(record);
+    QVERIFY(cut.open(QIODevice::ReadWrite));
+    cut.write("\"half");
+    cut.close();
+
+    Run run(m_folder);
+    run.started();
+    QCOMPARE(contentOf(record), old);
+    QCOMPARE(run.fake.notifier.messages.size(), 1);
+    QVERIFY2(run.fake.notifier.messages.first().contains(
+                 QStringLiteral("書き換える前の内容に戻しました")),
+             qPrintable(run.fake.notifier.messages.first()));
+    QVERIFY(!copy.exists());
 }
 
 void RecoveryTest::severalAreOfferedOldestFirst()

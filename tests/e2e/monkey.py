@@ -11,6 +11,9 @@ bad files, the print dialog cancelled or told to print to a new PDF file,
 SIGTERM (answered as a close of the last window), SIGKILL and a new start,
 whose offer of the trials the killed run left is saved, dropped or kept at
 random, and any other question the program asks, answered at random.
+Where a small file system can be mounted (root), the state folder is one,
+which the monkey fills up and frees again at random: the trials kept before
+the disk filled must still be offered after a kill.
 After every action the program must answer a ping (it is alive
 and its event thread is not stuck); at the end it must close cleanly and
 every file it wrote must be a well-formed record file.
@@ -61,7 +64,7 @@ ANSWER_BUTTONS = [Trial.CROSS, Trial.CIRCLE, Trial.CROSS, Trial.CIRCLE, Trial.ST
 
 
 class Monkey:
-    def __init__(self, session, rng):
+    def __init__(self, session, rng, full_disks=True):
         self.s = session
         self.rng = rng
         self.history = []
@@ -75,6 +78,36 @@ class Monkey:
         os.makedirs(self.prints)
         self.home = os.path.join(self.s.tmp, "home")
         os.makedirs(self.home)
+        self.state_disk = full_disks and self.mount_state_disk()
+        self.state_full = False
+        self.fills = 0
+        self.held_back = 0
+
+    def offer_comes(self):
+        try:
+            xs.wait_offer(self.s, timeout=5)
+        except xs.Timeout:
+            return False
+        return True
+
+    def mount_state_disk(self):
+        """The state folder on a tmpfs of its own, small enough to fill in a
+        moment; False where this user may not mount one."""
+        os.makedirs(self.s.state, exist_ok=True)
+        if os.geteuid() != 0 or shutil.which("mount") is None:
+            log("full state disks: not tried, it takes root to mount one")
+            return False
+        done = subprocess.run(["mount", "-t", "tmpfs", "-o", "size=512k,mode=0700", "tmpfs",
+                               self.s.state], capture_output=True, timeout=30)
+        if done.returncode != 0:
+            log(f"full state disks: not possible here ({done.stderr.decode(errors='replace')})")
+            return False
+        return True
+
+    def unmount_state_disk(self):
+        if self.state_disk:
+            subprocess.run(["umount", "-l", self.s.state], capture_output=True, timeout=30)
+            self.state_disk = False
 
     def make_samples(self):
         folder = os.path.join(self.s.workdir, "samples")
@@ -255,10 +288,33 @@ class Monkey:
         self.kills += 1
         self.start()
 
+    def fill_or_free_state_disk(self, windows):
+        """Fills the state folder's disk to the last byte, or frees it."""
+        if not self.state_disk:
+            return
+        filler = os.path.join(self.s.state, "filler")
+        if self.state_full:
+            self.note("state disk freed")
+            os.remove(filler)
+            self.state_full = False
+            return
+        self.note("state disk full")
+        out = os.open(filler, os.O_WRONLY | os.O_CREAT | os.O_APPEND, 0o600)
+        try:
+            while os.write(out, b"\0" * 4096) > 0:
+                pass
+        except OSError:
+            pass  # full
+        finally:
+            os.close(out)
+        self.state_full = True
+        self.fills += 1
+
     ACTIONS = [
         (click_control, 30), (click_anywhere, 6), (type_text, 16), (press_key, 12),
         (trial_burst, 12), (close_window, 3), (wheel, 3), (drag, 3), (idle, 3),
         (name_written_file, 2), (terminate, 1), (kill_and_restart, 1),
+        (fill_or_free_state_disk, 1),
     ]
 
     def handle_dialog(self, windows):
@@ -327,9 +383,17 @@ class Monkey:
         after what lies beyond. Where an earlier run left trials unsaved,
         the start must offer them; the offer is answered first."""
         left = self.s.recovery_files()
+        kept = {path: open(path, "rb").read() for path in left}
         self.s.start_program(extra_env={"HOME": self.home})
         window = self.s.wait_window("trial")
-        if left:
+        if left and self.state_full and not self.offer_comes():
+            # A start cannot lock the files to offer them on a full state
+            # disk: they must wait whole for a start with room.
+            if {path: open(path, "rb").read() for path in self.s.recovery_files()} != kept:
+                raise AssertionError("the trials kept were changed while the state disk was full")
+            self.note("offer held back: state disk full")
+            self.held_back += 1
+        elif left:
             xs.wait_offer(self.s)
             self.offers += 1
             self.dialog_rounds = 0
@@ -479,11 +543,13 @@ def main():
     parser.add_argument("--events", type=int,
                         default=int(os.environ.get("ESP_MONKEY_EVENTS", "1500")))
     parser.add_argument("--seed", type=int, default=int(os.environ.get("ESP_MONKEY_SEED", "1")))
+    parser.add_argument("--no-full-disks", action="store_true",
+                        help="keep the state folder on the working folder's disk")
     args = parser.parse_args()
 
     session = xs.Session(args.program, os.path.join(args.artifacts, "monkey"), "monkey")
     rng = random.Random(args.seed)
-    monkey = Monkey(session, rng)
+    monkey = Monkey(session, rng, full_disks=not args.no_full_disks)
     started = time.monotonic()
     log(f"seed {args.seed}, {args.events} events")
     try:
@@ -502,9 +568,11 @@ def main():
         log(f"reproduce with: --seed {args.seed} --events {args.events}")
         xs.fail_with_context(session, error)
     finally:
+        monkey.unmount_state_disk()
         session.close()
     log(f"passed: {args.events} events in {time.monotonic() - started:.0f} s, "
         f"{monkey.restarts} restarts, {monkey.kills} kills, {monkey.offers} offers, "
+        f"{monkey.fills} full state disks, {monkey.held_back} offers held back by one, "
         f"{files} record files, {prints} PDF files; actions {monkey.counts}")
 
 

@@ -38,3 +38,18 @@ TestFolder::~TestFolder()
         QFile::setPermissions(folders.next(), open);
     }
 }
+
+StateFolder::StateFolder()
+    : m_before(qgetenv("XDG_STATE_HOME")), m_wasSet(qEnvironmentVariableIsSet("XDG_STATE_HOME"))
+{
+    qputenv("XDG_STATE_HOME", QFile::encodeName(m_dir.path()));
+}
+
+StateFolder::~StateFolder()
+{
+    if (m_wasSet) {
+        qputenv("XDG_STATE_HOME", m_before);
+    } else {
+        qunsetenv("XDG_STATE_HOME");
+    }
+}

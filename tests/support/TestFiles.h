@@ -36,3 +36,23 @@ public:
 private:
     QTemporaryDir m_dir;
 };
+
+// A temporary user's state folder, where the program keeps its recovery
+// files and the rollback copies of rewrites in place, for as long as it
+// lives: a test writes nothing into the home of the user who runs it. (On
+// Windows that folder is the profile's, which no variable moves.)
+class StateFolder
+{
+public:
+    StateFolder();
+    ~StateFolder();
+    StateFolder(const StateFolder&) = delete;
+    StateFolder& operator=(const StateFolder&) = delete;
+
+    bool isValid() const { return m_dir.isValid(); }
+
+private:
+    QTemporaryDir m_dir;
+    QByteArray m_before;
+    bool m_wasSet = false;
+};
