@@ -21,7 +21,9 @@ QPushButton* addButton(QDialog& dialog, QHBoxLayout& row, const QString& text, i
 {
     auto* button = new QPushButton(text, &dialog);
     button->setAccessibleName(text);
-    button->setAutoDefault(false);
+    // Enter presses the focused button, as Space does; in the name box it
+    // presses the default one.
+    button->setAutoDefault(true);
     QObject::connect(button, &QPushButton::clicked, &dialog,
                      [&dialog, result] { dialog.done(result); });
     row.addWidget(button);

@@ -3,10 +3,10 @@
 
 #include "SystemClassDialogs.h"
 
+#include "MessageBoxes.h"
 #include "QtDialogSettings.h"
 
 #include <QFileDialog>
-#include <QMessageBox>
 #include <QPrintDialog>
 #include <QPrinter>
 
@@ -59,7 +59,5 @@ bool SystemClassDialogs::choosePrinter(QWidget* parent, QPrinter& printer)
 
 void SystemClassDialogs::warn(QWidget* parent, const QString& message)
 {
-    QMessageBox box(QMessageBox::Warning, QStringLiteral("超能力実験の集計"), message,
-                    QMessageBox::Ok, parent);
-    box.exec();
+    MessageBoxes::warn(parent, MessageBoxes::titleFor(parent), message);
 }
