@@ -40,10 +40,9 @@ QString RecoveryOfferDialog::title()
 QString RecoveryOfferDialog::description(int trials, int unsaved, const QDateTime& lastChange,
                                          const QString& typedName)
 {
-    const QString when = lastChange.isValid()
-                             ? DateTimeText::shortDate(lastChange.date()) + QLatin1Char(' ') +
-                                   DateTimeText::longTime(lastChange.time())
-                             : QStringLiteral("不明");
+    // Kept in UTC; shown in the local time.
+    const QString when =
+        lastChange.isValid() ? DateTimeText::dateAndTime(lastChange) : QStringLiteral("不明");
     const QString name = typedName.isEmpty() ? QStringLiteral("（なし）")
                                              : QStringLiteral("「") + MessageText::path(typedName) +
                                                    QStringLiteral("」");
