@@ -10,6 +10,7 @@
 #include "Services.h"
 #include "SharedState.h"
 #include "TextBox.h"
+#include "ValueFit.h"
 
 #include <QPointer>
 #include <QPushButton>
@@ -43,6 +44,8 @@ void ExperimenterWindow::buildControls()
     label(this, QStringLiteral("時"), {3960, 2160, 375, 375}, 14.25);
     m_timeBox = textBox(this, multiLine, {4320, 2040, 1215, 450}, 15.75, QStringLiteral("時"));
     m_nextButton = button(this, QStringLiteral("次"), {2280, 3240, 2415, 855}, 20.25);
+    ValueFit::keepWhole(m_dateBox);
+    ValueFit::keepWhole(m_timeBox);
 
     Twips::placeWindow(this, {2355, 2355, 6780, 5940});
 
