@@ -11,6 +11,7 @@
 #include "ClassPrintout.h"
 #include "ClassReader.h"
 #include "ClassTableModel.h"
+#include "Controls.h"
 #include "MessageText.h"
 #include "PooledRowModel.h"
 #include "PrintFailure.h"
@@ -104,6 +105,7 @@ ClassWindow::~ClassWindow()
 void ClassWindow::buildControls()
 {
     setWindowTitle(QStringLiteral("超能力実験の集計"));
+    setAccessibleName(windowTitle());
     setFont(UiFont::japanese(10));
 
     m_openButton = new QPushButton(QStringLiteral("ファイルを開く…"), this);
@@ -157,6 +159,7 @@ void ClassWindow::buildControls()
 
     auto* buttons = new QHBoxLayout;
     for (QPushButton* button : {m_openButton, m_clearButton, m_csvButton, m_printButton}) {
+        Controls::pressedByEnter(button);
         buttons->addWidget(button);
     }
     buttons->addSpacing(fontMetrics().height());

@@ -30,6 +30,9 @@ void ExperimenterWindow::buildControls()
     const TextBox::Style singleLine{TextBox::Kind::SingleLine, Qt::AlignLeft, false};
     const TextBox::Style multiLine{TextBox::Kind::MultiLine, Qt::AlignLeft, false};
     setWindowTitle(QString());
+    // The title bar stays empty; a screen reader still says what the
+    // window is, and its message boxes are titled after it.
+    setAccessibleName(QStringLiteral("実験者の記録"));
 
     label(this, QStringLiteral("実験記録を取る場合以下の項目をいれて下さい。"),
           {240, 120, 6495, 495}, 15.75);

@@ -55,6 +55,7 @@ void TrialWindow::buildControls()
     using Controls::label;
     using Controls::textBox;
     setWindowTitle(QStringLiteral("試行数"));
+    setAccessibleName(windowTitle());
 
     m_runningRecordBox = textBox(this, {TextBox::Kind::MultiLine, Qt::AlignLeft, true},
                                  {240, 0, 6615, 1215}, 12, QStringLiteral("試行の記録"));

@@ -39,6 +39,7 @@ void ViewerWindow::buildControls()
     using Controls::button;
     using Controls::textBox;
     setWindowTitle(QStringLiteral("印刷"));
+    setAccessibleName(windowTitle());
 
     m_fileTextBox =
         textBox(this, {TextBox::Kind::MultiLine, Qt::AlignLeft, false}, {120, 240, 7695, 1695},
