@@ -43,7 +43,8 @@ private Q_SLOTS:
 
 namespace {
 
-const QString markupName = QStringLiteral("a<b>.txt & <i>c</i>&amp;");
+// No slash: a message shows a path with the system's own separators.
+const QString markupName = QStringLiteral("a<b>.txt & <i>c&amp;");
 
 // Runs `act` on the modal dialog once it is up; closes it if `act` left it
 // open, so that a failed check never leaves the test waiting.
