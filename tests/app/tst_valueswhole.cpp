@@ -88,6 +88,7 @@ void ValuesWholeTest::shownWhole_data()
     QTest::addColumn<Window>("window");
     QTest::addColumn<QString>("box");
     QTest::addColumn<QStringList>("values");
+    QTest::addColumn<double>("growth");
     const QStringList counts{QStringLiteral("0"), QStringLiteral("9999"), QStringLiteral("32767")};
     const struct
     {
@@ -118,8 +119,14 @@ void ValuesWholeTest::shownWhole_data()
     for (const QLocale& locale : {QLocale(QLocale::Japanese, QLocale::Japan), QLocale::c()}) {
         for (const auto& box : boxes) {
             QTest::addRow("%s, %s", qPrintable(locale.name()), box.box)
-                << locale << box.window << QString::fromUtf8(box.box) << box.values;
+                << locale << box.window << QString::fromUtf8(box.box) << box.values << 1.0;
         }
+    }
+    // The window grown, its fonts with it.
+    for (const auto& box : boxes) {
+        QTest::addRow("grown 1.7 times, %s", box.box)
+            << QLocale(QLocale::Japanese, QLocale::Japan) << box.window
+            << QString::fromUtf8(box.box) << box.values << 1.7;
     }
 }
 
@@ -129,6 +136,7 @@ void ValuesWholeTest::shownWhole()
     QFETCH(Window, window);
     QFETCH(QString, box);
     QFETCH(QStringList, values);
+    QFETCH(double, growth);
     QLocale::setDefault(locale);
     FakeServices fake;
     SharedState shared;
@@ -140,6 +148,11 @@ void ValuesWholeTest::shownWhole()
     }
     form->show();
     QVERIFY(QTest::qWaitForWindowExposed(form.get()));
+    if (growth != 1.0) {
+        const QSize grown = form->size() * growth;
+        form->resize(grown);
+        QTRY_COMPARE(form->size(), grown);
+    }
     TextBox* shown = nullptr;
     for (TextBox* candidate : form->findChildren<TextBox*>()) {
         if (candidate->accessibleName() == box) {
