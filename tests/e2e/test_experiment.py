@@ -129,9 +129,11 @@ def check_experimenter(line_bytes, line, name, birth, started, finished):
     assert line["name"] == name, f"name {line['name']!r}"
     assert line["birth"] == birth, f"birth date {line['birth']!r}"
     days = {started.date(), finished.date()}
-    dates = {f"{d.day} {d.strftime('%b %Y')}" for d in days}
+    # Japanese Windows' default forms, whatever the locale (C here).
+    dates = {d.strftime("%Y/%m/%d") for d in days}
     assert line["date"] in dates, f"date {line['date']!r}, expected one of {dates}"
-    shown = datetime.time.fromisoformat(line["time"])
+    assert re.fullmatch(r"[12]?\d:\d\d:\d\d", line["time"]), f"time {line['time']!r}"
+    shown = datetime.time(*map(int, line["time"].split(":")))
     low, high = started.time().replace(microsecond=0), finished.time()
     within = low <= shown <= high if low <= high else (shown >= low or shown <= high)
     assert within, f"time {shown} not between {low} and {high}"
