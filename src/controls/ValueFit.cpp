@@ -37,7 +37,7 @@ void ValueFit::keepWhole(TextBox* box)
     (new ValueFit(box))->fit();
 }
 
-double ValueFit::textWidth(const TextBox& box)
+QSizeF ValueFit::textRoom(const TextBox& box)
 {
     // From the box's own size: the editor inside is laid out to fill it only
     // once the window is shown.
@@ -53,15 +53,16 @@ double ValueFit::textWidth(const TextBox& box)
         const QRect contents =
             line->style()->subElementRect(QStyle::SE_LineEditContents, &frame, line);
         const QMargins margins = line->textMargins();
-        return contents.width() - margins.left() - margins.right() - lineEditMargins -
-               cursorAndRounding;
+        return {contents.width() - margins.left() - margins.right() - lineEditMargins -
+                    cursorAndRounding,
+                contents.height() - margins.top() - margins.bottom() - lineEditMargins / 2};
     }
     const auto* plain = qobject_cast<QPlainTextEdit*>(editor);
     if (!plain) {
-        return box.width();
+        return box.size();
     }
-    return box.width() - 2 * plain->frameWidth() - 2 * plain->document()->documentMargin() -
-           cursorAndRounding;
+    const double frame = 2 * plain->frameWidth() + 2 * plain->document()->documentMargin();
+    return {box.width() - frame - cursorAndRounding, box.height() - frame};
 }
 
 bool ValueFit::eventFilter(QObject* watched, QEvent* event)
@@ -78,21 +79,23 @@ void ValueFit::fit()
     const QFont own = m_box->font();
     QFont shown = own;
     const QString& text = m_box->text();
-    const double available = textWidth(*m_box);
-    if (!text.isEmpty() && available > 0) {
+    const QSizeF room = textRoom(*m_box);
+    const auto fits = [&text, room](const QFont& font) {
+        const QFontMetricsF metrics(font);
+        return metrics.horizontalAdvance(text) <= room.width() && metrics.height() <= room.height();
+    };
+    if (!text.isEmpty() && !room.isEmpty() && !fits(own)) {
+        const QFontMetricsF metrics(own);
+        const double share = std::min(room.width() / metrics.horizontalAdvance(text),
+                                      room.height() / metrics.height());
         const double smallest = own.pointSizeF() * smallestShare;
-        double width = QFontMetricsF(shown).horizontalAdvance(text);
-        if (width > available) {
-            // A first guess in proportion, then down in steps for what
-            // hinting adds at small sizes.
-            double size = std::floor(own.pointSizeF() * available / width / pointStep) * pointStep;
-            shown.setPointSizeF(std::max(size, smallest));
-            width = QFontMetricsF(shown).horizontalAdvance(text);
-            while (width > available && size - pointStep >= smallest) {
-                size -= pointStep;
-                shown.setPointSizeF(size);
-                width = QFontMetricsF(shown).horizontalAdvance(text);
-            }
+        // A first guess in proportion, then down in steps for what hinting
+        // adds at small sizes.
+        double size = std::floor(own.pointSizeF() * share / pointStep) * pointStep;
+        shown.setPointSizeF(std::max(size, smallest));
+        while (!fits(shown) && size - pointStep >= smallest) {
+            size -= pointStep;
+            shown.setPointSizeF(size);
         }
     }
     QWidget* editor = m_box->editorWidget();

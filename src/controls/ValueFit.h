@@ -4,6 +4,7 @@
 #pragma once
 
 #include <QObject>
+#include <QSizeF>
 
 class QEvent;
 class TextBox;
@@ -25,8 +26,8 @@ public:
 
     static void keepWhole(TextBox* box);
 
-    // The width in device-independent pixels the box's text is laid out in.
-    static double textWidth(const TextBox& box);
+    // The room in device-independent pixels the box's text is laid out in.
+    static QSizeF textRoom(const TextBox& box);
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;

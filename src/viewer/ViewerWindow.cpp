@@ -11,6 +11,7 @@
 #include "Services.h"
 #include "SharedState.h"
 #include "TextBox.h"
+#include "ValueFit.h"
 #include "WalkPicture.h"
 
 #include <QColor>
@@ -46,6 +47,8 @@ void ViewerWindow::buildControls()
                 std::nullopt, QStringLiteral("記録ファイルの内容"));
     m_filePathBox = textBox(this, {TextBox::Kind::SingleLine, Qt::AlignLeft, false},
                             {120, 2160, 1815, 540}, 20.25, QStringLiteral("ファイル名"));
+    // A short name whole; a long path shows from its start, as before.
+    ValueFit::keepWhole(m_filePathBox);
     m_walkPicture = new WalkPicture(this);
     m_walkPicture->setAccessibleName(QStringLiteral("当たり外れの推移"));
     Twips::place(m_walkPicture, WalkPicture::place);

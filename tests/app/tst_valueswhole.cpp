@@ -6,6 +6,7 @@
 #include "SharedState.h"
 #include "TextBox.h"
 #include "TrialWindow.h"
+#include "ViewerWindow.h"
 
 #include <QFontMetricsF>
 #include <QLineEdit>
@@ -23,7 +24,7 @@ class ValuesWholeTest : public QObject
     Q_OBJECT
 
 public:
-    enum class Window { Trial, Experimenter };
+    enum class Window { Trial, Experimenter, Viewer };
     Q_ENUM(Window)
 
 private Q_SLOTS:
@@ -112,6 +113,7 @@ void ValuesWholeTest::shownWhole_data()
         {Window::Experimenter,
          "実験日",
          {QStringLiteral("2026/12/29"), QStringLiteral("2088/08/28")}},
+        {Window::Viewer, "ファイル名", {QStringLiteral("sample.txt"), QStringLiteral("記録1.txt")}},
         {Window::Experimenter,
          "時",
          {QStringLiteral("3:45:39"), QStringLiteral("23:58:08"), QStringLiteral("0:00:00")}},
@@ -143,8 +145,10 @@ void ValuesWholeTest::shownWhole()
     std::unique_ptr<QWidget> form;
     if (window == Window::Trial) {
         form = std::make_unique<TrialWindow>(shared, fake.services);
-    } else {
+    } else if (window == Window::Experimenter) {
         form = std::make_unique<ExperimenterWindow>(shared, fake.services);
+    } else {
+        form = std::make_unique<ViewerWindow>(shared, fake.services);
     }
     form->show();
     QVERIFY(QTest::qWaitForWindowExposed(form.get()));
@@ -167,14 +171,23 @@ void ValuesWholeTest::shownWhole()
 
     for (const QString& value : values) {
         shown->setText(value);
+        // A new font lays the box's editor out anew, as the event loop
+        // would before the next paint.
+        QCoreApplication::sendPostedEvents();
         const QImage area = textArea(*shown);
         const QRect ink = inkExtent(area);
         const QRect room = inkExtent(drawnWithRoom(value, shown->editorWidget()->font(), ratio));
-        const QString where = QStringLiteral("%1: ink %2 px of %3 px wide, %4 px drawn freely")
-                                  .arg(value)
-                                  .arg(ink.width())
-                                  .arg(area.width())
-                                  .arg(room.width());
+        const QString where =
+            QStringLiteral(
+                "%1: ink %2 px of %3 px wide, %4 px drawn freely; rows %5-%6 of %7, %8 pt")
+                .arg(value)
+                .arg(ink.width())
+                .arg(area.width())
+                .arg(room.width())
+                .arg(ink.top())
+                .arg(ink.bottom())
+                .arg(area.height())
+                .arg(shown->editorWidget()->font().pointSizeF());
         QVERIFY2(!ink.isEmpty(), qPrintable(where));
         // Nothing runs into the edges, where a cut would be...
         QVERIFY2(ink.left() > 0 && ink.right() < area.width() - 1, qPrintable(where));
