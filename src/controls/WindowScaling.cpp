@@ -7,7 +7,13 @@
 #include <QWidget>
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
+
+namespace {
+// How long a window keeps one size before its controls follow.
+constexpr std::chrono::milliseconds resizingPause{150};
+} // namespace
 
 WindowScaling::WindowScaling(QWidget* window)
     : QObject(window), m_window(window), m_base(window->size())
@@ -18,7 +24,16 @@ WindowScaling::WindowScaling(QWidget* window)
                 {child, child->geometry(), child->font(), child->testAttribute(Qt::WA_SetFont)});
         }
     }
+    m_resizing.setSingleShot(true);
+    m_resizing.setInterval(resizingPause);
+    connect(&m_resizing, &QTimer::timeout, this, &WindowScaling::scale);
     window->installEventFilter(this);
+}
+
+bool WindowScaling::settled() const
+{
+    return !m_resizing.isActive() && factor(m_base, m_window->size()) == m_factor &&
+           layoutRect(m_base, m_window->size()).topLeft() == m_offset;
 }
 
 WindowScaling* WindowScaling::install(QWidget* window)
@@ -47,13 +62,19 @@ QRect WindowScaling::layoutRect(QSize base, QSize size)
 bool WindowScaling::eventFilter(QObject* watched, QEvent* event)
 {
     if (watched == m_window && event->type() == QEvent::Resize) {
-        scale();
+        // A window not shown yet, or shown for the first time, at once.
+        if (m_window->isVisible() && m_window->testAttribute(Qt::WA_Mapped)) {
+            m_resizing.start();
+        } else {
+            scale();
+        }
     }
     return QObject::eventFilter(watched, event);
 }
 
 void WindowScaling::scale()
 {
+    m_resizing.stop();
     const double f = factor(m_base, m_window->size());
     const QPoint offset = layoutRect(m_base, m_window->size()).topLeft();
     if (f == m_factor && offset == m_offset) {

@@ -8,6 +8,7 @@
 #include <QPointer>
 #include <QRect>
 #include <QSize>
+#include <QTimer>
 
 #include <vector>
 
@@ -19,6 +20,11 @@ class QWidget;
 // factor, the largest that keeps the layout's proportions inside the
 // window, and centres the layout in what is left. At the default size
 // every control is exactly where the tables put it. A child of the window.
+//
+// While the window is being resized on screen (a corner dragged, one resize
+// after another) the controls wait until it has kept one size for a moment:
+// laying out and painting every control anew at each step would hold up the
+// trial window's flashing, whose ticks run the window's pending events.
 class WindowScaling : public QObject
 {
     Q_OBJECT
@@ -34,6 +40,8 @@ public:
     static QRect layoutRect(QSize base, QSize size);
 
     QSize baseSize() const { return m_base; }
+    // Whether the controls are scaled to the window's present size.
+    bool settled() const;
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -55,4 +63,5 @@ private:
     std::vector<Control> m_controls;
     double m_factor = 1.0;
     QPoint m_offset;
+    QTimer m_resizing;
 };

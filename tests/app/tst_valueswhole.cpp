@@ -7,6 +7,7 @@
 #include "TextBox.h"
 #include "TrialWindow.h"
 #include "ViewerWindow.h"
+#include "WindowScaling.h"
 
 #include <QFontMetricsF>
 #include <QLineEdit>
@@ -156,6 +157,9 @@ void ValuesWholeTest::shownWhole()
         const QSize grown = form->size() * growth;
         form->resize(grown);
         QTRY_COMPARE(form->size(), grown);
+        const auto* scaling = form->findChild<WindowScaling*>();
+        QVERIFY(scaling);
+        QTRY_VERIFY(scaling->settled());
     }
     TextBox* shown = nullptr;
     for (TextBox* candidate : form->findChildren<TextBox*>()) {

@@ -145,6 +145,7 @@ void WindowScalingTest::scalesWithTheWindow()
     const QSize base = scaling->baseSize();
     form->resize(base);
     QTRY_COMPARE(form->size(), base);
+    QTRY_VERIFY(scaling->settled());
     std::vector<std::pair<QWidget*, Built>> built;
     for (QWidget* control : form->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
         built.push_back({control, {control->geometry(), control->font().pointSizeF()}});
@@ -155,6 +156,8 @@ void WindowScalingTest::scalesWithTheWindow()
                       static_cast<int>(base.height() * growth.height()));
     form->resize(grown);
     QTRY_COMPARE(form->size(), grown);
+    // Once the window has kept its size for a moment.
+    QTRY_VERIFY(scaling->settled());
     const double f = WindowScaling::factor(base, grown);
     QVERIFY(std::abs(std::min(growth.width(), growth.height()) - f) < 0.01);
     const QRect layout = WindowScaling::layoutRect(base, grown);
@@ -192,6 +195,7 @@ void WindowScalingTest::scalesWithTheWindow()
     // Back at its default size, everything is where the tables put it.
     form->resize(base);
     QTRY_COMPARE(form->size(), base);
+    QTRY_VERIFY(scaling->settled());
     for (const auto& [control, was] : built) {
         QCOMPARE(control->geometry(), was.place);
         QCOMPARE(control->font().pointSizeF(), was.pointSize);

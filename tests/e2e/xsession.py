@@ -972,6 +972,20 @@ class Session:
                     return w
             return None
         grown_window = wait_until(grown, 30, f"{window} to fill the screen")
+
+        # The controls follow once the window has kept its size a moment:
+        # then they reach into the right of the screen, where before there
+        # was only the window's background.
+        background = self.x.grab(window.id, (width - 1, height - 1, 1, 1)).pixel(0, 0)
+        right = (width * 3 // 4, 0, width // 4 - 1, height)
+
+        def scaled():
+            self.settle(grown_window)
+            image = self.x.grab(window.id, right)
+            return image is not None and any(
+                image.pixel(x, y) != background
+                for y in range(0, right[3], 7) for x in range(0, right[2], 7))
+        wait_until(scaled, 30, f"the controls of {window} to grow with it")
         self.settle(grown_window)
         return grown_window
 
