@@ -136,6 +136,7 @@ private Q_SLOTS:
 
     void offersAllFilesUnderTheJapaneseDescription();
     void cancelGivesEmptyText();
+    void datesInTheProgramsForms();
     void typesComeFromTheNameAlone_data();
     void typesComeFromTheNameAlone();
     void listsEveryFileWithoutReadingOne();
@@ -198,6 +199,34 @@ void RecordFileDialogTest::cancelGivesEmptyText()
     DialogDriving::whenTheFileDialogIsUp([](QFileDialog& dialog) { dialog.reject(); });
     RecordFileDialog chooser;
     QCOMPARE(chooser.chooseFileToOpen(nullptr), QString());
+}
+
+// In the C locale of the tests, where Qt would write an English date.
+void RecordFileDialogTest::datesInTheProgramsForms()
+{
+    const QString path = m_dir->filePath(QStringLiteral("record.txt"));
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::ReadWrite));
+    QVERIFY(file.setFileTime(QDateTime(QDate(2026, 12, 29), QTime(3, 45, 39), Qt::UTC),
+                             QFileDevice::FileModificationTime));
+    file.close();
+    QString shown;
+    DialogDriving::whenTheFileDialogIsUp([&](QFileDialog& dialog) {
+        dialog.setDirectory(m_dir->path());
+        const auto* view = dialog.findChild<QAbstractItemView*>(QStringLiteral("treeView"));
+        QVERIFY(view && view->model());
+        const QAbstractItemModel* model = view->model();
+        QTRY_VERIFY(model->rowCount(view->rootIndex()) >= 2);
+        for (int row = 0; row < model->rowCount(view->rootIndex()); ++row) {
+            if (model->index(row, 0, view->rootIndex()).data() == QStringLiteral("record.txt")) {
+                shown = model->index(row, 3, view->rootIndex()).data().toString();
+            }
+        }
+    });
+    RecordFileDialog chooser;
+    QCOMPARE(chooser.chooseFileToOpen(nullptr), QString());
+    // TZ=UTC.
+    QCOMPARE(shown, QStringLiteral("2026/12/29 3:45:39"));
 }
 
 void RecordFileDialogTest::typesComeFromTheNameAlone_data()
