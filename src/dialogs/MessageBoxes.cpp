@@ -35,7 +35,7 @@ QString titleFor(const QWidget* parent)
 {
     const QWidget* window = parent ? parent->window() : nullptr;
     if (window) {
-        if (!window->windowTitle().isEmpty()) {
+        if (!window->windowTitle().trimmed().isEmpty()) {
             return window->windowTitle();
         }
         if (!window->accessibleName().isEmpty()) {

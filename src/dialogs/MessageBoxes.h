@@ -15,7 +15,7 @@ class QWidget;
 namespace MessageBoxes {
 
 // The title of a box asked from `parent`: its window's title, or the
-// window's accessible name where its title bar is empty. Never empty, so
+// window's accessible name where its title bar is blank. Never empty, so
 // that Qt puts no program name there instead.
 QString titleFor(const QWidget* parent);
 

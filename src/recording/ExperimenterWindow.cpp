@@ -29,9 +29,10 @@ void ExperimenterWindow::buildControls()
     using Controls::textBox;
     const TextBox::Style singleLine{TextBox::Kind::SingleLine, Qt::AlignLeft, false};
     const TextBox::Style multiLine{TextBox::Kind::MultiLine, Qt::AlignLeft, false};
-    setWindowTitle(QString());
-    // The title bar stays empty; a screen reader still says what the
-    // window is, and its message boxes are titled after it.
+    // Blank: Qt shows the program's own name in a title that is empty. A
+    // screen reader still says what the window is, and its message boxes
+    // are titled after it.
+    setWindowTitle(QStringLiteral("\u3000"));
     setAccessibleName(QStringLiteral("実験者の記録"));
 
     label(this, QStringLiteral("実験記録を取る場合以下の項目をいれて下さい。"),

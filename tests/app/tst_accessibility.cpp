@@ -98,7 +98,7 @@ void AccessibilityTest::everyWindowHasAName()
     QCOMPARE(nameOf(app.viewerWindow()), QStringLiteral("印刷"));
     // Named, while its title bar stays empty.
     QCOMPARE(nameOf(app.experimenterWindow()), QStringLiteral("実験者の記録"));
-    QVERIFY(app.experimenterWindow()->windowTitle().isEmpty());
+    QVERIFY(app.experimenterWindow()->windowTitle().trimmed().isEmpty());
 }
 
 void AccessibilityTest::enterPressesTheFocusedButton_data()

@@ -195,6 +195,9 @@ def run(session):
     session.click(trial_window, Trial.SAVE)
     data, text = rc.read_when(record_path, lambda t: t.endswith('"\r\n'), 30, "the summary line")
     experimenter_window = session.wait_window("experimenter")
+    # Blank, as laid out; nothing of the program's name.
+    assert not (experimenter_window.name or "").strip(), (
+        f"the experimenter window is titled {experimenter_window.name!r}")
     opened = now()
     xs.check_layout(session, experimenter_window, xs.EXPERIMENTER_WINDOW,
                     "the experimenter window")

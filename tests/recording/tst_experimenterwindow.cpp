@@ -82,7 +82,9 @@ void ExperimenterWindowTest::showsTheLayout()
     form.show();
     QVERIFY(QTest::qWaitForWindowExposed(&form));
 
-    QVERIFY(form.windowTitle().isEmpty());
+    // Blank, not empty, which Qt would fill with the program's name.
+    QVERIFY(!form.windowTitle().isEmpty());
+    QVERIFY(form.windowTitle().trimmed().isEmpty());
     QStringList captions;
     for (const QLabel* label : form.findChildren<QLabel*>()) {
         captions << label->text();
