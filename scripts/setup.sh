@@ -13,11 +13,12 @@
 set -euo pipefail
 
 # Building the program and running it: the compiler, Qt, Boost.Math's
-# headers (the exact binomial tail in the core), Qt's Japanese texts and a
-# Japanese font the windows can use.
+# headers (the exact binomial tail in the core), Qt's Japanese texts, Qt's
+# lrelease for the texts the program adds to them, and a Japanese font the
+# windows can use.
 run_packages=(
   build-essential cmake ninja-build
-  qt6-base-dev qt6-base-dev-tools libgl-dev qt6-translations-l10n libboost-dev
+  qt6-base-dev qt6-base-dev-tools libgl-dev qt6-translations-l10n qt6-l10n-tools libboost-dev
   fonts-ipafont-gothic fonts-noto-cjk
 )
 # CPack's .deb: its dependencies read from the libraries, and the icons.

@@ -8,6 +8,10 @@
 // after the window's own). The start of each tick's timer event is taken as
 // well, so that the time spent inside the handler (repaint and processing
 // pending events) shows apart from the lateness of the timer itself.
+//
+// A second run follows on the same flashing while the window is resized
+// every 100 ms between its default size and twice that, as a user dragging
+// its corner would, every control and font scaled each time.
 
 #include "BenchSupport.h"
 
@@ -20,7 +24,9 @@
 #include <QPushButton>
 #include <QTimer>
 
+#include <array>
 #include <cmath>
+#include <memory>
 
 using namespace std::chrono_literals;
 
@@ -73,7 +79,8 @@ private:
         starts.push_back(m_pendingStart);
         ends.push_back(now);
         if (static_cast<int>(ends.size()) == measuredTicks + 1) {
-            QCoreApplication::quit();
+            // Not quit(): that closes the window, and the run goes on.
+            QCoreApplication::exit(0);
         }
     }
 
@@ -128,6 +135,34 @@ void reportIntervals(const QString& base, const std::vector<double>& intervals, 
                        Bench::percentile(intervals, 100), 3, ms, none);
 }
 
+// Prints a run's figures under `base`; false when it had too few ticks.
+bool reportRun(const TickRecorder& recorder, const QString& base)
+{
+    if (recorder.ends.size() < 2) {
+        Bench::printNote(QStringLiteral("%1: too few ticks to measure").arg(base));
+        return false;
+    }
+    Bench::printNote(QStringLiteral("%1: %2 intervals after %3 warm-up ticks")
+                         .arg(base)
+                         .arg(recorder.ends.size() - 1)
+                         .arg(warmUpTicks));
+    reportIntervals(base, intervalsMs(recorder.ends), true);
+    reportIntervals(base + QStringLiteral(".timer_event"), intervalsMs(recorder.starts), false);
+    std::vector<double> handler;
+    for (std::size_t i = 0; i < recorder.ends.size(); ++i) {
+        handler.push_back(Bench::toMilliseconds(recorder.ends[i] - recorder.starts[i]));
+    }
+    const QString handlerBase = base == QLatin1String("trials.tick_interval")
+                                    ? QStringLiteral("trials.tick_handler")
+                                    : base + QStringLiteral(".handler");
+    Bench::printFigure(Bench::figureName(handlerBase + QStringLiteral(".median")),
+                       Bench::median(handler), 3, QStringLiteral("ms"), QStringLiteral("none"));
+    Bench::printFigure(Bench::figureName(handlerBase + QStringLiteral(".p99")),
+                       Bench::percentile(handler, 99), 3, QStringLiteral("ms"),
+                       QStringLiteral("none"));
+    return true;
+}
+
 } // namespace
 
 int main(int argc, char* argv[])
@@ -146,32 +181,41 @@ int main(int argc, char* argv[])
         return 0;
     }
 
-    TickRecorder recorder(form);
+    auto recorder = std::make_unique<TickRecorder>(form);
     // Far more than the run needs; ends a run whose timer has stalled.
     QTimer::singleShot(5min, &application, &QCoreApplication::quit);
     form.startButton()->click();
     QApplication::exec();
-
-    if (recorder.ends.size() < 2) {
-        Bench::printNote(QStringLiteral("too few ticks to measure"));
+    if (!reportRun(*recorder, QStringLiteral("trials.tick_interval"))) {
         return 0;
     }
-    Bench::printNote(QStringLiteral("%1 intervals after %2 warm-up ticks")
-                         .arg(recorder.ends.size() - 1)
-                         .arg(warmUpTicks));
+    const std::vector<double> fixed = deviationsMs(intervalsMs(recorder->ends));
+    recorder.reset();
 
-    reportIntervals(QStringLiteral("trials.tick_interval"), intervalsMs(recorder.ends), true);
-    reportIntervals(QStringLiteral("trials.tick_interval.timer_event"),
-                    intervalsMs(recorder.starts), false);
-
-    std::vector<double> handler;
-    for (std::size_t i = 0; i < recorder.ends.size(); ++i) {
-        handler.push_back(Bench::toMilliseconds(recorder.ends[i] - recorder.starts[i]));
+    const QSize base = form.size();
+    const std::array<double, 6> growths{1.25, 1.5, 2.0, 1.75, 1.1, 1.0};
+    std::size_t next = 0;
+    QTimer resizing;
+    QObject::connect(&resizing, &QTimer::timeout, &form, [&] {
+        form.resize(base * growths[next]);
+        next = (next + 1) % growths.size();
+    });
+    recorder = std::make_unique<TickRecorder>(form);
+    QTimer::singleShot(5min, &application, &QCoreApplication::quit);
+    resizing.start(100);
+    QApplication::exec();
+    resizing.stop();
+    if (!reportRun(*recorder, QStringLiteral("trials.tick_interval.resizing"))) {
+        return 0;
     }
-    Bench::printFigure(Bench::figureName(QStringLiteral("trials.tick_handler.median")),
-                       Bench::median(handler), 3, QStringLiteral("ms"), QStringLiteral("none"));
-    Bench::printFigure(Bench::figureName(QStringLiteral("trials.tick_handler.p99")),
-                       Bench::percentile(handler, 99), 3, QStringLiteral("ms"),
-                       QStringLiteral("none"));
+    const std::vector<double> resized = deviationsMs(intervalsMs(recorder->ends));
+    Bench::printFigure(
+        Bench::figureName(QStringLiteral("trials.tick_interval.resizing.median_increase")),
+        Bench::median(resized) - Bench::median(fixed), 3, QStringLiteral("ms"),
+        QStringLiteral("<= 0.1 ms"));
+    Bench::printFigure(
+        Bench::figureName(QStringLiteral("trials.tick_interval.resizing.p99_increase")),
+        Bench::percentile(resized, 99) - Bench::percentile(fixed, 99), 3, QStringLiteral("ms"),
+        QStringLiteral("<= 1 ms"));
     return 0;
 }

@@ -3,14 +3,13 @@
 
 #include "ForeignFileDialog.h"
 
+#include "MessageBoxes.h"
 #include "RecordSaving.h"
-#include "WarningQuestion.h"
 
 bool ForeignFileDialog::writeAnyway(QWidget* parent, const QString& path, Write write)
 {
     const RecordSaving::Question question = write == Write::Replace
                                                 ? RecordSaving::summaryQuestion(path)
                                                 : RecordSaving::experimenterQuestion(path);
-    return WarningQuestion::ask(parent,
-                                {question.title, question.text, question.goOn, question.back});
+    return MessageBoxes::ask(parent, question.title, question.text, question.goOn, question.back);
 }

@@ -21,7 +21,9 @@ QPushButton* addButton(QDialog& dialog, QHBoxLayout& row, const QString& text, i
 {
     auto* button = new QPushButton(text, &dialog);
     button->setAccessibleName(text);
-    button->setAutoDefault(false);
+    // Enter presses the focused button, as Space does; in the name box it
+    // presses the default one.
+    button->setAutoDefault(true);
     QObject::connect(button, &QPushButton::clicked, &dialog,
                      [&dialog, result] { dialog.done(result); });
     row.addWidget(button);
@@ -38,10 +40,9 @@ QString RecoveryOfferDialog::title()
 QString RecoveryOfferDialog::description(int trials, int unsaved, const QDateTime& lastChange,
                                          const QString& typedName)
 {
-    const QString when = lastChange.isValid()
-                             ? DateTimeText::shortDate(lastChange.date()) + QLatin1Char(' ') +
-                                   DateTimeText::longTime(lastChange.time())
-                             : QStringLiteral("不明");
+    // Kept in UTC; shown in the local time.
+    const QString when =
+        lastChange.isValid() ? DateTimeText::dateAndTime(lastChange) : QStringLiteral("不明");
     const QString name = typedName.isEmpty() ? QStringLiteral("（なし）")
                                              : QStringLiteral("「") + MessageText::path(typedName) +
                                                    QStringLiteral("」");

@@ -3,11 +3,12 @@
 
 #include "SystemServices.h"
 
+#include "MessageBoxes.h"
+
 #include <QCoreApplication>
 #include <QDateTime>
 #include <QDeadlineTimer>
 #include <QEventLoop>
-#include <QMessageBox>
 #include <QScopeGuard>
 #include <QTimer>
 
@@ -62,5 +63,5 @@ QTime SystemClock::timeOfDay() const
 
 void MessageBoxNotifier::warn(QWidget* parent, const QString& message)
 {
-    QMessageBox::warning(parent, QString(), message);
+    MessageBoxes::warn(parent, MessageBoxes::titleFor(parent), message);
 }

@@ -10,6 +10,7 @@
 #include "ClassPrintout.h"
 #include "ClassReader.h"
 #include "ClassTableModel.h"
+#include "Controls.h"
 #include "MessageText.h"
 #include "PooledRowModel.h"
 #include "PrintFailure.h"
@@ -110,6 +111,7 @@ ClassWindow::~ClassWindow()
 void ClassWindow::buildControls()
 {
     setWindowTitle(QStringLiteral("超能力実験の集計"));
+    setAccessibleName(windowTitle());
     setFont(UiFont::japanese(10));
 
     m_nextPupilButton = new QPushButton(QStringLiteral("次の人…"), this);
@@ -167,6 +169,7 @@ void ClassWindow::buildControls()
     auto* buttons = new QHBoxLayout;
     for (QPushButton* button : {m_nextPupilButton, m_folderButton, m_openButton, m_clearButton,
                                 m_csvButton, m_printButton}) {
+        Controls::pressedByEnter(button);
         buttons->addWidget(button);
     }
     buttons->addSpacing(fontMetrics().height());

@@ -3,11 +3,11 @@
 
 #include "SystemClassDialogs.h"
 
+#include "MessageBoxes.h"
 #include "PupilDialog.h"
 #include "QtDialogSettings.h"
 
 #include <QFileDialog>
-#include <QMessageBox>
 #include <QPrintDialog>
 #include <QPrinter>
 
@@ -60,9 +60,7 @@ bool SystemClassDialogs::choosePrinter(QWidget* parent, QPrinter& printer)
 
 void SystemClassDialogs::warn(QWidget* parent, const QString& message)
 {
-    QMessageBox box(QMessageBox::Warning, QStringLiteral("超能力実験の集計"), message,
-                    QMessageBox::Ok, parent);
-    box.exec();
+    MessageBoxes::warn(parent, MessageBoxes::titleFor(parent), message);
 }
 
 QString SystemClassDialogs::chooseClassFolder(QWidget* parent)

@@ -5,6 +5,7 @@
 
 #include "UiFont.h"
 
+#include <QKeyEvent>
 #include <QLabel>
 #include <QPalette>
 #include <QPushButton>
@@ -12,6 +13,39 @@
 #include <QStyleFactory>
 
 namespace Controls {
+
+namespace {
+
+class EnterPresses : public QObject
+{
+public:
+    using QObject::QObject;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() != QEvent::KeyPress) {
+            return false;
+        }
+        const auto* key = static_cast<QKeyEvent*>(event);
+        auto* button = qobject_cast<QPushButton*>(watched);
+        if (!button || (key->key() != Qt::Key_Return && key->key() != Qt::Key_Enter) ||
+            (key->modifiers() & ~Qt::KeypadModifier) != Qt::NoModifier) {
+            return false;
+        }
+        if (!key->isAutoRepeat()) {
+            button->click();
+        }
+        return true;
+    }
+};
+
+} // namespace
+
+void pressedByEnter(QPushButton* button)
+{
+    button->installEventFilter(new EnterPresses(button));
+}
 
 QLabel* label(QWidget* parent, const QString& caption, const Twips::Rect& rect, qreal pointSize,
               Qt::Alignment alignment)
@@ -31,6 +65,7 @@ QPushButton* button(QWidget* parent, const QString& caption, const Twips::Rect& 
     auto* button = new QPushButton(caption, parent);
     button->setFont(UiFont::japanese(pointSize));
     button->setAutoDefault(false);
+    pressedByEnter(button);
     Twips::place(button, rect);
     return button;
 }

@@ -25,6 +25,12 @@ QLabel* label(QWidget* parent, const QString& caption, const Twips::Rect& rect, 
 QPushButton* button(QWidget* parent, const QString& caption, const Twips::Rect& rect,
                     qreal pointSize);
 
+// Enter and the keypad's Enter press the button while it has the focus,
+// as Space does and as Windows users expect; Qt's buttons outside a dialog
+// take Space only. Their look stays: an auto-default button would be drawn
+// as the default one whenever it has the focus.
+void pressedByEnter(QPushButton* button);
+
 // A button drawn in a colour of its own. Windows' native style draws every
 // button in the theme's colours, whatever the palette says; there the
 // button is drawn as a coloured button always was on Windows, in the

@@ -3,10 +3,13 @@
 
 #include "Twips.h"
 
+#include "WindowScaling.h"
+
 #include <QGuiApplication>
 #include <QScreen>
 #include <QWidget>
 
+#include <algorithm>
 #include <cmath>
 
 namespace Twips {
@@ -32,6 +35,19 @@ QRect toPixels(const Rect& rect, qreal dpi)
 {
     return {toPixels(rect.left, dpi), toPixels(rect.top, dpi), toPixels(rect.width, dpi),
             toPixels(rect.height, dpi)};
+}
+
+QPoint keptInside(const QRect& frame, const QRect& available)
+{
+    if (available.isEmpty()) {
+        return frame.topLeft();
+    }
+    const auto along = [](int start, int length, int areaStart, int areaLength) {
+        const int fitting = std::min(start, areaStart + areaLength - length);
+        return std::max(fitting, areaStart);
+    };
+    return {along(frame.left(), frame.width(), available.left(), available.width()),
+            along(frame.top(), frame.height(), available.top(), available.height())};
 }
 
 void place(QWidget* control, const Rect& rect)
@@ -60,8 +76,31 @@ void placeWindow(QWidget* window, const Rect& outer)
             clientHeight = cell.bottom() + 1 + 2 * border;
         }
     }
-    window->move(frame.topLeft());
     window->resize(clientWidth, clientHeight);
+    if (!window->findChild<WindowScaling*>(QString(), Qt::FindDirectChildrenOnly)) {
+        WindowScaling::install(window);
+    }
+
+    const QScreen* screen = QGuiApplication::screenAt(frame.topLeft());
+    if (!screen) {
+        screen = QGuiApplication::primaryScreen();
+    }
+    if (!screen) {
+        window->move(frame.topLeft());
+        return;
+    }
+    // A window larger than the screen opens as large as the screen lets it,
+    // its controls scaled down with it.
+    const QRect available = screen->availableGeometry();
+    const int frameWidth = 2 * border;
+    const int frameHeight = caption + 2 * border;
+    const QSize fitting(std::min(clientWidth, available.width() - frameWidth),
+                        std::min(clientHeight, available.height() - frameHeight));
+    if (fitting != window->size() && !fitting.isEmpty()) {
+        window->resize(fitting);
+    }
+    const QRect outerFrame(frame.topLeft(), window->size() + QSize(frameWidth, frameHeight));
+    window->move(keptInside(outerFrame, available));
 }
 
 } // namespace Twips

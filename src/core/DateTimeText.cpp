@@ -7,15 +7,12 @@
 
 namespace DateTimeText {
 
-QString shortDate(QDate date)
+QString dateAndTime(const QDateTime& moment)
 {
-    return QLocale().toString(date, QLocale::ShortFormat);
-}
-
-QString longTime(QTime time)
-{
-    const QLocale locale;
-    return locale.toString(time, withoutTimeZone(locale.timeFormat(QLocale::LongFormat)));
+    const QDateTime local = moment.toLocalTime();
+    const QLocale c = QLocale::c();
+    return c.toString(local.date(), japaneseShortDate) + QLatin1Char(' ') +
+           c.toString(local.time(), japaneseLongTime);
 }
 
 QString withoutTimeZone(const QString& format)

@@ -12,6 +12,13 @@ namespace QtJapanese {
 
 bool install(QCoreApplication& application)
 {
+    // What Qt's translation leaves in English, from the program itself.
+    auto* more = new QTranslator(&application);
+    if (more->load(QStringLiteral(":/translations/qtbase_more_ja.qm"))) {
+        QCoreApplication::installTranslator(more);
+    } else {
+        delete more;
+    }
     // Owned by the application, so that it lasts as long as the texts it gives.
     auto* translator = new QTranslator(&application);
     if (!translator->load(QLocale(QLocale::Japanese, QLocale::Japan), QStringLiteral("qtbase"),

@@ -4,7 +4,6 @@
 #include "NameOnlyIconProvider.h"
 
 #include <QFileInfo>
-#include <QMimeType>
 
 QIcon NameOnlyIconProvider::icon(const QFileInfo& info) const
 {
@@ -18,11 +17,13 @@ QIcon NameOnlyIconProvider::icon(const QFileInfo& info) const
 
 QString NameOnlyIconProvider::type(const QFileInfo& info) const
 {
-    // Qt reads only for regular files; folders, links and the rest it names
-    // from what the file system says.
-    if (!info.isFile()) {
-        return QFileIconProvider::type(info);
+    // Japanese whatever the locale, as Japanese Windows' Explorer names
+    // types: Qt's own words are English ("Folder"), and a MIME type's
+    // description follows the locale. The name alone, never the content.
+    if (info.isDir()) {
+        return QStringLiteral("フォルダー");
     }
-    const QMimeType mimeType = m_types.mimeTypeForFile(info, QMimeDatabase::MatchExtension);
-    return mimeType.comment().isEmpty() ? mimeType.name() : mimeType.comment();
+    const QString suffix = info.suffix();
+    return suffix.isEmpty() ? QStringLiteral("ファイル")
+                            : suffix.toUpper() + QStringLiteral(" ファイル");
 }

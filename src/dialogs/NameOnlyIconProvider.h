@@ -4,7 +4,6 @@
 #pragma once
 
 #include <QFileIconProvider>
-#include <QMimeDatabase>
 
 // Icons and file types for the open-file dialog, taken from a file's kind and
 // name alone. Qt's own provider reads a file's first bytes to tell its type,
@@ -17,7 +16,4 @@ public:
     using QFileIconProvider::icon;
     QIcon icon(const QFileInfo& info) const override;
     QString type(const QFileInfo& info) const override;
-
-private:
-    QMimeDatabase m_types;
 };

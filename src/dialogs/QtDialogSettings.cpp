@@ -3,6 +3,8 @@
 
 #include "QtDialogSettings.h"
 
+#include "FileDates.h"
+
 #include <QFileDialog>
 
 namespace QtDialogSettings {
@@ -12,6 +14,7 @@ FileDialog::FileDialog(QWidget* parent, const QString& caption)
     const KeptAway away;
     m_dialog = new QFileDialog(parent, caption);
     m_dialog->setOption(QFileDialog::DontUseNativeDialog);
+    m_dialog->setProxyModel(new FileDates(m_dialog));
 }
 
 FileDialog::~FileDialog()

@@ -10,6 +10,7 @@
 #include "Services.h"
 #include "SharedState.h"
 #include "TextBox.h"
+#include "ValueFit.h"
 
 #include <QPointer>
 #include <QPushButton>
@@ -28,7 +29,11 @@ void ExperimenterWindow::buildControls()
     using Controls::textBox;
     const TextBox::Style singleLine{TextBox::Kind::SingleLine, Qt::AlignLeft, false};
     const TextBox::Style multiLine{TextBox::Kind::MultiLine, Qt::AlignLeft, false};
-    setWindowTitle(QString());
+    // Blank: Qt shows the program's own name in a title that is empty. A
+    // screen reader still says what the window is, and its message boxes
+    // are titled after it.
+    setWindowTitle(QStringLiteral("\u3000"));
+    setAccessibleName(QStringLiteral("実験者の記録"));
 
     label(this, QStringLiteral("実験記録を取る場合以下の項目をいれて下さい。"),
           {240, 120, 6495, 495}, 15.75);
@@ -43,6 +48,8 @@ void ExperimenterWindow::buildControls()
     label(this, QStringLiteral("時"), {3960, 2160, 375, 375}, 14.25);
     m_timeBox = textBox(this, multiLine, {4320, 2040, 1215, 450}, 15.75, QStringLiteral("時"));
     m_nextButton = button(this, QStringLiteral("次"), {2280, 3240, 2415, 855}, 20.25);
+    ValueFit::keepWhole(m_dateBox);
+    ValueFit::keepWhole(m_timeBox);
 
     Twips::placeWindow(this, {2355, 2355, 6780, 5940});
 

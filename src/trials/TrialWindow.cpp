@@ -13,6 +13,7 @@
 #include "Services.h"
 #include "SharedState.h"
 #include "TextBox.h"
+#include "ValueFit.h"
 
 #include <QCloseEvent>
 #include <QCoreApplication>
@@ -54,6 +55,7 @@ void TrialWindow::buildControls()
     using Controls::label;
     using Controls::textBox;
     setWindowTitle(QStringLiteral("試行数"));
+    setAccessibleName(windowTitle());
 
     m_runningRecordBox = textBox(this, {TextBox::Kind::MultiLine, Qt::AlignLeft, true},
                                  {240, 0, 6615, 1215}, 12, QStringLiteral("試行の記録"));
@@ -92,6 +94,10 @@ void TrialWindow::buildControls()
     m_saveButton = button(this, QStringLiteral("記録する"), {3000, 4440, 1215, 615}, 11.25);
     m_chanceButton = button(this, QStringLiteral("偶然で出る率"), {5280, 4440, 1575, 495}, 11.25);
     m_flashTimer = new IntervalTimer(m_services.timers, this);
+    for (TextBox* value : {m_chanceProbabilityBox, m_espDegreeBox, m_circleHitsBox, m_crossHitsBox,
+                           m_totalHitsBox, m_trialCountBox, m_flashCountBox}) {
+        ValueFit::keepWhole(value);
+    }
 
     Twips::placeWindow(this, {1230, 1755, 6975, 5580});
 

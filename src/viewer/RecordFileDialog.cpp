@@ -9,21 +9,17 @@
 
 QString RecordFileDialog::chooseFileToOpen(QWidget* parent)
 {
-    QtDialogSettings::FileDialog dialog(parent);
+    QtDialogSettings::FileDialog dialog(parent, QStringLiteral("記録ファイルを開く"));
     // Before anything is listed, which happens once the dialog is shown.
     dialog->setIconProvider(&m_icons);
     dialog->setAcceptMode(QFileDialog::AcceptOpen);
     dialog->setFileMode(QFileDialog::ExistingFile);
     // Read-only: the viewer opens files, it has no business renaming or
     // deleting them, nor making folders.
-    dialog->setOptions(QFileDialog::DontUseNativeDialog | QFileDialog::HideNameFilterDetails |
-                       QFileDialog::ReadOnly);
-    // The filter is described as "スベテノファイル(*.*)", the pattern that
-    // means every file on Windows. Applied here it would hide files without
-    // a dot, so the dialog applies "*" and shows only the description. Qt's
-    // own dialog shows the description as given; the platform dialogs
-    // rewrite it.
-    dialog->setNameFilter(QStringLiteral("スベテノファイル(*.*) (*)"));
+    dialog->setOptions(QFileDialog::DontUseNativeDialog | QFileDialog::ReadOnly);
+    // Every file, in the words today's Japanese dialogs use; "*.*" would
+    // hide the files without a dot.
+    dialog->setNameFilter(QStringLiteral("すべてのファイル (*)"));
     // Every file, named pipes and sockets included: picking one is told why
     // it cannot be a record file, where a hidden one would only be missing.
     dialog->setFilter(dialog->filter() | QDir::System);

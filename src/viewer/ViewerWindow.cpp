@@ -12,6 +12,7 @@
 #include "Services.h"
 #include "SharedState.h"
 #include "TextBox.h"
+#include "ValueFit.h"
 #include "WalkPicture.h"
 
 #include <QColor>
@@ -41,12 +42,15 @@ void ViewerWindow::buildControls()
     using Controls::button;
     using Controls::textBox;
     setWindowTitle(QStringLiteral("印刷"));
+    setAccessibleName(windowTitle());
 
     m_fileTextBox =
         textBox(this, {TextBox::Kind::MultiLine, Qt::AlignLeft, false}, {120, 240, 7695, 1695},
                 std::nullopt, QStringLiteral("記録ファイルの内容"));
     m_filePathBox = textBox(this, {TextBox::Kind::SingleLine, Qt::AlignLeft, false},
                             {120, 2160, 1815, 540}, 20.25, QStringLiteral("ファイル名"));
+    // A short name whole; a long path shows from its start, as before.
+    ValueFit::keepWhole(m_filePathBox);
     m_walkPicture = new WalkPicture(this);
     m_walkPicture->setAccessibleName(QStringLiteral("当たり外れの推移"));
     Twips::place(m_walkPicture, WalkPicture::place);

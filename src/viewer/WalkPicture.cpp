@@ -27,6 +27,14 @@ void WalkPicture::drawWalk(const QString& marks)
     update();
 }
 
+void WalkPicture::resizeEvent(QResizeEvent* event)
+{
+    QWidget::resizeEvent(event);
+    if (!m_image.isNull()) {
+        drawWalk(m_marks);
+    }
+}
+
 void WalkPicture::paintEvent(QPaintEvent* event)
 {
     QPainter painter(this);

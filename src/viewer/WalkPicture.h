@@ -34,6 +34,8 @@ public:
 
 protected:
     void paintEvent(QPaintEvent* event) override;
+    // Drawn anew at the new size: the window grows with its picture.
+    void resizeEvent(QResizeEvent* event) override;
 
 private:
     QImage m_image;

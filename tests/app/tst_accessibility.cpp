@@ -13,6 +13,8 @@
 #include <QAbstractButton>
 #include <QAccessible>
 #include <QLabel>
+#include <QPushButton>
+#include <QSignalSpy>
 #include <QTest>
 
 // What a screen reader finds in the three windows: every control by a name,
@@ -27,6 +29,9 @@ private Q_SLOTS:
     void init() { QLocale::setDefault(QLocale(QLocale::Japanese, QLocale::Japan)); }
 
     void everyControlHasAName();
+    void everyWindowHasAName();
+    void enterPressesTheFocusedButton_data();
+    void enterPressesTheFocusedButton();
     void longRecordsReadWithoutFalseBreaks_data();
     void longRecordsReadWithoutFalseBreaks();
 };
@@ -79,6 +84,83 @@ void AccessibilityTest::everyControlHasAName()
         QAccessible::queryAccessibleInterface(app.experimenterWindow()->nameBox()->editorWidget())
             ->text(QAccessible::Name),
         QStringLiteral("お名前"));
+}
+
+void AccessibilityTest::everyWindowHasAName()
+{
+    FakeServices fake;
+    App app(fake.services);
+    app.start();
+    app.showExperimenterWindow();
+    app.showViewer();
+    QVERIFY(app.experimenterWindow() && app.viewerWindow());
+    const auto nameOf = [](QWidget* window) {
+        return QAccessible::queryAccessibleInterface(window)->text(QAccessible::Name);
+    };
+    QCOMPARE(nameOf(&app.trialWindow()), QStringLiteral("試行数"));
+    QCOMPARE(nameOf(app.viewerWindow()), QStringLiteral("印刷"));
+    // Named, while its title bar stays empty.
+    QCOMPARE(nameOf(app.experimenterWindow()), QStringLiteral("実験者の記録"));
+    QVERIFY(app.experimenterWindow()->windowTitle().trimmed().isEmpty());
+}
+
+void AccessibilityTest::enterPressesTheFocusedButton_data()
+{
+    QTest::addColumn<QString>("window");
+    QTest::addColumn<QString>("button");
+    QTest::addColumn<Qt::Key>("key");
+    const struct
+    {
+        const char* window;
+        const char* button;
+    } buttons[] = {{"trial", "Start"},
+                   {"trial", "×"},
+                   {"trial", "○"},
+                   {"trial", "記録する"},
+                   {"trial", "偶然で出る率"},
+                   {"experimenter", "次"},
+                   {"viewer", "別のファイル"},
+                   {"viewer", "印刷"}};
+    for (const auto& button : buttons) {
+        for (const Qt::Key key : {Qt::Key_Return, Qt::Key_Enter, Qt::Key_Space}) {
+            QTest::addRow("%s %s, %s", button.window, button.button,
+                          key == Qt::Key_Return  ? "Return"
+                          : key == Qt::Key_Enter ? "keypad Enter"
+                                                 : "Space")
+                << QString::fromLatin1(button.window) << QString::fromUtf8(button.button) << key;
+        }
+    }
+}
+
+void AccessibilityTest::enterPressesTheFocusedButton()
+{
+    QFETCH(QString, window);
+    QFETCH(QString, button);
+    QFETCH(Qt::Key, key);
+    FakeServices fake;
+    App app(fake.services);
+    app.start();
+    app.showExperimenterWindow();
+    app.showViewer();
+    QWidget* form = &app.trialWindow();
+    if (window == QLatin1String("experimenter")) {
+        form = app.experimenterWindow();
+    } else if (window == QLatin1String("viewer")) {
+        form = app.viewerWindow();
+    }
+    QVERIFY(form);
+    QPushButton* pressed = nullptr;
+    for (QPushButton* candidate : form->findChildren<QPushButton*>()) {
+        if (candidate->text() == button) {
+            pressed = candidate;
+        }
+    }
+    QVERIFY(pressed);
+    form->activateWindow();
+    pressed->setFocus();
+    QSignalSpy clicks(pressed, &QPushButton::clicked);
+    QTest::keyClick(pressed, key);
+    QCOMPARE(clicks.count(), 1);
 }
 
 void AccessibilityTest::longRecordsReadWithoutFalseBreaks_data()

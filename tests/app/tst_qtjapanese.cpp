@@ -13,12 +13,70 @@
 #include <QContextMenuEvent>
 #include <QDialogButtonBox>
 #include <QFileDialog>
+#include <QGroupBox>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMenu>
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QPushButton>
+#include <QRegularExpression>
+#include <QTabWidget>
 #include <QTest>
+
+namespace {
+
+// The texts of the dialog's controls, its options included, that hold a
+// word of Latin letters: names of paper sizes and of the PDF format are
+// what Japanese dialogs call them too.
+QStringList englishTexts(const QWidget& dialog)
+{
+    QStringList texts;
+    for (const QAbstractButton* button : dialog.findChildren<QAbstractButton*>()) {
+        texts << button->text() << button->toolTip();
+    }
+    for (const QLabel* label : dialog.findChildren<QLabel*>()) {
+        texts << label->text() << label->toolTip();
+    }
+    for (const QGroupBox* group : dialog.findChildren<QGroupBox*>()) {
+        texts << group->title();
+    }
+    for (const QLineEdit* line : dialog.findChildren<QLineEdit*>()) {
+        texts << line->toolTip() << line->placeholderText();
+    }
+    for (const QComboBox* box : dialog.findChildren<QComboBox*>()) {
+        // The paper sizes' names are Qt's own spelling everywhere.
+        if (box->objectName() == QLatin1String("pageSizeCombo")) {
+            continue;
+        }
+        for (int i = 0; i < box->count(); ++i) {
+            texts << box->itemText(i);
+        }
+    }
+    for (const QTabWidget* tabs : dialog.findChildren<QTabWidget*>()) {
+        for (int i = 0; i < tabs->count(); ++i) {
+            texts << tabs->tabText(i);
+        }
+    }
+    static const QRegularExpression word(QStringLiteral("[A-Za-z]{2,}"));
+    static const QStringList kept{QStringLiteral("PDF"), QStringLiteral("mm"),
+                                  QStringLiteral("in"),  QStringLiteral("pt"),
+                                  QStringLiteral("CC"),  QStringLiteral("DD")};
+    QStringList english;
+    for (const QString& text : texts) {
+        QRegularExpressionMatchIterator words = word.globalMatch(text);
+        while (words.hasNext()) {
+            if (!kept.contains(words.next().captured())) {
+                english << text;
+                break;
+            }
+        }
+    }
+    english.removeDuplicates();
+    return english;
+}
+
+} // namespace
 
 // Qt's own texts that the user meets, read back after the start-up's
 // translation is installed: the file dialog, the print dialog and the boxes'
@@ -63,8 +121,10 @@ void QtJapaneseTest::printDialogIsJapanese()
     QStringList buttons;
     QStringList printers;
     QStringList labels;
+    QStringList english;
     DialogDriving::whenThePrintDialogIsUp([&](QPrintDialog& dialog) {
         title = dialog.windowTitle();
+        english = englishTexts(dialog);
         for (const QPushButton* button : dialog.findChildren<QPushButton*>()) {
             buttons << button->text();
         }
@@ -87,6 +147,8 @@ void QtJapaneseTest::printDialogIsJapanese()
     QVERIFY2(printers.contains(QStringLiteral("PDF ファイルに出力")),
              qPrintable(printers.join(u'|')));
     QVERIFY2(labels.contains(QStringLiteral("出力ファイル名(&F):")), qPrintable(labels.join(u'|')));
+    // What Qt's translation lacks comes from the program's own.
+    QVERIFY2(english.isEmpty(), qPrintable(english.join(u'|')));
 }
 
 void QtJapaneseTest::boxContextMenuIsJapanese_data()

@@ -721,7 +721,7 @@ void RecoveryTest::offerDialogReadsJapaneseAndAnswers()
     QCOMPARE(title, QStringLiteral("記録していない試行"));
     QVERIFY2(text.contains(QStringLiteral("試行数　12回（そのうち記録していない試行　5回）")),
              qPrintable(text));
-    QVERIFY2(text.contains(QStringLiteral("2026/12/20 9時05分07秒")), qPrintable(text));
+    QVERIFY2(text.contains(QStringLiteral("2026/12/20 9:05:07")), qPrintable(text));
     QVERIFY2(text.contains(QStringLiteral("「記録.txt」")), qPrintable(text));
     QCOMPARE(saveEnabled, !path.isEmpty());
     QCOMPARE(buttons, (QStringList{QStringLiteral("記録する"), QStringLiteral("捨てる"),

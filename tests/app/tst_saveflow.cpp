@@ -66,7 +66,7 @@ const QByteArray emptySummaryStart = QByteArray::fromHex(
 const QByteArray firstSummary = emptySummaryStart + QByteArray::fromHex("88ea89f196da220d0a");
 const QByteArray secondSummary = emptySummaryStart + QByteArray::fromHex("93f189f196da220d0a");
 
-// 氏名　鈴木一 | 生年月日　1990/01/02 | 2026/12/20日 | 9時05分07秒時, and the same
+// 氏名　鈴木一 | 生年月日　1990/01/02 | 2026/12/20日 | 9:05:07時, and the same
 // with the name empty.
 const QByteArray namedLine = ExperimenterLineBytes::suzuki() +
                              ExperimenterLineBytes::born19900102() +
@@ -257,12 +257,12 @@ void SaveFlowTest::typingIntoTheTimeBoxShowsTheCurrentTime()
     ExperimenterWindow* experimenterWindow = app.experimenterWindow();
     QVERIFY(experimenterWindow);
     QVERIFY(QTest::qWaitForWindowExposed(experimenterWindow));
-    QCOMPARE(experimenterWindow->timeBox()->text(), QStringLiteral("9時05分07秒"));
+    QCOMPARE(experimenterWindow->timeBox()->text(), QStringLiteral("9:05:07"));
 
     fake.clock.time = QTime(9, 30, 0);
     experimenterWindow->timeBox()->editorWidget()->setFocus();
     QTest::keyClicks(experimenterWindow->timeBox()->editorWidget(), QStringLiteral("12"));
-    QTRY_COMPARE(experimenterWindow->timeBox()->text(), QStringLiteral("9時30分00秒"));
+    QTRY_COMPARE(experimenterWindow->timeBox()->text(), QStringLiteral("9:30:00"));
 }
 
 namespace {

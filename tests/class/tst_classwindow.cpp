@@ -22,6 +22,7 @@
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QSemaphore>
+#include <QSignalSpy>
 #include <QStandardPaths>
 #include <QStyle>
 #include <QTableView>
@@ -41,6 +42,7 @@ private Q_SLOTS:
     void init();
     void cleanup();
     void filesFromTheCommandLine();
+    void enterPressesTheFocusedButton();
     void drop_data();
     void drop();
     void filesFromTheDialog();
@@ -473,6 +475,28 @@ void ClassWindowTest::clearEmptiesTheTable()
     QCOMPARE(window.picture()->histogram().files(), 0);
     QVERIFY(!window.csvButton()->isEnabled());
     QVERIFY(!window.clearButton()->isEnabled());
+}
+
+// Enter and the keypad's Enter press the focused button, as Space does.
+void ClassWindowTest::enterPressesTheFocusedButton()
+{
+    ClassWindow window(m_fakes->services);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    int pressed = 0;
+    for (QPushButton* button : window.findChildren<QPushButton*>()) {
+        if (!button->isEnabled()) {
+            continue;
+        }
+        for (const Qt::Key key : {Qt::Key_Return, Qt::Key_Enter, Qt::Key_Space}) {
+            button->setFocus();
+            QSignalSpy clicks(button, &QPushButton::clicked);
+            QTest::keyClick(button, key);
+            QVERIFY2(clicks.count() == 1, qPrintable(button->text()));
+        }
+        ++pressed;
+    }
+    QVERIFY(pressed > 0);
 }
 
 QTEST_MAIN(ClassWindowTest)

@@ -4,7 +4,8 @@
 
 """PNGs of the three windows for review, each in use: the trial window
 after a dozen trials and the chance probability, the experimenter window
-with a name, the viewer with the file and its plotted walk; with
+with a name, the viewer with the file and its plotted walk, each also
+maximised on the 1920 × 1080 screen they are taken on; with
 --class-program, also the class window on a class of 30 record files. Run
 through scripts/screenshots.sh."""
 
@@ -23,6 +24,8 @@ from xsession import Experimenter, Trial, log  # noqa: E402
 COMMENT = "見本の実験"
 NAME = "Sato 一郎"
 ANSWERS = "ooxoxxooxoxo"
+# A projector's screen.
+SCREEN = (1920, 1080)
 
 
 def run(session, out):
@@ -62,6 +65,10 @@ def run(session, out):
     shots.append(session.screenshot(None, "screen"))
     for shot, layout in ((shots[1], xs.TRIAL_WINDOW), (shots[2], xs.EXPERIMENTER_WINDOW), (shots[3], xs.VIEWER_WINDOW)):
         shots.append(outline(shot, layout))
+    # As on a projector: every control and font grown with the window.
+    for window, name in ((trial_window, "trial-window"),
+                         (experimenter_window, "experimenter-window"), (viewer_window, "viewer")):
+        shots.append(session.screenshot(session.maximise(window), f"{name}-maximised"))
     for shot in shots:
         log(shot)
 
@@ -108,7 +115,7 @@ def main():
     parser.add_argument("--class-program")
     parser.add_argument("--out", required=True)
     args = parser.parse_args()
-    session = xs.Session(args.program, args.out, "screenshots")
+    session = xs.Session(args.program, args.out, "screenshots", screen=SCREEN)
     try:
         run(session, args.out)
     except AssertionError as error:

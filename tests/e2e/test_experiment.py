@@ -65,9 +65,11 @@ def check_experimenter(line_bytes, line, name, birth, started, finished):
     assert line["name"] == name, f"name {line['name']!r}"
     assert line["birth"] == birth, f"birth date {line['birth']!r}"
     days = {started.date(), finished.date()}
-    dates = {f"{d.day} {d.strftime('%b %Y')}" for d in days}
+    # Japanese Windows' default forms, whatever the locale (C here).
+    dates = {d.strftime("%Y/%m/%d") for d in days}
     assert line["date"] in dates, f"date {line['date']!r}, expected one of {dates}"
-    shown = datetime.time.fromisoformat(line["time"])
+    assert re.fullmatch(r"[12]?\d:\d\d:\d\d", line["time"]), f"time {line['time']!r}"
+    shown = datetime.time(*map(int, line["time"].split(":")))
     low, high = started.time().replace(microsecond=0), finished.time()
     within = low <= shown <= high if low <= high else (shown >= low or shown <= high)
     assert within, f"time {shown} not between {low} and {high}"
@@ -129,6 +131,9 @@ def run(session):
     session.click(trial_window, Trial.SAVE)
     data, text = rc.read_when(record_path, lambda t: t.endswith('"\r\n'), 30, "the summary line")
     experimenter_window = session.wait_window("experimenter")
+    # Blank, as laid out; nothing of the program's name.
+    assert not (experimenter_window.name or "").strip(), (
+        f"the experimenter window is titled {experimenter_window.name!r}")
     opened = now()
     xs.check_layout(session, experimenter_window, xs.EXPERIMENTER_WINDOW,
                     "the experimenter window")

@@ -711,7 +711,7 @@ class Session:
     accessibility bus, such as the Windows program under wine, which passes
     nothing of a Windows program's accessibility on to AT-SPI."""
 
-    def __init__(self, executable, artifacts, name, accessible=True):
+    def __init__(self, executable, artifacts, name, accessible=True, screen=(1280, 1024)):
         require_tools(accessible)
         self.executable = os.path.abspath(executable)
         self.artifacts = artifacts
@@ -726,7 +726,8 @@ class Session:
         self.recovery_folder = os.path.join(self.state, "esp-experiment")
         self.log_path = os.path.join(artifacts, f"{name}-program.log")
         open(self.log_path, "wb").close()
-        self.xvfb = Xvfb()
+        self.screen = screen
+        self.xvfb = Xvfb(*screen)
         self.display = self.xvfb.display
         self.x = XConnection(self.display)
         os.environ["DISPLAY"] = self.display
@@ -761,7 +762,7 @@ class Session:
         """A new X server in place of one that has gone (or is to go)."""
         self.x.close_connection()
         self.xvfb.stop()
-        self.xvfb = Xvfb()
+        self.xvfb = Xvfb(*self.screen)
         self.display = self.xvfb.display
         self.x = XConnection(self.display)
 
@@ -955,6 +956,38 @@ class Session:
 
     def control_image(self, window, control):
         return self.x.grab(window.id, self.rect(window, control))
+
+    def maximise(self, window):
+        """What a window manager's maximise does, there being none: the
+        window takes the whole screen. Returns the window as it is then."""
+        width, height = self.screen
+        # In front of the program's other windows, which a grab would show.
+        self.xdotool("windowraise", hex(window.id))
+        self.xdotool("windowmove", "--sync", hex(window.id), 0, 0)
+        self.xdotool("windowsize", "--sync", hex(window.id), width, height)
+
+        def grown():
+            for w in self.app_windows():
+                if w.id == window.id and (w.width, w.height) == (width, height):
+                    return w
+            return None
+        grown_window = wait_until(grown, 30, f"{window} to fill the screen")
+
+        # The controls follow once the window has kept its size a moment:
+        # then they reach into the right of the screen, where before there
+        # was only the window's background.
+        background = self.x.grab(window.id, (width - 1, height - 1, 1, 1)).pixel(0, 0)
+        right = (width * 3 // 4, 0, width // 4 - 1, height)
+
+        def scaled():
+            self.settle(grown_window)
+            image = self.x.grab(window.id, right)
+            return image is not None and any(
+                image.pixel(x, y) != background
+                for y in range(0, right[3], 7) for x in range(0, right[2], 7))
+        wait_until(scaled, 30, f"the controls of {window} to grow with it")
+        self.settle(grown_window)
+        return grown_window
 
     def screenshot(self, window, name):
         path = os.path.join(self.artifacts, f"{name}.png")

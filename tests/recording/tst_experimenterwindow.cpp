@@ -16,8 +16,9 @@
 #include <QSignalSpy>
 #include <QTest>
 
-// The experimenter window with a fake clock and notifier. The date and time
-// forms are those of the default locale, pinned to Japanese here.
+// The experimenter window with a fake clock and notifier. The default
+// locale is pinned to Japanese here; the date and time forms are the
+// system's.
 class ExperimenterWindowTest : public QObject
 {
     Q_OBJECT
@@ -81,7 +82,9 @@ void ExperimenterWindowTest::showsTheLayout()
     form.show();
     QVERIFY(QTest::qWaitForWindowExposed(&form));
 
-    QVERIFY(form.windowTitle().isEmpty());
+    // Blank, not empty, which Qt would fill with the program's name.
+    QVERIFY(!form.windowTitle().isEmpty());
+    QVERIFY(form.windowTitle().trimmed().isEmpty());
     QStringList captions;
     for (const QLabel* label : form.findChildren<QLabel*>()) {
         captions << label->text();
@@ -107,7 +110,7 @@ void ExperimenterWindowTest::loadFillsDateAndTime()
     SharedState shared;
     ExperimenterWindow form(shared, fake.services);
     QCOMPARE(form.dateBox()->text(), QStringLiteral("2026/03/04"));
-    QCOMPARE(form.timeBox()->text(), QStringLiteral("21時07分09秒"));
+    QCOMPARE(form.timeBox()->text(), QStringLiteral("21:07:09"));
 }
 
 void ExperimenterWindowTest::loadRunsAgainForANewWindow()
@@ -132,11 +135,11 @@ void ExperimenterWindowTest::typingIntoTheTimeBoxShowsTheCurrentTime()
     fake.clock.time = QTime(10, 0, 1);
 
     QTest::keyClicks(form.timeBox()->editorWidget(), QStringLiteral("x"));
-    QTRY_COMPARE(form.timeBox()->text(), QStringLiteral("10時00分01秒"));
+    QTRY_COMPARE(form.timeBox()->text(), QStringLiteral("10:00:01"));
     // The program's own setting counts as a change too.
     fake.clock.time = QTime(10, 0, 2);
     form.timeBox()->setText(QStringLiteral("typed"));
-    QCOMPARE(form.timeBox()->text(), QStringLiteral("10時00分02秒"));
+    QCOMPARE(form.timeBox()->text(), QStringLiteral("10:00:02"));
 }
 
 // Two presses: the second line has an empty name, because the first
@@ -156,7 +159,7 @@ void ExperimenterWindowTest::nextAppendsTheLineAndClearsTheName()
     QTest::mouseClick(form.nextButton(), Qt::LeftButton);
     QCOMPARE(viewer.count(), 2);
 
-    // 氏名　鈴木一 | 生年月日　 | 2026/12/20日 | 9時05分07秒時, twice, the second
+    // 氏名　鈴木一 | 生年月日　 | 2026/12/20日 | 9:05:07時, twice, the second
     // without the name.
     const QByteArray rest =
         ExperimenterLineBytes::noBirthDate() + ExperimenterLineBytes::fakeClockDayAndTime();

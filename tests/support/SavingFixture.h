@@ -49,10 +49,10 @@ inline QByteArray noBirthDate()
     return QByteArray::fromHex("90b6944e8c8e93fa814020202020");
 }
 
-// "2026/12/20日  9時05分07秒時" and CR LF.
+// "2026/12/20日  9:05:07時" and CR LF.
 inline QByteArray fakeClockDayAndTime()
 {
-    return QByteArray::fromHex("323032362f31322f323093fa2020398e9e303595aa303795628e9e0d0a");
+    return QByteArray::fromHex("323032362f31322f323093fa2020393a30353a30378e9e0d0a");
 }
 
 } // namespace ExperimenterLineBytes

@@ -57,12 +57,6 @@ QStringList listedFiles(QFileDialog& dialog)
     return names;
 }
 
-QString typeText(const QString& mimeName)
-{
-    const QMimeType type = QMimeDatabase().mimeTypeForName(mimeName);
-    return type.comment().isEmpty() ? type.name() : type.comment();
-}
-
 bool writeFile(const QString& path, const QByteArray& bytes)
 {
     QFile file(path);
@@ -142,6 +136,7 @@ private Q_SLOTS:
 
     void offersAllFilesUnderTheJapaneseDescription();
     void cancelGivesEmptyText();
+    void datesInTheProgramsForms();
     void typesComeFromTheNameAlone_data();
     void typesComeFromTheNameAlone();
     void listsEveryFileWithoutReadingOne();
@@ -174,8 +169,10 @@ void RecordFileDialogTest::cleanup()
 void RecordFileDialogTest::offersAllFilesUnderTheJapaneseDescription()
 {
     QString description;
+    QString title;
     QStringList listed;
     DialogDriving::whenTheFileDialogIsUp([&](QFileDialog& dialog) {
+        title = dialog.windowTitle();
         if (const auto* types = dialog.findChild<QComboBox*>(QStringLiteral("fileTypeCombo"))) {
             description = types->currentText();
         }
@@ -190,7 +187,8 @@ void RecordFileDialogTest::offersAllFilesUnderTheJapaneseDescription()
     RecordFileDialog chooser;
     const QString chosen = chooser.chooseFileToOpen(nullptr);
 
-    QCOMPARE(description, QStringLiteral("スベテノファイル(*.*)"));
+    QCOMPARE(description, QStringLiteral("すべてのファイル (*)"));
+    QCOMPARE(title, QStringLiteral("記録ファイルを開く"));
     listed.sort();
     QCOMPARE(listed, (QStringList{QStringLiteral("record"), QStringLiteral("record.txt")}));
     QCOMPARE(chosen, QDir(m_dir->path()).absoluteFilePath(QStringLiteral("record")));
@@ -203,21 +201,50 @@ void RecordFileDialogTest::cancelGivesEmptyText()
     QCOMPARE(chooser.chooseFileToOpen(nullptr), QString());
 }
 
+// In the C locale of the tests, where Qt would write an English date.
+void RecordFileDialogTest::datesInTheProgramsForms()
+{
+    const QString path = m_dir->filePath(QStringLiteral("record.txt"));
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::ReadWrite));
+    QVERIFY(file.setFileTime(QDateTime(QDate(2026, 12, 29), QTime(3, 45, 39), Qt::UTC),
+                             QFileDevice::FileModificationTime));
+    file.close();
+    QString shown;
+    DialogDriving::whenTheFileDialogIsUp([&](QFileDialog& dialog) {
+        dialog.setDirectory(m_dir->path());
+        const auto* view = dialog.findChild<QAbstractItemView*>(QStringLiteral("treeView"));
+        QVERIFY(view && view->model());
+        const QAbstractItemModel* model = view->model();
+        QTRY_VERIFY(model->rowCount(view->rootIndex()) >= 2);
+        for (int row = 0; row < model->rowCount(view->rootIndex()); ++row) {
+            if (model->index(row, 0, view->rootIndex()).data() == QStringLiteral("record.txt")) {
+                shown = model->index(row, 3, view->rootIndex()).data().toString();
+            }
+        }
+    });
+    RecordFileDialog chooser;
+    QCOMPARE(chooser.chooseFileToOpen(nullptr), QString());
+    // TZ=UTC.
+    QCOMPARE(shown, QStringLiteral("2026/12/29 3:45:39"));
+}
+
 void RecordFileDialogTest::typesComeFromTheNameAlone_data()
 {
     QTest::addColumn<QString>("name");
     QTest::addColumn<QByteArray>("content");
     QTest::addColumn<QString>("typeByName");
+    QTest::addColumn<QString>("shown");
 
     QTest::newRow("PDF bytes, no type in the name")
         << QStringLiteral("notes") << QByteArray("%PDF-1.4\n%\xe2\xe3\n")
-        << QStringLiteral("application/octet-stream");
+        << QStringLiteral("application/octet-stream") << QStringLiteral("ファイル");
     QTest::newRow("text under a .pdf name")
         << QStringLiteral("report.pdf") << QByteArray("just text\n")
-        << QStringLiteral("application/pdf");
+        << QStringLiteral("application/pdf") << QStringLiteral("PDF ファイル");
     QTest::newRow("a JPEG under a .txt name")
         << QStringLiteral("photo.txt") << QByteArray("\xff\xd8\xff\xe0\x00\x10JFIF\x00", 11)
-        << QStringLiteral("text/plain");
+        << QStringLiteral("text/plain") << QStringLiteral("TXT ファイル");
 }
 
 void RecordFileDialogTest::typesComeFromTheNameAlone()
@@ -225,6 +252,7 @@ void RecordFileDialogTest::typesComeFromTheNameAlone()
     QFETCH(QString, name);
     QFETCH(QByteArray, content);
     QFETCH(QString, typeByName);
+    QFETCH(QString, shown);
     const QString path = m_dir->filePath(name);
     QVERIFY(writeFile(path, content));
     // What reading would have said instead: each row tells the two apart.
@@ -232,9 +260,9 @@ void RecordFileDialogTest::typesComeFromTheNameAlone()
             typeByName);
 
     const NameOnlyIconProvider icons;
-    QCOMPARE(icons.type(QFileInfo(path)), typeText(typeByName));
-    QCOMPARE(icons.type(QFileInfo(m_dir->path())),
-             QFileIconProvider().type(QFileInfo(m_dir->path())));
+    QCOMPARE(icons.type(QFileInfo(path)), shown);
+    // Japanese in every locale, where Qt says "Folder".
+    QCOMPARE(icons.type(QFileInfo(m_dir->path())), QStringLiteral("フォルダー"));
 }
 
 // The dialog asks for the type and icon of every file it lists; a named pipe
@@ -284,8 +312,8 @@ void RecordFileDialogTest::listsEveryFileWithoutReadingOne()
     QCOMPARE(listed,
              (QStringList{QStringLiteral("notes"), QStringLiteral("pipe"), QStringLiteral("record"),
                           QStringLiteral("record.txt"), QStringLiteral("report.pdf")}));
-    QCOMPARE(notesType, typeText(QStringLiteral("application/octet-stream")));
-    QCOMPARE(reportType, typeText(QStringLiteral("application/pdf")));
+    QCOMPARE(notesType, QStringLiteral("ファイル"));
+    QCOMPARE(reportType, QStringLiteral("PDF ファイル"));
     QVERIFY(beatsWhileListed > 5);
     QCOMPARE(lastRead(notes), before);
     QCOMPARE(lastRead(report), before);

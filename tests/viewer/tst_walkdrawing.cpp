@@ -268,12 +268,18 @@ void WalkDrawingTest::pictureKeepsItsDrawing()
 
     picture.hide();
     picture.show();
-    picture.resize(400, 300);
     picture.repaint();
     QCOMPARE(picture.image().cacheKey(), drawn);
+
+    // A window that grows draws the same walk at its new size.
+    picture.resize(400, 300);
+    picture.repaint();
+    QCOMPARE(picture.marks(), QStringLiteral("○○×○×○"));
+    QImage expected(400, 300, QImage::Format_RGB32);
+    WalkDrawing::drawWalk(expected, picture.marks());
+    QCOMPARE(picture.image(), expected);
     const QImage grown = picture.grab().toImage().convertToFormat(QImage::Format_RGB32);
-    QCOMPARE(grown.copy(0, 0, 300, 221), picture.image());
-    QCOMPARE(grown.pixel(350, 250), white);
+    QCOMPARE(grown, picture.image());
 }
 
 QTEST_MAIN(WalkDrawingTest)

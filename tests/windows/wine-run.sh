@@ -78,6 +78,19 @@ if [ ! -f "$prefix.ready" ]; then
     fi
   ) 9>"$prefix.lock"
 fi
+# wine's Japanese short date is "yyyy/M/d"; Japanese Windows' own default,
+# which the programs' dates are checked against, is "yyyy/MM/dd".
+if [ ! -f "$prefix.dates" ]; then
+  (
+    flock 9
+    if [ ! -f "$prefix.dates" ]; then
+      "$wine" reg add 'HKCU\Control Panel\International' /v sShortDate /d yyyy/MM/dd /f \
+        >/dev/null 2>&1
+      "$(dirname "$wine")/wineserver" -w
+      touch "$prefix.dates"
+    fi
+  ) 9>"$prefix.lock"
+fi
 # A Windows program's own texts reach a pipe in code page 932 and the
 # test's source texts in UTF-8: each line is shown in whichever it is, so
 # that a failure reads.
