@@ -67,12 +67,14 @@ def print_dialog(session, viewer_window):
 def press_print(session, dialog):
     """Return prints, unless the file name box's completer has just put up
     its list of matching files: that Return only takes the list down, and
-    the next one prints."""
+    the next one prints. The wait for the dialog to go is long: a Return
+    sent after it has gone would press the viewer's focused 印刷 again,
+    and a busy machine may take seconds to print and take the dialog down."""
     deadline = time.monotonic() + 60
     while True:
         session.key("Return")
         try:
-            session.wait_form_gone(dialog, timeout=3)
+            session.wait_form_gone(dialog, timeout=10)
             return
         except xs.Timeout:
             if time.monotonic() > deadline:
