@@ -6,6 +6,7 @@
 #include "Cp932.h"
 #include "FileOpening.h"
 #include "MessageText.h"
+#include "WindowsNames.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -135,7 +136,13 @@ QString nameRefusal(const QString& path, Access access)
     if (hasControlCharacter(path)) {
         return QStringLiteral("ファイル名に改行などの制御文字が入っています。");
     }
+#ifdef Q_OS_WIN
+    return WindowsNames::refusal(path, [](QChar letter) {
+        return QFileInfo::exists(QString(letter) + QStringLiteral(":/"));
+    });
+#else
     return QString();
+#endif
 }
 
 // A pipe or a device has no size to check beforehand; it is read up to one
