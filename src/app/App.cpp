@@ -77,11 +77,16 @@ ViewerWindow* App::viewerWindow() const
     return m_viewerWindow;
 }
 
-void App::start()
+void App::start(const QString& problem)
 {
     m_trialWindow.show();
     // Once the trial window is up, so that the offer stands in front of it.
-    QTimer::singleShot(0, this, &App::offerLeftBehind);
+    QTimer::singleShot(0, this, [this, problem] {
+        if (!problem.isEmpty()) {
+            m_services.notifier.warn(&m_trialWindow, problem);
+        }
+        offerLeftBehind();
+    });
 }
 
 void App::showExperimenterWindow()

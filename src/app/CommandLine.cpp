@@ -16,6 +16,7 @@
 //    exit code 1.
 #include "CommandLine.h"
 
+#include "ProgramFolders.h"
 #include "QtJapanese.h"
 #include "StandardOptions.h"
 #include "StandardStreams.h"
@@ -70,6 +71,8 @@ std::optional<int> handle(int& argc, char* argv[])
         QStringLiteral("○×の二択で当てる超能力の実験を行います。\n"
                        "引数なしで起動すると試行のウィンドウが開きます。"));
     const StandardOptions::Options options = StandardOptions::add(parser);
+    const QCommandLineOption documents = ProgramFolders::documentsOption();
+    parser.addOption(documents);
 
     if (!parser.parse(QCoreApplication::arguments())) {
         return printError(StandardOptions::usageError(parser.errorText()),
@@ -86,6 +89,11 @@ std::optional<int> handle(int& argc, char* argv[])
     }
     if (parser.isSet(options.version)) {
         return printOutput(StandardOptions::versionLine());
+    }
+    // Where Documents cannot be entered, the program starts where it was
+    // started; a bare name is then saved there, as on any start.
+    if (parser.isSet(documents)) {
+        ProgramFolders::enter(ProgramFolders::documentsFolder());
     }
     return std::nullopt;
 }

@@ -6,7 +6,8 @@
 #include <optional>
 
 // The program opens its windows when started without arguments and takes
-// no options besides asking for its help or its version.
+// no options besides asking for its help or its version, and --documents,
+// with which the Start-menu entries start it.
 namespace CommandLine {
 
 // Handles a start with arguments: prints the help or the version, or says

@@ -4,7 +4,9 @@
 #include "App.h"
 #include "CommandLine.h"
 #include "DefaultServices.h"
+#include "ProgramFolders.h"
 #include "QtJapanese.h"
+#include "RecoveryStore.h"
 #include "StandardStreams.h"
 
 #include <QApplication>
@@ -19,8 +21,15 @@ int main(int argc, char* argv[])
     QtJapanese::install(application);
     // Lets a Wayland desktop match the windows to the menu entry and its icon.
     QGuiApplication::setDesktopFileName(QStringLiteral(ESP_APP_ID));
-    DefaultServices services;
+    const QString programFolder = QCoreApplication::applicationDirPath();
+    const bool portable = ProgramFolders::isPortable(programFolder);
+    const QString problem =
+        portable ? ProgramFolders::enter(ProgramFolders::recordsFolder(programFolder)) : QString();
+    DefaultServices services(portable ? ProgramFolders::recoveryFolder(programFolder)
+                                      : RecoveryStore::defaultFolder());
     App app(services.services());
-    app.start();
+    // Once, before anything is tried: the run can go on, but nothing it
+    // makes can be kept.
+    app.start(problem);
     return QApplication::exec();
 }

@@ -3,11 +3,13 @@
 
 #include "ClassCommandLine.h"
 #include "ClassWindow.h"
+#include "ProgramFolders.h"
 #include "QtJapanese.h"
 #include "StandardStreams.h"
 #include "SystemClassDialogs.h"
 
 #include <QApplication>
+#include <QDir>
 
 int main(int argc, char* argv[])
 {
@@ -18,6 +20,12 @@ int main(int argc, char* argv[])
     }
     QApplication application(argc, argv);
     QtJapanese::install(application);
+    // Portable, the experiment's record files are beside the programs; the
+    // folder is the experiment's to make.
+    const QString programFolder = QCoreApplication::applicationDirPath();
+    if (ProgramFolders::isPortable(programFolder)) {
+        QDir::setCurrent(ProgramFolders::recordsFolder(programFolder));
+    }
     // Lets a Wayland desktop match the window to the menu entry and its icon.
     QGuiApplication::setDesktopFileName(QStringLiteral(ESP_CLASS_APP_ID));
     SystemClassDialogs dialogs;

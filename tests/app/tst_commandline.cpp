@@ -34,7 +34,8 @@ void CommandLineTest::answersWithoutAWindow_data()
     // installed before the command line was parsed.
     const QStringList help{QStringLiteral("使い方: "),
                            QStringLiteral("-h, --help     この使い方を表示します。"),
-                           QStringLiteral("-v, --version  バージョンを表示します。")};
+                           QStringLiteral("-v, --version  バージョンを表示します。"),
+                           QStringLiteral("--documents    ドキュメント フォルダで始めます")};
     const QStringList version{QStringLiteral("esp-experiment " ESP_VERSION "\n")};
     const QString seeHelp = QStringLiteral("「esp-experiment --help」で使い方を表示します。");
     QTest::newRow("--help") << QStringList{QStringLiteral("--help")} << 0 << help << QString();

@@ -3,6 +3,7 @@
 
 #include "ClassCommandLine.h"
 
+#include "ProgramFolders.h"
 #include "QtJapanese.h"
 #include "StandardOptions.h"
 #include "StandardStreams.h"
@@ -47,6 +48,8 @@ Parsed parse(const QStringList& arguments)
                        "偶然だけの場合と比べる図を示します。表は CSV に保存でき、表と図は"
                        "印刷できます。"));
     const StandardOptions::Options options = StandardOptions::add(parser);
+    const QCommandLineOption documents = ProgramFolders::documentsOption();
+    parser.addOption(documents);
     parser.addPositionalArgument(
         QStringLiteral("ファイル"),
         QStringLiteral("記録ファイル、またはそれを入れたフォルダ。いくつでも指定できます。"),
@@ -69,6 +72,7 @@ Parsed parse(const QStringList& arguments)
         return parsed;
     }
     parsed.files = parser.positionalArguments();
+    parsed.documents = parser.isSet(documents);
     return parsed;
 }
 
@@ -83,6 +87,9 @@ std::optional<int> handle(int& argc, char* argv[], QStringList& files)
     const Parsed parsed = parse(QCoreApplication::arguments());
     const bool written = print(parsed);
     files = parsed.files;
+    if (parsed.documents && !parsed.exitCode) {
+        ProgramFolders::enter(ProgramFolders::documentsFolder());
+    }
     if (!written && parsed.exitCode) {
         return std::max(*parsed.exitCode, 1);
     }
