@@ -10,6 +10,7 @@
 #include "RecordFile.h"
 #include "RecordSummary.h"
 
+#include <QDir>
 #include <QFileInfo>
 #include <QHash>
 #include <QLocale>
@@ -178,11 +179,14 @@ FileRow rowOfText(const QString& file, const QString& text, Detail detail)
 FileRow rowOfFile(const QString& path, Detail detail)
 {
     const RecordFile::ReadResult read = RecordFile::read(path);
+    // Shown as the system writes paths: with backslashes on Windows, in the
+    // class window and its CSV alike.
+    const QString shown = QDir::toNativeSeparators(path);
     FileRow row;
     if (read.ok) {
-        row = rowOfText(path, read.text, detail);
+        row = rowOfText(shown, read.text, detail);
     } else {
-        row.file = path;
+        row.file = shown;
         row.error = reasonOf(read.error);
     }
     // Links, "./" and ".." resolved: the names a shell's patterns and a
