@@ -86,6 +86,7 @@ def run(session, archive):
     map_drive(wine, "E", stick)
     program_path = f"E:\\{top}\\esp-experiment.exe"
     files_before, registry_before = pc_state(session)
+    assert registry_before, "the registry could not be read to compare"
 
     log("the program from the stick, started from the stick's root")
     program = session.start_shortcut({"target": program_path, "working folder": "E:\\"})
