@@ -143,6 +143,7 @@ class Bench:
         idle, busy = self.flash()
         figure("windows_cpu_idle.wine", idle, "%core")
         figure("windows_cpu_flashing.wine", busy["program"], "%core")
+        self.flashing_share = busy["program"]
         figure("windows_cpu_flashing_wineserver.wine", busy["wineserver"], "%core")
         figure("windows_cpu_flashing_xserver.wine", busy["xvfb"], "%core")
         # The native style draws each box's frame through the system's
@@ -186,6 +187,7 @@ def linux_flashing(program, artifacts):
                       SAMPLE_SECONDS)
     figure("windows_cpu_flashing.linux", busy["program"], "%core")
     figure("windows_cpu_flashing_xserver.linux", busy["xvfb"], "%core")
+    return busy["program"]
 
 
 def main():
@@ -203,7 +205,10 @@ def main():
     finally:
         bench.close()
     if args.linux_program:
-        linux_flashing(os.path.abspath(args.linux_program), artifacts)
+        linux = linux_flashing(os.path.abspath(args.linux_program), artifacts)
+        if linux > 0:
+            figure("windows_cpu_flashing_ratio.wine_to_linux", bench.flashing_share / linux, "x",
+                   "at most 2", decimals=2)
 
 
 if __name__ == "__main__":

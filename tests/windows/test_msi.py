@@ -87,7 +87,7 @@ def from_entry(session, link, folder):
     """What the entry starts, started in `folder`: the start folder a
     shortcut without a working folder gets is the launcher's."""
     started = dict(link, **{"working folder": folder})
-    return session.start_shortcut(started, link.get("arguments", "").split())
+    return session.start_shortcut(started)
 
 
 def run(session, msi):
