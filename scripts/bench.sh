@@ -81,6 +81,7 @@ if [ "${ESP_BENCH_WINDOWS:-1}" != 0 ]; then
     installer=$(ls "$windows_build"/package/*.exe | head -n 1)
     timeout 900 python3 "$root/bench/windows/wine_bench.py" --installer "$installer" \
       --reference "$windows_build/bin/bench_minimal_window.exe" \
+      --tick-bench "$windows_build/bin/bench_trials_tick_interval.exe" \
       --linux-program "$build/src/app/esp-experiment" 2>"$work/stderr" | tee -a "$work/output"
     if [ "${PIPESTATUS[0]}" -ne 0 ]; then
       echo "!! windows/wine_bench.py failed; its last error output:"
