@@ -101,7 +101,7 @@ QString refusal(const QString& path, const DriveExists& driveExists)
         if (part.isEmpty() || part == QLatin1String(".") || part == QLatin1String("..")) {
             continue;
         }
-        const QString reason = partRefusal(part);
+        QString reason = partRefusal(part);
         if (!reason.isEmpty()) {
             return reason;
         }
