@@ -5,7 +5,8 @@
 a fresh prefix, the files and the Start-menu entries (the two programs and
 アンインストール, with the icon), the user's Documents moved elsewhere (as
 OneDrive's folder backup does) and a bare record name saved from the
-entry landing there, the class window from its entry, nothing of Qt in the
+entry landing there, 印刷 in the viewer offering PDF に保存 where wine has
+no printer, the class window from its entry, nothing of Qt in the
 registry, and `msiexec /x … /qn` leaving nothing behind."""
 
 import argparse
@@ -97,7 +98,10 @@ def run(session, msi):
     documents = move_documents(session)
     program = from_entry(session, links[PRODUCT], "C:\\windows")
     record = os.path.join(documents, FILE_NAME)
-    shortrun.one_trial_saved(session, program, FILE_NAME, record, "msi-trial-window")
+    pdf = os.path.join(session.tmp, "印刷.pdf")
+    shortrun.one_trial_saved(session, program, FILE_NAME, record, "msi-trial-window",
+                             in_viewer=lambda viewer: shortrun.print_without_a_printer(
+                                 session, viewer, pdf))
     left_elsewhere = [p for p in (session.wine.unix_path(f"C:\\windows\\{FILE_NAME}"),
                                   os.path.join(session.wine.home, FILE_NAME))
                       if os.path.exists(p)]
