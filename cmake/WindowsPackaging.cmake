@@ -130,16 +130,36 @@ macro(esp_windows_cpack)
   set(CPACK_NSIS_CREATE_ICONS_EXTRA)
   set(CPACK_NSIS_DELETE_ICONS_EXTRA)
   get_property(shortcuts GLOBAL PROPERTY ESP_WINDOWS_SHORTCUTS)
+  set(json_shortcuts)
   foreach(shortcut IN LISTS shortcuts)
     string(REGEX MATCH "^([^=]*)=(.*)$" shortcut "${shortcut}")
     # A shortcut's working folder is the current output path; the variable
     # is expanded when the entry is started, for whichever user starts it.
+    # --documents has the program start in the user's Documents folder
+    # wherever it has been moved to (OneDrive, a school's redirection); the
+    # working folder is for what starts it without.
     string(APPEND CPACK_NSIS_CREATE_ICONS_EXTRA
            "  StrCpy $OUTDIR \"%USERPROFILE%\\Documents\"\n"
            "  CreateShortCut \"$SMPROGRAMS\\$STARTMENU_FOLDER\\${CMAKE_MATCH_1}.lnk\" "
-           "\"$INSTDIR\\${CMAKE_MATCH_2}.exe\"\n"
+           "\"$INSTDIR\\${CMAKE_MATCH_2}.exe\" \"--documents\"\n"
            "  StrCpy $OUTDIR \"$INSTDIR\"\n")
     string(APPEND CPACK_NSIS_DELETE_ICONS_EXTRA
            "  Delete \"$SMPROGRAMS\\$MUI_TEMP\\${CMAKE_MATCH_1}.lnk\"\n")
+    list(APPEND json_shortcuts "[\"${CMAKE_MATCH_1}\", \"${CMAKE_MATCH_2}\"]")
   endforeach()
+  # CPack names the uninstaller's entry in English; it is renamed once made.
+  string(CONCAT CPACK_NSIS_EXTRA_INSTALL_COMMANDS
+         "  Rename \"$SMPROGRAMS\\$STARTMENU_FOLDER\\Uninstall.lnk\" "
+         "\"$SMPROGRAMS\\$STARTMENU_FOLDER\\アンインストール.lnk\"\n")
+  string(APPEND CPACK_NSIS_DELETE_ICONS_EXTRA
+         "  Delete \"$SMPROGRAMS\\$MUI_TEMP\\アンインストール.lnk\"\n")
+  # What scripts/windows/msi-zip.py makes the MSI and the portable ZIP with,
+  # from the same install tree.
+  list(JOIN json_shortcuts ", " json_shortcuts)
+  file(WRITE ${CMAKE_BINARY_DIR}/windows-packages.json
+       "{\"package\": \"${ESP_PACKAGE_NAME}\", \"version\": \"${PROJECT_VERSION}\",\n"
+       " \"vendor\": \"${ESP_VENDOR}\", \"product\": \"${ESP_PRODUCT_NAME}\",\n"
+       " \"icon\": \"${ESP_ICON_FILE}\", \"shortcuts\": [${json_shortcuts}]}\n")
+  set(ESP_WINDOWS_MSI_NAME ${ESP_PACKAGE_NAME}-${PROJECT_VERSION}-win64.msi)
+  set(ESP_WINDOWS_ZIP_NAME ${ESP_PACKAGE_NAME}-${PROJECT_VERSION}-win64-portable.zip)
 endmacro()

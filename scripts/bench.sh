@@ -68,7 +68,9 @@ done
 
 # The Windows program under wine: a Release build for Windows in
 # build-bench-windows (the "windows-bench" preset) with its setup program (bench/windows/wine_bench.py),
-# and the time the Windows part adds to CI (bench/windows/ci_time.sh).
+# the packages' sizes and the MSI's install and uninstall times
+# (bench/windows/packages_bench.py), and the time the Windows part adds to CI
+# (bench/windows/ci_time.sh).
 # ESP_BENCH_WINDOWS=0 leaves both out.
 if [ "${ESP_BENCH_WINDOWS:-1}" != 0 ]; then
   windows_build="$build-windows"
@@ -79,11 +81,24 @@ if [ "${ESP_BENCH_WINDOWS:-1}" != 0 ]; then
     installer=$(ls "$windows_build"/package/*.exe | head -n 1)
     timeout 900 python3 "$root/bench/windows/wine_bench.py" --installer "$installer" \
       --reference "$windows_build/bin/bench_minimal_window.exe" \
+      --tick-bench "$windows_build/bin/bench_trials_tick_interval.exe" \
       --linux-program "$build/src/app/esp-experiment" 2>"$work/stderr" | tee -a "$work/output"
     if [ "${PIPESTATUS[0]}" -ne 0 ]; then
       echo "!! windows/wine_bench.py failed; its last error output:"
       tail -n 20 "$work/stderr"
       failed+=(windows/wine_bench.py)
+      status=1
+    fi
+    echo "== windows/packages_bench.py (wine)"
+    if packages=$(python3 "$root/scripts/windows/msi-zip.py" "$windows_build" \
+                    "$windows_build/package" 2>>"$work/windows-build.log"); then
+      timeout 900 python3 "$root/bench/windows/packages_bench.py" --installer "$installer" \
+        --msi "$(echo "$packages" | sed -n 1p)" --zip "$(echo "$packages" | sed -n 2p)" \
+        2>"$work/stderr" | tee -a "$work/output"
+      [ "${PIPESTATUS[0]}" -eq 0 ] || { failed+=(windows/packages_bench.py); status=1; }
+    else
+      echo "!! the MSI and the ZIP could not be made"
+      failed+=(windows/packages_bench.py)
       status=1
     fi
   else

@@ -4,7 +4,8 @@
 
 # Installs the Debian packages that are missing for building and running the
 # program ("run"), for that and making its Debian package ("package"), for
-# that and the Windows build and its setup program ("windows"), or for all
+# that and the Windows build and its setup program, MSI and portable ZIP
+# ("windows"), or for all
 # of it and every test, check and benchmark ("test", the default).
 # Building is left to the scripts that call this one. "hooks", for a
 # contributor who wants it, installs clang-format and a git pre-commit hook
@@ -39,11 +40,12 @@ test_packages=(
   bindfs fuse3
 )
 # The Windows build (scripts/windows/), its tests under wine, which need a
-# Japanese locale for code page 932, and its installer. dpkg-dev (in the
-# package set) gets Qt's source where no ready Qt build fits.
+# Japanese locale for code page 932, its setup program (NSIS), its MSI
+# (msitools' wixl and msibuild) and its portable ZIP (python3). dpkg-dev (in
+# the package set) gets Qt's source where no ready Qt build fits.
 windows_packages=(
   g++-mingw-w64-x86-64-posix g++-mingw-w64-x86-64 wine wine64 locales
-  nsis icoutils xz-utils
+  nsis icoutils xz-utils wixl msitools python3
 )
 
 case "${1:-test}" in

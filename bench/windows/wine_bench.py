@@ -9,6 +9,8 @@ fresh prefix on Xvfb, against a reference and against the Linux program:
   label built the same way (bench_minimal_window.exe, run from the
   installed folder so that it loads the same DLLs); medians, and their
   ratio;
+- the interval between the flashing ticks (bench_trials_tick_interval.exe,
+  run from the installed folder), its deviation from 15 ms;
 - CPU while the trial window flashes, as a share of one core: the
   program's own process, wine's server and the X server, under wine and
   for the Linux build; and the reference's label flashing at the same pace
@@ -143,6 +145,7 @@ class Bench:
         idle, busy = self.flash()
         figure("windows_cpu_idle.wine", idle, "%core")
         figure("windows_cpu_flashing.wine", busy["program"], "%core")
+        self.flashing_share = busy["program"]
         figure("windows_cpu_flashing_wineserver.wine", busy["wineserver"], "%core")
         figure("windows_cpu_flashing_xserver.wine", busy["xvfb"], "%core")
         # The native style draws each box's frame through the system's
@@ -158,6 +161,19 @@ class Bench:
         self.end(process)
         figure("windows_cpu_label_flashing.wine", label["program"], "%core")
         figure("windows_cpu_label_flashing_wineserver.wine", label["wineserver"], "%core")
+
+
+    def ticks(self, tick_bench):
+        """The tick benchmark's own figures, under wine."""
+        folder = self.wine.unix_path(INSTALLED)
+        shutil.copy(tick_bench, folder)
+        executable = f"{INSTALLED}\\{os.path.basename(tick_bench)}"
+        result = subprocess.run([ws.WINE, executable], env=self.wine.env, cwd=self.documents,
+                                capture_output=True, timeout=600)
+        for line in result.stdout.decode("utf-8", "replace").splitlines():
+            if line.startswith("figure: "):
+                # Under wine, whatever the platform says of itself.
+                print(line.replace(".windows =", ".wine =", 1), flush=True)
 
 
 class _Pid:
@@ -186,6 +202,7 @@ def linux_flashing(program, artifacts):
                       SAMPLE_SECONDS)
     figure("windows_cpu_flashing.linux", busy["program"], "%core")
     figure("windows_cpu_flashing_xserver.linux", busy["xvfb"], "%core")
+    return busy["program"]
 
 
 def main():
@@ -193,6 +210,7 @@ def main():
     parser.add_argument("--installer", required=True)
     parser.add_argument("--reference", required=True, help="bench_minimal_window.exe")
     parser.add_argument("--linux-program", help="the Linux build's esp-experiment")
+    parser.add_argument("--tick-bench", help="bench_trials_tick_interval.exe")
     parser.add_argument("--artifacts", default=None)
     args = parser.parse_args()
     artifacts = args.artifacts or ws.new_temp_folder("wine-bench-artifacts")
@@ -200,10 +218,15 @@ def main():
     try:
         bench.startups()
         bench.flashing()
+        if args.tick_bench:
+            bench.ticks(os.path.abspath(args.tick_bench))
     finally:
         bench.close()
     if args.linux_program:
-        linux_flashing(os.path.abspath(args.linux_program), artifacts)
+        linux = linux_flashing(os.path.abspath(args.linux_program), artifacts)
+        if linux > 0:
+            figure("windows_cpu_flashing_ratio.wine_to_linux", bench.flashing_share / linux, "x",
+                   "at most 2", decimals=2)
 
 
 if __name__ == "__main__":

@@ -78,13 +78,18 @@ ViewerWindow* App::viewerWindow() const
     return m_viewerWindow;
 }
 
-void App::start()
+void App::start(const QString& problem)
 {
     m_trialWindow.show();
     // Once the trial window is up, so that the messages stand in front of
     // it; a record is whole again before an offer may save into it.
-    QTimer::singleShot(0, this, &App::rollBackUnfinishedRewrites);
-    QTimer::singleShot(0, this, &App::offerLeftBehind);
+    QTimer::singleShot(0, this, [this, problem] {
+        if (!problem.isEmpty()) {
+            m_services.notifier.warn(&m_trialWindow, problem);
+        }
+        rollBackUnfinishedRewrites();
+        offerLeftBehind();
+    });
 }
 
 void App::presetExperimenter(const QString& name, const QString& birthDate)

@@ -48,7 +48,9 @@ public:
     ~App() override;
 
     // Shows the trial window, then offers what earlier runs left unsaved.
-    void start();
+    // `problem`, where not empty, is told once the trial window is up: what
+    // keeps this run from saving anything (a write-protected stick).
+    void start(const QString& problem = QString());
 
     SharedState& shared() { return m_shared; }
     TrialWindow& trialWindow() { return m_trialWindow; }

@@ -17,6 +17,7 @@
 #include "CommandLine.h"
 
 #include "MessageText.h"
+#include "ProgramFolders.h"
 #include "QtJapanese.h"
 #include "StandardOptions.h"
 #include "StandardStreams.h"
@@ -89,7 +90,8 @@ Parsed parse(const QStringList& arguments)
         QStringLiteral("フォルダ"));
     QCommandLineOption statusPipe(QStringLiteral("status-pipe"));
     statusPipe.setFlags(QCommandLineOption::HiddenFromHelp);
-    parser.addOptions({record, name, birthDate, folder, statusPipe});
+    const QCommandLineOption documents = ProgramFolders::documentsOption();
+    parser.addOptions({record, name, birthDate, folder, documents, statusPipe});
 
     if (!parser.parse(arguments)) {
         return usageError(parser.errorText());
@@ -114,6 +116,7 @@ Parsed parse(const QStringList& arguments)
     start.name = parser.value(name);
     start.birthDate = parser.value(birthDate);
     start.statusPipe = parser.isSet(statusPipe);
+    start.documents = parser.isSet(documents);
     for (const QString& value : {start.recordFile, start.name, start.birthDate}) {
         if (hasControlCharacter(value)) {
             return usageError(QStringLiteral("改行などの制御文字は入れられません: ") +

@@ -12,7 +12,8 @@
 // fill in, for a shortcut, a script or the class window, what the user would
 // otherwise type: the record file's name and the experimenter's name and
 // birth date, which stay editable; and the folder that a record file named
-// without one is saved in.
+// without one is saved in, which the Start-menu entries make the user's
+// Documents folder (--documents).
 namespace CommandLine {
 
 struct Start
@@ -20,7 +21,8 @@ struct Start
     QString recordFile; // as typed into the record box
     QString name;
     QString birthDate;
-    QString folder; // absolute; relative record names are taken in it
+    QString folder;         // absolute; relative record names are taken in it
+    bool documents = false; // start in the user's Documents folder, wherever it is
     // Started by the class window: tells it of unsaved trials on standard
     // output and comes to the front when it asks on standard input.
     bool statusPipe = false;

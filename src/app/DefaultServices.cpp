@@ -3,9 +3,7 @@
 
 #include "DefaultServices.h"
 
-#include "RecoveryStore.h"
-
-DefaultServices::DefaultServices()
+DefaultServices::DefaultServices(const QString& recoveryFolder)
     : m_services{m_random,
                  m_pause,
                  m_clock,
@@ -15,7 +13,7 @@ DefaultServices::DefaultServices()
                  m_foreignFileQuestion,
                  m_printing,
                  m_recoveryOffer,
-                 RecoveryStore::defaultFolder()}
+                 recoveryFolder}
 {
     m_services.endRequests = &m_endSignals;
 }

@@ -9,6 +9,7 @@
 #include "RecordFileDialog.h"
 #include "RecordPrintDialog.h"
 #include "RecoveryOfferDialog.h"
+#include "RecoveryStore.h"
 #include "Services.h"
 #include "SystemServices.h"
 
@@ -16,7 +17,8 @@
 class DefaultServices
 {
 public:
-    DefaultServices();
+    // `recoveryFolder`: where the recovery files are kept.
+    explicit DefaultServices(const QString& recoveryFolder = RecoveryStore::defaultFolder());
     Services& services() { return m_services; }
 
 private:

@@ -4,6 +4,7 @@
 #include "SystemClassDialogs.h"
 
 #include "MessageBoxes.h"
+#include "PrinterChoice.h"
 #include "PupilDialog.h"
 #include "QtDialogSettings.h"
 
@@ -53,9 +54,11 @@ QString SystemClassDialogs::chooseCsvFile(QWidget* parent)
 
 bool SystemClassDialogs::choosePrinter(QWidget* parent, QPrinter& printer)
 {
-    QPrintDialog dialog(&printer, parent);
-    dialog.setWindowTitle(QStringLiteral("表と図の印刷"));
-    return dialog.exec() == QDialog::Accepted;
+    return PrinterChoice::choose(parent, printer, PrinterChoice::printerless(), [&] {
+        QPrintDialog dialog(&printer, parent);
+        dialog.setWindowTitle(QStringLiteral("表と図の印刷"));
+        return dialog.exec() == QDialog::Accepted;
+    });
 }
 
 void SystemClassDialogs::warn(QWidget* parent, const QString& message)

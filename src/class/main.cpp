@@ -4,6 +4,7 @@
 #include "ClassCommandLine.h"
 #include "ClassWindow.h"
 #include "CutEditorAccessible.h"
+#include "ProgramFolders.h"
 #include "QtJapanese.h"
 #include "StandardStreams.h"
 #include "SystemClassDialogs.h"
@@ -23,6 +24,12 @@ int main(int argc, char* argv[])
     QApplication application(argc, argv);
     QtJapanese::install(application);
     CutEditorAccessible::install();
+    // Portable, the experiment's record files are beside the programs; the
+    // folder is the experiment's to make.
+    const QString programFolder = QCoreApplication::applicationDirPath();
+    if (ProgramFolders::isPortable(programFolder)) {
+        QDir::setCurrent(ProgramFolders::recordsFolder(programFolder));
+    }
     // Lets a Wayland desktop match the window to the menu entry and its icon.
     QGuiApplication::setDesktopFileName(QStringLiteral(ESP_CLASS_APP_ID));
     SystemClassDialogs dialogs;

@@ -8,6 +8,7 @@
 #include "FileSync.h"
 #include "MessageText.h"
 #include "RollbackCopy.h"
+#include "WindowsNames.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -158,7 +159,13 @@ QString nameRefusal(const QString& path, Access access)
     if (hasControlCharacter(path)) {
         return QStringLiteral("ファイル名に改行などの制御文字が入っています。");
     }
+#ifdef Q_OS_WIN
+    return WindowsNames::refusal(path, [](QChar letter) {
+        return QFileInfo::exists(QString(letter) + QStringLiteral(":/"));
+    });
+#else
     return QString();
+#endif
 }
 
 // A pipe or a device has no size to check beforehand; it is read up to one

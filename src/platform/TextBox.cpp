@@ -7,7 +7,10 @@
 #include "CutEditor.h"
 
 #include <QLineEdit>
+#include <QPainter>
 #include <QScrollBar>
+#include <QStyle>
+#include <QStyleOptionFrame>
 #include <QTextCursor>
 #include <QTextDocument>
 #include <QVBoxLayout>
@@ -23,6 +26,22 @@ TextBox::TextBox(const Style& style, QWidget* parent) : QWidget(parent)
         m_line->setMaxLength(std::numeric_limits<int>::max());
         m_line->setAlignment(style.alignment | Qt::AlignVCenter);
         connect(m_line, &QLineEdit::textChanged, this, &TextBox::onEditorEdited);
+        if (style.steadyFrame) {
+            m_steadyFrame = true;
+            // The editor sits where a framed one's text would, and paints
+            // all of its own area with the base colour, set outright so that
+            // the style fills it rather than drawing the theme's background;
+            // an editor that covers its area leaves the frame unpainted.
+            const int frame =
+                m_line->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, nullptr, m_line);
+            layout->setContentsMargins(frame, frame, frame, frame);
+            m_line->setFrame(false);
+            QPalette palette = m_line->palette();
+            palette.setBrush(QPalette::Base, palette.brush(QPalette::Base));
+            m_line->setPalette(palette);
+            m_line->setAutoFillBackground(true);
+            m_line->installEventFilter(this);
+        }
     } else {
         m_plain = new CutEditor(this);
         m_plain->setVerticalScrollBarPolicy(style.verticalScrollBar ? Qt::ScrollBarAlwaysOn
@@ -115,8 +134,53 @@ void TextBox::applyTypedText(const QString& typed, quint64 generation)
 
 void TextBox::repaintNow()
 {
-    // Repainting the editor repaints its viewport with it.
-    editorWidget()->repaint();
+    // The viewport alone: the frame around it has not changed.
+    if (m_plain) {
+        m_plain->viewport()->repaint();
+    } else {
+        m_line->repaint();
+    }
+}
+
+void TextBox::paintEvent(QPaintEvent* event)
+{
+    if (!m_steadyFrame) {
+        QWidget::paintEvent(event);
+        return;
+    }
+    // The frame a QLineEdit with a frame draws, in the editor's state.
+    QStyleOptionFrame panel;
+    panel.initFrom(m_line);
+    panel.rect = rect();
+    panel.lineWidth = m_line->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, &panel, m_line);
+    panel.midLineWidth = 0;
+    panel.state |= QStyle::State_Sunken;
+    if (m_line->isReadOnly()) {
+        panel.state |= QStyle::State_ReadOnly;
+    }
+    panel.features = QStyleOptionFrame::None;
+    QPainter painter(this);
+    m_line->style()->drawPrimitive(QStyle::PE_FrameLineEdit, &panel, &painter, m_line);
+}
+
+bool TextBox::eventFilter(QObject* watched, QEvent* event)
+{
+    // The frame shows the editor's focus, hover and state.
+    switch (event->type()) {
+    case QEvent::FocusIn:
+    case QEvent::FocusOut:
+    case QEvent::Enter:
+    case QEvent::Leave:
+    case QEvent::EnabledChange:
+    case QEvent::ReadOnlyChange:
+    case QEvent::StyleChange:
+    case QEvent::PaletteChange:
+        update();
+        break;
+    default:
+        break;
+    }
+    return QWidget::eventFilter(watched, event);
 }
 
 QWidget* TextBox::editorWidget() const

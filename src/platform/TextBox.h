@@ -35,6 +35,11 @@ public:
         Kind kind = Kind::SingleLine;
         Qt::Alignment alignment = Qt::AlignLeft;
         bool verticalScrollBar = false;
+        // For a single-line box whose text changes many times a second: the
+        // frame is drawn around a frameless editor, once, and not again with
+        // each new text. The native style of Windows draws a box's frame
+        // through the system's theme, which costs more than the text.
+        bool steadyFrame = false;
     };
 
     // A line longer than this is shown cut into several pieces.
@@ -59,6 +64,10 @@ public:
 Q_SIGNALS:
     void changed();
 
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
     void display(const QString& shown, bool appending);
     void onEditorEdited();
@@ -73,4 +82,5 @@ private:
     int m_pendingEdits = 0;
     QLineEdit* m_line = nullptr;
     QPlainTextEdit* m_plain = nullptr;
+    bool m_steadyFrame = false;
 };

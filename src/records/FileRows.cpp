@@ -11,6 +11,7 @@
 #include "RecordSummary.h"
 #include "TemporaryNames.h"
 
+#include <QDir>
 #include <QFileInfo>
 #include <QHash>
 #include <QLocale>
@@ -181,11 +182,14 @@ FileRow rowOfFile(const QString& path, Detail detail)
         return row;
     }
     const RecordFile::ReadResult read = RecordFile::read(path);
+    // Shown as the system writes paths: with backslashes on Windows, in the
+    // class window and its CSV alike.
+    const QString shown = QDir::toNativeSeparators(path);
     FileRow row;
     if (read.ok) {
-        row = rowOfText(path, read.text, detail);
+        row = rowOfText(shown, read.text, detail);
     } else {
-        row.file = path;
+        row.file = shown;
         // The reason alone: the row names the file already.
         row.error = read.reason.text;
     }

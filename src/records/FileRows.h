@@ -29,7 +29,7 @@ struct Trial
 
 struct FileRow
 {
-    QString file;  // as given
+    QString file;  // as given, in the system's separators
     QString error; // Japanese; a row with an error has no figures
     // The file itself, whatever name it was given by; empty where it could
     // not be found.

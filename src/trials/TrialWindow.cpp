@@ -68,8 +68,10 @@ void TrialWindow::buildControls()
     m_espDegreeLabel = label(this, QStringLiteral("超能力度"), {2760, 1560, 1095, 375}, 12);
     m_espDegreeBox = textBox(this, singleLine(Qt::AlignRight), {3960, 1560, 1215, 420}, 14.25,
                              QStringLiteral("超能力度"));
-    m_symbolBox = textBox(this, singleLine(Qt::AlignHCenter), {5280, 1560, 1575, 1590}, 72,
-                          QStringLiteral("○×の表示"));
+    // The box that flashes: its frame is not drawn again with each ○ and ×.
+    TextBox::Style flashing = singleLine(Qt::AlignHCenter);
+    flashing.steadyFrame = true;
+    m_symbolBox = textBox(this, flashing, {5280, 1560, 1575, 1590}, 72, QStringLiteral("○×の表示"));
     label(this, QStringLiteral("○当たり数"), {1080, 2160, 1455, 375}, 12);
     m_circleHitsBox = textBox(this, multiLine(Qt::AlignRight), {2520, 2040, 1215, 420}, 14.25,
                               QStringLiteral("○当たり数"));

@@ -43,7 +43,9 @@ void CommandLineTest::answersWithoutAWindow_data()
                            QStringLiteral("--record <ファイル>"),
                            QStringLiteral("--name <名前>"),
                            QStringLiteral("--birth-date <生年月日>"),
-                           QStringLiteral("--folder <フォルダ>")};
+                           QStringLiteral("--folder <フォルダ>"),
+                           QStringLiteral("--documents"),
+                           QStringLiteral("ドキュメント フォルダで始めます")};
     const QStringList version{QStringLiteral("esp-experiment " ESP_VERSION "\n")};
     const QString seeHelp = QStringLiteral("「esp-experiment --help」で使い方を表示します。");
     QTest::newRow("--help") << QStringList{QStringLiteral("--help")} << 0 << help << QString();

@@ -35,30 +35,39 @@ void ClassCommandLineTest::parse_data()
     QTest::addColumn<QString>("out");
     // Parts of the error, around Qt's own words.
     QTest::addColumn<QStringList>("err");
+    QTest::addColumn<bool>("documents");
 
     const QString program = QStringLiteral("esp-class");
     QTest::newRow("no arguments: an empty window")
-        << QStringList{program} << -1 << QStringList{} << QString() << QStringList{};
+        << QStringList{program} << -1 << QStringList{} << QString() << QStringList{} << false;
     QTest::newRow("files and folders, as a file manager passes those dropped on the icon")
         << QStringList{program, QStringLiteral("記録1.txt"), QStringLiteral("/home/先生/3年1組")}
         << -1 << QStringList{QStringLiteral("記録1.txt"), QStringLiteral("/home/先生/3年1組")}
-        << QString() << QStringList{};
+        << QString() << QStringList{} << false;
     QTest::newRow("a name starting with a dash after --")
         << QStringList{program, QStringLiteral("--"), QStringLiteral("-x.txt")} << -1
-        << QStringList{QStringLiteral("-x.txt")} << QString() << QStringList{};
+        << QStringList{QStringLiteral("-x.txt")} << QString() << QStringList{} << false;
     QTest::newRow("version") << QStringList{program, QStringLiteral("-v")} << 0 << QStringList{}
                              << QStringLiteral("esp-class %1\n").arg(QStringLiteral(ESP_VERSION))
-                             << QStringList{};
+                             << QStringList{} << false;
     QTest::newRow("an unknown option is one word")
         << QStringList{program, QStringLiteral("-x.txt")} << 2 << QStringList{} << QString()
         << QStringList{QStringLiteral("esp-class: "), QStringLiteral("'x.txt'"),
-                       QStringLiteral("\n「esp-class --help」で使い方を表示します。\n")};
+                       QStringLiteral("\n「esp-class --help」で使い方を表示します。\n")}
+        << false;
+    QTest::newRow("--documents, as the Start-menu entry starts it")
+        << QStringList{program, QStringLiteral("--documents")} << -1 << QStringList{} << QString()
+        << QStringList{} << true;
+    QTest::newRow("--documents with files")
+        << QStringList{program, QStringLiteral("--documents"), QStringLiteral("記録1.txt")} << -1
+        << QStringList{QStringLiteral("記録1.txt")} << QString() << QStringList{} << true;
     QTest::newRow("a class folder that is not there")
         << QStringList{program, QStringLiteral("--folder"), QStringLiteral("/nonexistent/3年1組")}
         << 2 << QStringList{} << QString()
         << QStringList{QStringLiteral("esp-class: フォルダがありません: ") +
                            QDir::toNativeSeparators(QStringLiteral("/nonexistent/3年1組")),
-                       QStringLiteral("\n「esp-class --help」で使い方を表示します。\n")};
+                       QStringLiteral("\n「esp-class --help」で使い方を表示します。\n")}
+        << false;
 }
 
 void ClassCommandLineTest::takesTheClassFolder()
@@ -78,7 +87,9 @@ void ClassCommandLineTest::parse()
     QFETCH(QStringList, files);
     QFETCH(QString, out);
     QFETCH(QStringList, err);
+    QFETCH(bool, documents);
     const ClassCommandLine::Parsed parsed = ClassCommandLine::parse(arguments);
+    QCOMPARE(parsed.documents, documents);
     QCOMPARE(parsed.exitCode.value_or(-1), exitCode);
     QCOMPARE(parsed.files, files);
     QCOMPARE(parsed.out, out);

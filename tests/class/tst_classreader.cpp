@@ -32,7 +32,8 @@ QStringList filesOf(const QList<QVariantList>& rowsSignals)
     QStringList files;
     for (const QVariantList& arguments : rowsSignals) {
         for (const FileRow& row : arguments.front().value<QList<FileRow>>()) {
-            files.append(row.file);
+            // Shown in the system's separators; compared as given.
+            files.append(QDir::fromNativeSeparators(row.file));
         }
     }
     return files;

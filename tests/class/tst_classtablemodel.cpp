@@ -6,6 +6,7 @@
 #include "ClassTableModel.h"
 #include "PooledRowModel.h"
 
+#include <QDir>
 #include <QSignalSpy>
 #include <QSortFilterProxyModel>
 #include <QTemporaryDir>
@@ -173,7 +174,8 @@ void ClassTableModelTest::repeatedFileCountsOnce()
     QCOMPARE(model.rowCount(), 2);
     QCOMPARE(model.index(1, ClassColumns::Trials).data().toString(), QString());
     QCOMPARE(model.index(1, ClassColumns::Note).data().toString(),
-             QStringLiteral("「%1」と同じファイルです。合計には一度だけ入ります。").arg(path));
+             QStringLiteral("「%1」と同じファイルです。合計には一度だけ入ります。")
+                 .arg(QDir::toNativeSeparators(path)));
     QCOMPARE(model.pooled().files, 1);
     QCOMPARE(model.pooled().trials, 10);
     QCOMPARE(model.pooled().repeatedFiles, 1);

@@ -166,7 +166,8 @@ void ClassWindowTest::filesFromTheCommandLine()
     const QTableView& view = *window.filesView();
     QCOMPARE(view.model()->rowCount(), 5);
     for (int row = 0; row < 5; ++row) {
-        QCOMPARE(cell(view, row, ClassColumns::File), files[row]);
+        // In the system's separators: backslashes on Windows.
+        QCOMPARE(cell(view, row, ClassColumns::File), QDir::toNativeSeparators(files[row]));
         QCOMPARE(cell(view, row, ClassColumns::Name), QStringLiteral("生徒%1").arg(row + 1));
     }
     QCOMPARE(cell(*window.pooledView(), 0, ClassColumns::File),
@@ -222,8 +223,9 @@ void ClassWindowTest::filesFromTheDialog()
     QTest::mouseClick(window.openButton(), Qt::LeftButton);
     QTRY_VERIFY(finished(window, 4));
     for (const int row : {0, 1, 2, 3}) {
-        QCOMPARE(cell(*window.filesView(), row, ClassColumns::File),
-                 (QStringList{files[1], files[2], files[10], files[11]}[row]));
+        QCOMPARE(
+            cell(*window.filesView(), row, ClassColumns::File),
+            QDir::toNativeSeparators(QStringList{files[1], files[2], files[10], files[11]}[row]));
     }
     // Cancelled: nothing changes.
     m_fakes->fileChooser.filesToOpen.clear();

@@ -72,7 +72,30 @@ private Q_SLOTS:
     void editingAtACut_data();
     void editingAtACut();
     void pastedLongLineIsCut();
+    void newTextLeavesTheFrameUnpainted_data();
+    void newTextLeavesTheFrameUnpainted();
 };
+
+namespace {
+
+// Counts the paints a widget gets.
+class PaintCount : public QObject
+{
+public:
+    explicit PaintCount(QWidget* widget) { widget->installEventFilter(this); }
+    int count = 0;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::Paint) {
+            ++count;
+        }
+        return QObject::eventFilter(watched, event);
+    }
+};
+
+} // namespace
 
 void TextBoxDisplayTest::textRoundTripsExactly_data()
 {
@@ -522,6 +545,53 @@ void TextBoxDisplayTest::pastedLongLineIsCut()
     // What is copied again has no cuts.
     QTest::keyClick(window.editor, Qt::Key_A, Qt::ControlModifier);
     QCOMPARE(window.copied(), pasted + QStringLiteral("oo○"));
+}
+
+// The flashing box, and the counter beside it that repaints at once: each
+// new text paints the editor, never the frame around it again, which the
+// native style of Windows draws through the system's theme.
+void TextBoxDisplayTest::newTextLeavesTheFrameUnpainted_data()
+{
+    QTest::addColumn<TextBox::Kind>("kind");
+    QTest::addColumn<bool>("repaintNow");
+    QTest::newRow("single line, steady frame, painted by the event loop")
+        << TextBox::Kind::SingleLine << false;
+    QTest::newRow("single line, steady frame, painted at once")
+        << TextBox::Kind::SingleLine << true;
+    QTest::newRow("multi-line, painted at once") << TextBox::Kind::MultiLine << true;
+}
+
+void TextBoxDisplayTest::newTextLeavesTheFrameUnpainted()
+{
+    QFETCH(TextBox::Kind, kind);
+    QFETCH(bool, repaintNow);
+    TextBox::Style style{kind, Qt::AlignHCenter, false};
+    style.steadyFrame = kind == TextBox::Kind::SingleLine;
+    QWidget window;
+    auto* box = new TextBox(style, &window);
+    box->setGeometry(10, 10, 105, 106);
+    window.resize(200, 200);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    QWidget* editor = box->editorWidget();
+    auto* plain = qobject_cast<QPlainTextEdit*>(editor);
+    QWidget* painted = plain ? plain->viewport() : editor;
+    // The frame: the box itself for a steady frame, the scroll area's own
+    // widget for a multi-line box.
+    QWidget* frame = plain ? editor : static_cast<QWidget*>(box);
+    const PaintCount frames(frame);
+    const PaintCount texts(painted);
+    for (int i = 0; i < 6; ++i) {
+        box->setText(i % 2 ? QStringLiteral("○") : QStringLiteral("×"));
+        if (repaintNow) {
+            box->repaintNow();
+        } else {
+            QCoreApplication::processEvents();
+        }
+    }
+    QCoreApplication::processEvents();
+    QVERIFY(texts.count >= 3);
+    QCOMPARE(frames.count, 0);
 }
 
 QTEST_MAIN(TextBoxDisplayTest)

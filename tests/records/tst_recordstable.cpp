@@ -379,11 +379,11 @@ void RecordsTableTest::badFileAmongGoodOnes()
     QVERIFY(output.err.isEmpty());
     const QStringList lines = QString::fromUtf8(output.out).split(u'\n', Qt::SkipEmptyParts);
     QCOMPARE(lines.size(), 7); // headings, rule, four files, the pooled row
-    QVERIFY(lines[2].startsWith(first));
-    QVERIFY(lines[3].startsWith(missing) &&
+    QVERIFY(lines[2].startsWith(QDir::toNativeSeparators(first)));
+    QVERIFY(lines[3].startsWith(QDir::toNativeSeparators(missing)) &&
             lines[3].endsWith(QStringLiteral("ファイルがありません。")));
-    QVERIFY(lines[4].startsWith(second));
-    QVERIFY(lines[5].startsWith(other) &&
+    QVERIFY(lines[4].startsWith(QDir::toNativeSeparators(second)));
+    QVERIFY(lines[5].startsWith(QDir::toNativeSeparators(other)) &&
             lines[5].contains(QStringLiteral("記録ファイルではありません")));
     QVERIFY(lines[6].startsWith(QStringLiteral("合計（2 ファイル）")));
 
@@ -817,7 +817,9 @@ void RecordsTableTest::commandLine()
     arguments.prepend(QStringLiteral("esp-records"));
     const CommandOutput output = runRecordsCommand(arguments);
     QCOMPARE(output.exitCode, exitCode);
-    QVERIFY2(QString::fromUtf8(output.out).contains(out), output.out.constData());
+    // The paths in the system's separators: backslashes on Windows.
+    QVERIFY2(QString::fromUtf8(output.out).contains(QDir::toNativeSeparators(out)),
+             output.out.constData());
     QVERIFY2(QString::fromUtf8(output.err).contains(err), output.err.constData());
     QCOMPARE(output.out.isEmpty(), out.isEmpty());
     QCOMPARE(output.err.isEmpty(), err.isEmpty());

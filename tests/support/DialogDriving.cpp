@@ -5,6 +5,7 @@
 
 #include <QApplication>
 #include <QFileDialog>
+#include <QMessageBox>
 #include <QPrintDialog>
 #include <QTest>
 #include <QTimer>
@@ -39,6 +40,11 @@ void whenTheFileDialogIsUp(const std::function<void(QFileDialog&)>& act)
 }
 
 void whenThePrintDialogIsUp(const std::function<void(QPrintDialog&)>& act)
+{
+    whenUp(act);
+}
+
+void whenTheMessageBoxIsUp(const std::function<void(QMessageBox&)>& act)
 {
     whenUp(act);
 }

@@ -6,6 +6,7 @@
 #include <functional>
 
 class QFileDialog;
+class QMessageBox;
 class QPrintDialog;
 
 namespace DialogDriving {
@@ -17,5 +18,8 @@ void whenTheFileDialogIsUp(const std::function<void(QFileDialog&)>& act);
 
 // The same for Qt's print dialog.
 void whenThePrintDialogIsUp(const std::function<void(QPrintDialog&)>& act);
+
+// The same for a message box.
+void whenTheMessageBoxIsUp(const std::function<void(QMessageBox&)>& act);
 
 } // namespace DialogDriving

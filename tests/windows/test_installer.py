@@ -72,8 +72,9 @@ def install(session, installer):
 
 
 def check_shortcuts(session):
-    """Every entry starts its program in the user's Documents folder;
-    returns the entries as read_shortcut reads them."""
+    """Every entry starts its program in the user's Documents folder, and
+    the uninstaller's is アンインストール; returns the entries as
+    read_shortcut reads them."""
     menu = session.wine.unix_path(MENU)
     links = {}
     for name, executable in ENTRIES.items():
@@ -85,8 +86,13 @@ def check_shortcuts(session):
         documents = session.wine.expand(link.get("working folder", ""))
         assert documents.lower().endswith("\\documents"), f"{name} works in {link}"
         assert session.wine.unix_path(documents) == session.workdir, f"{name}: {link}"
+        # The real Documents, wherever it has been moved to.
+        assert link.get("arguments") == "--documents", f"{name} starts {link}"
         log(f"  entry {name}: {link}")
         links[name] = link
+    names = set(os.listdir(menu))
+    assert "アンインストール.lnk" in names and "Uninstall.lnk" not in names, \
+        f"the uninstaller's entry is not アンインストール: {sorted(names)}"
     return links
 
 

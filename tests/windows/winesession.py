@@ -290,9 +290,11 @@ class WineSession(xs.Session):
 
     def start_shortcut(self, link, args=()):
         """Starts what a shortcut read by read_shortcut starts, where it
-        starts it, with `args` after it as a user's command line would."""
+        starts it and with its arguments, with `args` after them as a
+        user's command line would."""
         self.runs += 1
         folder = self.wine.expand(link.get("working folder", ""))
+        args = (*link.get("arguments", "").split(), *args)
         self.program = StartedProgram(self.wine, link["target"], folder, self.log_path, args)
         return self.program
 

@@ -4,6 +4,7 @@
 #include "ClassCommandLine.h"
 
 #include "MessageText.h"
+#include "ProgramFolders.h"
 #include "QtJapanese.h"
 #include "StandardOptions.h"
 #include "StandardStreams.h"
@@ -49,6 +50,8 @@ Parsed parse(const QStringList& arguments)
                        "偶然だけの場合と比べる図を示します。表は CSV に保存でき、表と図は"
                        "印刷できます。"));
     const StandardOptions::Options options = StandardOptions::add(parser);
+    const QCommandLineOption documents = ProgramFolders::documentsOption();
+    parser.addOption(documents);
     parser.addPositionalArgument(
         QStringLiteral("ファイル"),
         QStringLiteral("記録ファイル、またはそれを入れたフォルダ。いくつでも指定できます。"),
@@ -83,6 +86,7 @@ Parsed parse(const QStringList& arguments)
         parsed.err = StandardOptions::usageError(QStringLiteral("フォルダがありません: ") +
                                                  MessageText::path(parsed.classFolder));
     }
+    parsed.documents = parser.isSet(documents);
     return parsed;
 }
 
@@ -99,6 +103,9 @@ std::optional<int> handle(int& argc, char* argv[], QStringList& files, QString* 
     files = parsed.files;
     if (classFolder != nullptr) {
         *classFolder = parsed.classFolder;
+    }
+    if (parsed.documents && !parsed.exitCode) {
+        ProgramFolders::enter(ProgramFolders::documentsFolder());
     }
     if (!written && parsed.exitCode) {
         return std::max(*parsed.exitCode, 1);

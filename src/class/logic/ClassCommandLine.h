@@ -8,7 +8,8 @@
 #include <optional>
 
 // esp-class takes record files and folders as arguments, as a file manager
-// passes those dropped on its icon, besides -h/--help and -v/--version. The
+// passes those dropped on its icon, besides -h/--help, -v/--version and
+// --documents (ProgramFolders.h), with which its Start-menu entry starts it. The
 // conventions are those of the project's other executables (CommandLine.cpp
 // of the experiment): Japanese help, usage errors with status 2.
 namespace ClassCommandLine {
@@ -20,6 +21,7 @@ struct Parsed
     QString err;                 // for standard error
     QStringList files;           // to open in the window
     QString classFolder;         // --folder: watched, and 「次の人」's
+    bool documents = false;      // --documents: start in the Documents folder
 };
 
 // Needs an application object, for Qt's Japanese texts.
