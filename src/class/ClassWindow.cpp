@@ -43,6 +43,8 @@
 #include <QThread>
 #include <QUrl>
 
+#include <algorithm>
+
 namespace {
 
 const QString emptyHint =
@@ -86,13 +88,25 @@ QString rowText(const QAbstractItemModel& model, int row)
     return parts.join(QStringLiteral("、"));
 }
 
-QString fileNames(const QStringList& paths)
+// A few files by name, as pupils save one by one; more by their count.
+QString filesText(const QStringList& paths)
 {
+    if (paths.size() > namedFiles) {
+        return QStringLiteral("%1 ファイル").arg(paths.size());
+    }
     QStringList names;
     for (const QString& path : paths) {
         names.append(QStringLiteral("「%1」").arg(MessageText::path(QFileInfo(path).fileName())));
     }
     return names.join(QString());
+}
+
+// What the table shows of a record, for telling whether a save changed it.
+bool sameFigures(const FileRow& a, const FileRow& b)
+{
+    return a.error == b.error && a.trials == b.trials && a.hits == b.hits && a.name == b.name &&
+           a.birthDate == b.birthDate && a.date == b.date && a.comment == b.comment &&
+           a.marksDisagree == b.marksDisagree;
 }
 
 // A button with its shortcut, which its tooltip and its accessible action
@@ -421,29 +435,46 @@ void ClassWindow::onRowsArrived(const QList<FileRow>& rows)
 
 void ClassWindow::onWatchedRows(const QList<FileRow>& rows)
 {
-    const int before = m_model->rowCount();
+    const QList<FileRow>& had = m_model->rows();
+    QList<FileRow> put;
+    QStringList added;
+    QStringList changed;
     for (const FileRow& row : rows) {
+        const auto at = std::find_if(had.cbegin(), had.cend(),
+                                     [&row](const FileRow& old) { return old.file == row.file; });
+        if (at == had.cend()) {
+            // Opened before by another name: it has its row.
+            if (!row.identity.isEmpty() && m_identities.contains(row.identity)) {
+                continue;
+            }
+            added.append(row.file);
+        } else if (!sameFigures(*at, row)) {
+            changed.append(row.file);
+        }
         if (!row.identity.isEmpty()) {
             m_identities.insert(row.identity);
         }
+        put.append(row);
     }
-    m_model->putRows(rows);
-    const int added = m_model->rowCount() - before;
+    if (put.isEmpty()) {
+        return;
+    }
+    m_model->putRows(put);
     // A new pupil's name may be the longest yet.
-    if (added > 0 && !m_reader->isReading()) {
+    if (!added.isEmpty() && !m_reader->isReading()) {
         fitColumns();
     }
-    QStringList paths;
-    for (const FileRow& row : rows) {
-        paths.append(row.file);
+    // The folder's first listing reads again the rows already shown.
+    QString told;
+    if (!added.isEmpty()) {
+        told += QStringLiteral("%1を表に加えました。").arg(filesText(added));
     }
-    // A few by name, as pupils save one by one; the folder's first listing
-    // by its count.
-    const QString which = paths.size() <= namedFiles
-                              ? fileNames(paths)
-                              : QStringLiteral("%1 ファイル").arg(paths.size());
-    m_announcement->announce(added > 0 ? QStringLiteral("%1を表に加えました。").arg(which)
-                                       : QStringLiteral("%1の記録が新しくなりました。").arg(which));
+    if (!changed.isEmpty()) {
+        told += QStringLiteral("%1の記録が新しくなりました。").arg(filesText(changed));
+    }
+    if (!told.isEmpty()) {
+        m_announcement->announce(told);
+    }
 }
 
 void ClassWindow::onSortChanged()
@@ -526,9 +557,7 @@ void ClassWindow::onReadingFinished()
     }
     if (!m_alreadyInTable.isEmpty()) {
         told.append(QStringLiteral("%1は表にもうあるので、加えませんでした。")
-                        .arg(m_alreadyInTable.size() <= namedFiles
-                                 ? fileNames(m_alreadyInTable)
-                                 : QStringLiteral("%1 ファイル").arg(m_alreadyInTable.size())));
+                        .arg(filesText(m_alreadyInTable)));
     }
     if (!told.isEmpty()) {
         m_announcement->announce(told.join(QString()));

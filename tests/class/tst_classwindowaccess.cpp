@@ -372,6 +372,22 @@ void ClassWindowAccessTest::announcesWhatItDid()
         window.clearButton()->click();
     } else if (action == QStringLiteral("csv")) {
         window.csvButton()->click();
+    } else if (action.startsWith(QStringLiteral("saved"))) {
+        const QString folder = m_dir->filePath(QStringLiteral("class"));
+        QVERIFY(QDir().mkpath(folder));
+        window.setClassFolder(folder);
+        QTRY_VERIFY(window.folderPolled().has_value());
+        ClassFixtures::Pupil pupil;
+        const QString record = folder + QStringLiteral("/1_山田.txt");
+        QVERIFY(ClassFixtures::writeRecord(record, pupil));
+        QTRY_COMPARE(window.model().rowCount(), 4);
+        if (action == QStringLiteral("saved again")) {
+            QTRY_VERIFY(line->text().contains(QStringLiteral("加えました")));
+            pupil.hits = 7;
+            QVERIFY(ClassFixtures::writeRecord(record, pupil));
+            QTRY_VERIFY(line->text().startsWith(told));
+        }
+        QTRY_VERIFY(line->text().startsWith(told));
     } else if (action == QStringLiteral("csv twice")) {
         window.csvButton()->click();
         window.csvButton()->click();
