@@ -224,8 +224,8 @@ void ClassWindow::buildControls()
     m_sentenceLabel->setTextInteractionFlags(Qt::TextSelectableByMouse |
                                              Qt::TextSelectableByKeyboard);
     m_sentenceLabel->setFocusPolicy(Qt::StrongFocus);
-    m_announcement = new AnnouncementLabel(this);
     m_sentenceLabel->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    m_announcement = new AnnouncementLabel(this);
 
     auto* buttons = new QHBoxLayout;
     for (QPushButton* button : {m_nextPupilButton, m_folderButton, m_openButton, m_clearButton,
