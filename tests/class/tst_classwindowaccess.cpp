@@ -352,6 +352,11 @@ void ClassWindowAccessTest::announcesWhatItDid_data()
         << QStringLiteral("csv twice") << QStringLiteral("表を CSV で「");
     QTest::newRow("printed to PDF")
         << QStringLiteral("print") << QStringLiteral("表と図を PDF で「");
+    QTest::newRow("a pupil's record saved into the class folder")
+        << QStringLiteral("saved") << QStringLiteral("「1_山田.txt」を表に加えました。");
+    QTest::newRow("a pupil's record saved again")
+        << QStringLiteral("saved again")
+        << QStringLiteral("「1_山田.txt」の記録が新しくなりました。");
 }
 
 void ClassWindowAccessTest::announcesWhatItDid()
