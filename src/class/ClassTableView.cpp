@@ -36,10 +36,9 @@ void ClassTableView::keyPressEvent(QKeyEvent* event)
     const QKeySequence pressed(event->keyCombination());
     if (isSortingEnabled() && (pressed == ascendingKey() || pressed == descendingKey())) {
         const int column = currentIndex().isValid() ? currentIndex().column() : 0;
-        const QModelIndex current = currentIndex();
         sortByColumn(column, pressed == ascendingKey() ? Qt::AscendingOrder : Qt::DescendingOrder);
-        // The cursor stays in its column, on the row it was on.
-        if (current.isValid()) {
+        // The cursor keeps to its file, wherever the sort put it.
+        if (currentIndex().isValid()) {
             scrollTo(currentIndex());
         }
         event->accept();
