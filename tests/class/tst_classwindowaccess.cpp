@@ -273,12 +273,18 @@ void ClassWindowAccessTest::sortsFromTheKeyboard()
     const auto hitsOf = [files](int row) {
         return files->model()->index(row, ClassColumns::Hits).data().toInt();
     };
-    const auto headerDescription = [table](int column) {
-        QAccessibleInterface* cell = table->tableInterface()->cellAt(0, column);
-        const QList<QAccessibleInterface*> headers =
-            cell->tableCellInterface()->columnHeaderCells();
-        return headers.isEmpty() ? QStringLiteral("(no header)")
-                                 : headers.first()->text(QAccessible::Description);
+    // The header as the table's child, which the table keeps: the cells'
+    // columnHeaderCells() hands out a new interface each time in Qt 6.4.
+    const auto headerDescription = [table, files](int column) {
+        const QString name = files->model()->headerData(column, Qt::Horizontal).toString();
+        for (int i = 0; i < table->childCount(); ++i) {
+            QAccessibleInterface* child = table->child(i);
+            if (child != nullptr && child->role() == QAccessible::ColumnHeader &&
+                child->text(QAccessible::Name) == name) {
+                return child->text(QAccessible::Description);
+            }
+        }
+        return QStringLiteral("(no header)");
     };
     QCOMPARE(headerDescription(ClassColumns::Number), QStringLiteral("昇順に並んでいます"));
 
