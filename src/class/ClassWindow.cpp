@@ -3,6 +3,7 @@
 
 #include "ClassWindow.h"
 
+#include "AnnouncementLabel.h"
 #include "ChanceCount.h"
 #include "ClassColumns.h"
 #include "ClassCsv.h"
@@ -10,21 +11,26 @@
 #include "ClassPrintout.h"
 #include "ClassReader.h"
 #include "ClassTableModel.h"
-#include "Controls.h"
+#include "ClassTableView.h"
+#include "KeyboardSplitter.h"
 #include "MessageText.h"
 #include "PooledRowModel.h"
 #include "PrintFailure.h"
 #include "PrintTarget.h"
 #include "PupilFiles.h"
 #include "PupilProgram.h"
+#include "SortedClassModel.h"
 #include "UiFont.h"
 #include "ZHistogramPicture.h"
 
+#include <QAbstractButton>
 #include <QBoxLayout>
 #include <QDir>
 #include <QDragEnterEvent>
 #include <QDropEvent>
+#include <QFileInfo>
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QMimeData>
 #include <QPrinter>
@@ -32,12 +38,12 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QScrollBar>
-#include <QShortcut>
-#include <QSortFilterProxyModel>
 #include <QSplitter>
 #include <QTableView>
 #include <QThread>
 #include <QUrl>
+
+#include <algorithm>
 
 namespace {
 
@@ -50,6 +56,8 @@ const QString emptyHint =
 constexpr int measuredRows = 200;
 // Where the long texts' columns stop growing, in characters.
 constexpr int widestTextColumn = 28;
+// Files the status line names; more it counts.
+constexpr int namedFiles = 3;
 
 QStringList localFiles(const QMimeData* data)
 {
@@ -63,6 +71,50 @@ QStringList localFiles(const QMimeData* data)
         }
     }
     return files;
+}
+
+// A row as one text, each figure after its column's header: a screen
+// reader reads a table cell by cell, and the pooled row is one whole.
+QString rowText(const QAbstractItemModel& model, int row)
+{
+    QStringList parts;
+    for (int column = 0; column < model.columnCount(); ++column) {
+        const QString value = model.index(row, column).data().toString();
+        if (!value.isEmpty()) {
+            parts.append(QStringLiteral("%1 %2").arg(
+                model.headerData(column, Qt::Horizontal).toString(), value));
+        }
+    }
+    return parts.join(QStringLiteral("、"));
+}
+
+// A few files by name, as pupils save one by one; more by their count.
+QString filesText(const QStringList& paths)
+{
+    if (paths.size() > namedFiles) {
+        return QStringLiteral("%1 ファイル").arg(paths.size());
+    }
+    QStringList names;
+    for (const QString& path : paths) {
+        names.append(QStringLiteral("「%1」").arg(MessageText::path(QFileInfo(path).fileName())));
+    }
+    return names.join(QString());
+}
+
+// What the table shows of a record, for telling whether a save changed it.
+bool sameFigures(const FileRow& a, const FileRow& b)
+{
+    return a.error == b.error && a.trials == b.trials && a.hits == b.hits && a.name == b.name &&
+           a.birthDate == b.birthDate && a.date == b.date && a.comment == b.comment &&
+           a.marksDisagree == b.marksDisagree;
+}
+
+// A button with its shortcut, which its tooltip and its accessible action
+// tell.
+void giveShortcut(QPushButton* button, const QKeySequence& key, const QString& what)
+{
+    button->setShortcut(key);
+    button->setToolTip(QStringLiteral("%1 (%2)").arg(what, key.toString(QKeySequence::NativeText)));
 }
 
 QList<double> zValuesOf(const QList<FileRow>& rows)
@@ -84,14 +136,14 @@ ClassWindow::ClassWindow(const ClassServices& services, QWidget* parent)
 {
     m_model = new ClassTableModel(this);
     m_pooledModel = new PooledRowModel(*m_model, this);
-    m_sorted = new QSortFilterProxyModel(this);
+    m_sorted = new SortedClassModel(this);
     m_sorted->setSourceModel(m_model);
     m_sorted->setSortRole(ClassTableModel::SortRole);
     m_sorted->setSortLocaleAware(true);
     m_reader = new ClassReader(this);
     buildControls();
 
-    connect(m_reader, &ClassReader::rowsRead, m_model, &ClassTableModel::appendRows);
+    connect(m_reader, &ClassReader::rowsRead, this, &ClassWindow::onRowsArrived);
     connect(m_model, &ClassTableModel::pooledChanged, this, &ClassWindow::onRowsRead);
     connect(m_reader, &ClassReader::progressChanged, this, &ClassWindow::onReadingProgress);
     connect(m_reader, &ClassReader::slow, this, &ClassWindow::onReadingSlow);
@@ -115,12 +167,19 @@ void ClassWindow::buildControls()
     setFont(UiFont::japanese(10));
 
     m_nextPupilButton = new QPushButton(QStringLiteral("次の人…"), this);
-    m_nextPupilButton->setToolTip(QStringLiteral("次の人の実験を始めます (Ctrl+N)"));
+    giveShortcut(m_nextPupilButton, QKeySequence(Qt::CTRL | Qt::Key_N),
+                 QStringLiteral("次の人の実験を始めます"));
     m_folderButton = new QPushButton(QStringLiteral("クラスのフォルダ…"), this);
     m_openButton = new QPushButton(QStringLiteral("ファイルを開く…"), this);
     m_clearButton = new QPushButton(QStringLiteral("表を空にする"), this);
     m_csvButton = new QPushButton(QStringLiteral("CSV に保存…"), this);
     m_printButton = new QPushButton(QStringLiteral("印刷…"), this);
+    giveShortcut(m_openButton, QKeySequence(Qt::CTRL | Qt::Key_O),
+                 QStringLiteral("記録ファイルを表に加えます"));
+    giveShortcut(m_csvButton, QKeySequence(Qt::CTRL | Qt::Key_S),
+                 QStringLiteral("表を CSV ファイルに保存します"));
+    giveShortcut(m_printButton, QKeySequence(Qt::CTRL | Qt::Key_P),
+                 QStringLiteral("表と図を印刷します"));
     m_statusLabel = new QLabel(this);
     // Wide enough for any count, so that a new count lays nothing out anew.
     m_statusLabel->setFixedWidth(
@@ -129,7 +188,7 @@ void ClassWindow::buildControls()
     m_progressBar->setAccessibleName(QStringLiteral("読み込みの進み具合"));
     m_progressBar->hide();
 
-    m_filesView = new QTableView(this);
+    m_filesView = new ClassTableView(this);
     m_filesView->setAccessibleName(QStringLiteral("ファイルごとの結果"));
     m_filesView->setModel(m_sorted);
     m_filesView->verticalHeader()->hide();
@@ -142,7 +201,7 @@ void ClassWindow::buildControls()
     m_filesView->horizontalHeader()->setSortIndicator(ClassColumns::Number, Qt::AscendingOrder);
     m_filesView->setSortingEnabled(true);
 
-    m_pooledView = new QTableView(this);
+    m_pooledView = new ClassTableView(this);
     m_pooledView->setAccessibleName(QStringLiteral("合計"));
     m_pooledView->setModel(m_pooledModel);
     m_pooledView->horizontalHeader()->hide();
@@ -152,7 +211,6 @@ void ClassWindow::buildControls()
     m_pooledView->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     m_pooledView->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     m_pooledView->setSelectionMode(QAbstractItemView::NoSelection);
-    m_pooledView->setFocusPolicy(Qt::NoFocus);
     QFont bold = m_pooledView->font();
     bold.setBold(true);
     m_pooledView->setFont(bold);
@@ -163,13 +221,16 @@ void ClassWindow::buildControls()
     m_picture->setAccessibleName(QStringLiteral("z の分布"));
     m_sentenceLabel = new QLabel(emptyHint, this);
     m_sentenceLabel->setWordWrap(true);
-    m_sentenceLabel->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    // A stop of Tab, read and selected as text.
+    m_sentenceLabel->setTextInteractionFlags(Qt::TextSelectableByMouse |
+                                             Qt::TextSelectableByKeyboard);
+    m_sentenceLabel->setFocusPolicy(Qt::StrongFocus);
     m_sentenceLabel->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    m_announcement = new AnnouncementLabel(this);
 
     auto* buttons = new QHBoxLayout;
     for (QPushButton* button : {m_nextPupilButton, m_folderButton, m_openButton, m_clearButton,
                                 m_csvButton, m_printButton}) {
-        Controls::pressedByEnter(button);
         buttons->addWidget(button);
     }
     buttons->addSpacing(fontMetrics().height());
@@ -190,9 +251,18 @@ void ClassWindow::buildControls()
     pictureLayout->addWidget(m_picture, 1);
     pictureLayout->addWidget(m_sentenceLabel);
 
-    auto* splitter = new QSplitter(Qt::Horizontal, this);
+    auto* splitter = new KeyboardSplitter(Qt::Horizontal, this);
+    m_splitter = splitter;
+    splitter->setAccessibleName(QStringLiteral("表と図"));
     splitter->addWidget(tables);
     splitter->addWidget(pictureSide);
+    QSplitterHandle* handle = splitter->handle(1);
+    handle->setAccessibleName(QStringLiteral("表と図の境目"));
+    handle->setAccessibleDescription(QStringLiteral("← と → で表と図の幅を変えます"));
+    // The handle comes after the tables, not after the last control made.
+    QWidget::setTabOrder(m_pooledView, handle);
+    QWidget::setTabOrder(handle, m_picture);
+    QWidget::setTabOrder(m_picture, m_sentenceLabel);
     splitter->setStretchFactor(0, 3);
     splitter->setStretchFactor(1, 2);
     splitter->setChildrenCollapsible(false);
@@ -200,6 +270,7 @@ void ClassWindow::buildControls()
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(buttons);
     layout->addWidget(splitter, 1);
+    layout->addWidget(m_announcement);
     // Room for the table and the picture, within the screen.
     QSize size(fontMetrics().height() * 88, fontMetrics().height() * 46);
     if (const QScreen* shown = screen()) {
@@ -209,8 +280,6 @@ void ClassWindow::buildControls()
     splitter->setSizes({size.width() * 3 / 5, size.width() * 2 / 5});
 
     connect(m_nextPupilButton, &QPushButton::clicked, this, &ClassWindow::startNextPupil);
-    auto* nextPupil = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_N), this);
-    connect(nextPupil, &QShortcut::activated, this, &ClassWindow::startNextPupil);
     connect(m_folderButton, &QPushButton::clicked, this, &ClassWindow::onFolderClicked);
     connect(m_openButton, &QPushButton::clicked, this, &ClassWindow::onOpenClicked);
     connect(m_clearButton, &QPushButton::clicked, this, &ClassWindow::onClearClicked);
@@ -221,6 +290,9 @@ void ClassWindow::buildControls()
             &ClassWindow::onFilesColumnResized);
     connect(m_filesView->horizontalScrollBar(), &QScrollBar::valueChanged,
             m_pooledView->horizontalScrollBar(), &QScrollBar::setValue);
+    connect(m_filesView->horizontalHeader(), &QHeaderView::sortIndicatorChanged, this,
+            &ClassWindow::onSortChanged);
+    describeTables();
 }
 
 int ClassWindow::rowHeight() const
@@ -230,6 +302,10 @@ int ClassWindow::rowHeight() const
 
 void ClassWindow::openPaths(const QStringList& paths)
 {
+    if (!m_reader->isReading()) {
+        m_addedInReading = 0;
+        m_alreadyInTable.clear();
+    }
     m_reader->read(paths);
     updateButtons();
 }
@@ -264,9 +340,13 @@ void ClassWindow::onClearClicked()
     // The table first, so that the end of reading fits no columns to it.
     m_model->clear();
     m_reader->cancel();
+    m_identities.clear();
+    m_addedInReading = 0;
+    m_alreadyInTable.clear();
     m_columnsFitted = false;
     m_statusLabel->clear();
     updateButtons();
+    m_announcement->announce(QStringLiteral("表を空にしました。"));
 }
 
 void ClassWindow::onCsvClicked()
@@ -278,7 +358,10 @@ void ClassWindow::onCsvClicked()
     const QString error = ClassCsv::save(path, m_model->rows(), m_model->pooled());
     if (!error.isEmpty()) {
         m_services.notifier.warn(this, error);
+        return;
     }
+    m_announcement->announce(
+        QStringLiteral("表を CSV で「%1」に保存しました。").arg(MessageText::path(path)));
 }
 
 void ClassWindow::onPrintClicked()
@@ -307,7 +390,13 @@ void ClassWindow::onPrintClicked()
     content.sentence = m_sentenceLabel->text();
     if (!ClassPrintout(content).print(printer)) {
         m_services.notifier.warn(this, printFailure(printer));
+        return;
     }
+    m_announcement->announce(
+        printer.outputFileName().isEmpty()
+            ? QStringLiteral("表と図を「%1」に送りました。").arg(printer.printerName())
+            : QStringLiteral("表と図を PDF で「%1」に書き出しました。")
+                  .arg(MessageText::path(printer.outputFileName())));
 }
 
 void ClassWindow::onRowsRead()
@@ -317,13 +406,107 @@ void ClassWindow::onRowsRead()
     const QString sentence = rows.isEmpty() ? emptyHint : chanceSentence(chanceCountOf(rows));
     if (sentence != m_sentenceLabel->text()) {
         m_sentenceLabel->setText(sentence);
-        m_picture->setAccessibleDescription(rows.isEmpty() ? QString() : sentence);
     }
     // The columns fit the first rows at once, and all once reading is done.
     if (!m_columnsFitted && !rows.isEmpty()) {
         fitColumns();
     }
+    describeTables();
     updateButtons();
+}
+
+void ClassWindow::onRowsArrived(const QList<FileRow>& rows)
+{
+    QList<FileRow> fresh;
+    fresh.reserve(rows.size());
+    for (const FileRow& row : rows) {
+        // A file without an identity was not found; each such row tells so.
+        if (!row.identity.isEmpty()) {
+            if (m_identities.contains(row.identity)) {
+                m_alreadyInTable.append(row.file);
+                continue;
+            }
+            m_identities.insert(row.identity);
+        }
+        fresh.append(row);
+    }
+    m_addedInReading += static_cast<int>(fresh.size());
+    m_model->appendRows(fresh);
+}
+
+void ClassWindow::onWatchedRows(const QList<FileRow>& rows)
+{
+    const QList<FileRow>& had = m_model->rows();
+    QList<FileRow> put;
+    QStringList added;
+    QStringList changed;
+    for (const FileRow& row : rows) {
+        const auto at = std::find_if(had.cbegin(), had.cend(),
+                                     [&row](const FileRow& old) { return old.file == row.file; });
+        if (at == had.cend()) {
+            // Opened before by another name: it has its row.
+            if (!row.identity.isEmpty() && m_identities.contains(row.identity)) {
+                continue;
+            }
+            added.append(row.file);
+        } else if (!sameFigures(*at, row)) {
+            changed.append(row.file);
+        }
+        if (!row.identity.isEmpty()) {
+            m_identities.insert(row.identity);
+        }
+        put.append(row);
+    }
+    if (put.isEmpty()) {
+        return;
+    }
+    m_model->putRows(put);
+    // A new pupil's name may be the longest yet.
+    if (!added.isEmpty() && !m_reader->isReading()) {
+        fitColumns();
+    }
+    // The folder's first listing reads again the rows already shown.
+    QString told;
+    if (!added.isEmpty()) {
+        told += QStringLiteral("%1を表に加えました。").arg(filesText(added));
+    }
+    if (!changed.isEmpty()) {
+        told += QStringLiteral("%1の記録が新しくなりました。").arg(filesText(changed));
+    }
+    if (!told.isEmpty()) {
+        m_announcement->announce(told);
+    }
+}
+
+void ClassWindow::onSortChanged()
+{
+    describeTables();
+    m_announcement->announce(QStringLiteral("%1に並べ替えました。").arg(m_sorted->orderText()));
+}
+
+void ClassWindow::describeTables()
+{
+    m_filesView->setAccessibleDescription(
+        QStringLiteral("%1に並んでいます。今の列で並べ替えるには %2（昇順）か %3（降順）。")
+            .arg(m_sorted->orderText(),
+                 ClassTableView::ascendingKey().toString(QKeySequence::NativeText),
+                 ClassTableView::descendingKey().toString(QKeySequence::NativeText)));
+    m_pooledView->setAccessibleDescription(rowText(*m_pooledModel, 0));
+}
+
+void ClassWindow::keyPressEvent(QKeyEvent* event)
+{
+    // Outside a dialog Qt's buttons take only Space; a button the focus is
+    // on takes Enter too, as on a dialog.
+    auto* button = qobject_cast<QAbstractButton*>(focusWidget());
+    const Qt::KeyboardModifiers held = event->modifiers() & ~Qt::KeypadModifier;
+    if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) &&
+        held == Qt::NoModifier && button != nullptr && button->isEnabled() && button->isVisible()) {
+        button->click();
+        event->accept();
+        return;
+    }
+    QWidget::keyPressEvent(event);
 }
 
 void ClassWindow::fitColumns()
@@ -367,6 +550,21 @@ void ClassWindow::onReadingFinished()
                                ? QString()
                                : QStringLiteral("%1 ファイル").arg(m_model->rows().size()));
     updateButtons();
+    QStringList told;
+    if (m_addedInReading > 0) {
+        told.append(QStringLiteral("%1 ファイルを表に加えました。表は %2 ファイルです。")
+                        .arg(m_addedInReading)
+                        .arg(m_model->rowCount()));
+    }
+    if (!m_alreadyInTable.isEmpty()) {
+        told.append(QStringLiteral("%1は表にもうあるので、加えませんでした。")
+                        .arg(filesText(m_alreadyInTable)));
+    }
+    if (!told.isEmpty()) {
+        m_announcement->announce(told.join(QString()));
+    }
+    m_addedInReading = 0;
+    m_alreadyInTable.clear();
 }
 
 void ClassWindow::onNothingFound(const QStringList& paths)
@@ -418,14 +616,7 @@ void ClassWindow::setClassFolder(const QString& folder)
     m_watch->moveToThread(m_watchThread);
     connect(m_watchThread, &QThread::started, m_watch, &FolderWatch::start);
     connect(m_watchThread, &QThread::finished, m_watch, &QObject::deleteLater);
-    connect(m_watch, &FolderWatch::rowsChanged, this, [this](const QList<FileRow>& rows) {
-        const int before = m_model->rowCount();
-        m_model->putRows(rows);
-        // A new pupil's name may be the longest yet.
-        if (m_model->rowCount() > before && !m_reader->isReading()) {
-            fitColumns();
-        }
-    });
+    connect(m_watch, &FolderWatch::rowsChanged, this, &ClassWindow::onWatchedRows);
     connect(m_watch, &FolderWatch::started, this, [this](bool polls) { m_folderPolled = polls; });
     m_watchThread->start();
     updateButtons();

@@ -7,10 +7,12 @@
 #include "Services.h"
 
 #include <QPointer>
+#include <QSet>
 #include <QWidget>
 
 #include <optional>
 
+class AnnouncementLabel;
 class PupilProgram;
 class QThread;
 class ClassReader;
@@ -19,7 +21,8 @@ class PooledRowModel;
 class QLabel;
 class QProgressBar;
 class QPushButton;
-class QSortFilterProxyModel;
+class QSplitter;
+class SortedClassModel;
 class QTableView;
 class ZHistogramPicture;
 
@@ -33,6 +36,11 @@ class ZHistogramPicture;
 // A class folder, once chosen, is watched: a record saved or appended to in
 // it shows in its row at once. 「次の人」 starts the experiment program for
 // the next pupil, with its record file in that folder.
+//
+// Everything is at hand from the keyboard: each button has its shortcut
+// and takes Enter; each table is one stop of Tab; the picture, the sentence
+// and the splitter are stops too, and what the window does is told on its
+// status line, which screen readers follow.
 class ClassWindow : public QWidget
 {
     Q_OBJECT
@@ -75,12 +83,15 @@ public:
     ZHistogramPicture* picture() const { return m_picture; }
     QLabel* sentenceLabel() const { return m_sentenceLabel; }
     QProgressBar* progressBar() const { return m_progressBar; }
+    AnnouncementLabel* announcementLabel() const { return m_announcement; }
+    QSplitter* splitter() const { return m_splitter; }
     const ClassTableModel& model() const { return *m_model; }
     ClassReader& reader() const { return *m_reader; }
 
 protected:
     void dragEnterEvent(QDragEnterEvent* event) override;
     void dropEvent(QDropEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
 
 private:
     void buildControls();
@@ -90,6 +101,10 @@ private:
     void onCsvClicked();
     void onPrintClicked();
     void onRowsRead();
+    void onRowsArrived(const QList<FileRow>& rows);
+    void onWatchedRows(const QList<FileRow>& rows);
+    void onSortChanged();
+    void describeTables();
     void onReadingProgress(int done, int total);
     void onReadingSlow();
     void onReadingFinished();
@@ -104,7 +119,7 @@ private:
     ClassServices m_services;
     ClassTableModel* m_model = nullptr;
     PooledRowModel* m_pooledModel = nullptr;
-    QSortFilterProxyModel* m_sorted = nullptr;
+    SortedClassModel* m_sorted = nullptr;
     ClassReader* m_reader = nullptr;
 
     QPushButton* m_openButton = nullptr;
@@ -119,7 +134,14 @@ private:
     QTableView* m_pooledView = nullptr;
     ZHistogramPicture* m_picture = nullptr;
     QLabel* m_sentenceLabel = nullptr;
+    QSplitter* m_splitter = nullptr;
+    AnnouncementLabel* m_announcement = nullptr;
     bool m_columnsFitted = false;
+    // The files in the table, by identity, so that a file opened again is
+    // not added twice; and what the reading under way added or left out.
+    QSet<QString> m_identities;
+    int m_addedInReading = 0;
+    QStringList m_alreadyInTable;
 
     QString m_classFolder;
     QString m_experimentProgram;

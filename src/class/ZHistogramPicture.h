@@ -8,7 +8,8 @@
 #include <QWidget>
 
 // The class window's picture: the files' z values over what chance alone
-// gives, drawn afresh at the widget's size on every paint.
+// gives, drawn afresh at the widget's size on every paint. Its accessible
+// description says in words what it draws.
 class ZHistogramPicture : public QWidget
 {
     Q_OBJECT
@@ -24,6 +25,9 @@ public:
 
 protected:
     void paintEvent(QPaintEvent* event) override;
+    // The focus frame comes and goes with the focus.
+    void focusInEvent(QFocusEvent* event) override;
+    void focusOutEvent(QFocusEvent* event) override;
 
 private:
     ZHistogram m_histogram;

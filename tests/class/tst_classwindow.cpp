@@ -8,6 +8,7 @@
 #include "ClassWindow.h"
 #include "FakeServices.h"
 #include "RecordsTable.h"
+#include "ZHistogramDescription.h"
 #include "ZHistogramPicture.h"
 
 #include <QApplication>
@@ -316,7 +317,9 @@ void ClassWindowTest::pictureAndSentenceFollowTheTable()
     QVERIFY2(
         sentence.startsWith(QStringLiteral("偶然だけでも、30 ファイルのうち平均 1.5 ファイル")),
         qPrintable(sentence));
-    QCOMPARE(window.picture()->accessibleDescription(), sentence);
+    // The picture's words tell what it draws, not the sentence again.
+    QCOMPARE(window.picture()->accessibleDescription(), describeZHistogram(histogram));
+    QVERIFY(window.picture()->accessibleDescription().contains(QStringLiteral("30 人の z は")));
 }
 
 void ClassWindowTest::csvIsEspRecordsCsv()

@@ -2,6 +2,7 @@
 // SPDX-License-Identifier: MIT
 
 #include "ZHistogram.h"
+#include "ZHistogramDescription.h"
 
 #include <QTest>
 
@@ -15,6 +16,8 @@ private Q_SLOTS:
     void bins_data();
     void bins();
     void chanceCurveHoldsTheFiles();
+    void description_data();
+    void description();
 };
 
 // Bins by their left edge: "edge:count" for every bin that is not empty.
@@ -82,6 +85,53 @@ void ZHistogramTest::chanceCurveHoldsTheFiles()
         area += histogram.chanceHeight(z + step / 2) * step / ZHistogram::binWidth;
     }
     QVERIFY2(std::abs(area - 300) < 0.1, qPrintable(QString::number(area)));
+}
+
+// What a screen reader says of the picture: every filled bin with what
+// chance puts there, the far values folded into the outermost bins, and
+// nothing of bins where the picture draws no bar.
+void ZHistogramTest::description_data()
+{
+    QTest::addColumn<QList<double>>("values");
+    QTest::addColumn<QStringList>("said");
+    QTest::addColumn<QStringList>("unsaid");
+
+    // Written with '-' here; the picture's words use the minus sign.
+    const auto withMinus = [](const char* text) {
+        return QString::fromUtf8(text).replace(u'-', QChar(0x2212));
+    };
+    QTest::newRow("no pupils yet")
+        << QList<double>{}
+        << QStringList{withMinus("横軸は z（-4.0〜4.0、0.5 ごとの区間）"),
+                       withMinus("棒はありません")}
+        << QStringList{withMinus("偶然なら")};
+    QTest::newRow("three pupils in two bins")
+        << QList<double>{-1.2, -1.1, 0.3}
+        << QStringList{withMinus("3 人の z は、-1.5〜-1.0 に 2 人（偶然なら 0.3 人）、"
+                                 "0.0〜0.5 に 1 人（偶然なら 0.6 人）。"),
+                       withMinus("z が 0 のところで最も高く（0.6 人）"),
+                       withMinus("-2.0〜2.0 に約 2.9 人")}
+        << QStringList{withMinus("端の棒に数えています"), withMinus("0 人（")};
+    QTest::newRow("edited records far out on both sides")
+        << QList<double>{12.0, -30.0, 0.2}
+        << QStringList{withMinus("横軸は z（-8.0〜8.0"), withMinus("7.5〜8.0 に 1 人"),
+                       withMinus("z が -8.0 より小さい 1 人は左端の棒"),
+                       withMinus("z が 8.0 以上の 1 人は右端の棒")}
+        << QStringList{};
+}
+
+void ZHistogramTest::description()
+{
+    QFETCH(QList<double>, values);
+    QFETCH(QStringList, said);
+    QFETCH(QStringList, unsaid);
+    const QString text = describeZHistogram(zHistogramOf(values));
+    for (const QString& part : said) {
+        QVERIFY2(text.contains(part), qPrintable(text + QStringLiteral(" lacks ") + part));
+    }
+    for (const QString& part : unsaid) {
+        QVERIFY2(!text.contains(part), qPrintable(text + QStringLiteral(" says ") + part));
+    }
 }
 
 QTEST_GUILESS_MAIN(ZHistogramTest)

@@ -7,7 +7,12 @@ opens them: once named on the command line, once picked all together in
 the open-file dialog. The table is read through the accessibility bus, as
 a screen reader reads it, and checked against the files and exact binomial
 sums worked out here; a screenshot of the window shows the picture's bars
-and the curve of chance alone."""
+and the curve of chance alone. On the command line one file is named twice;
+the window is then worked from the keyboard as a screen reader's user works
+it: the repeated file added once and the status bar saying so, the table
+sorted by keys and telling its order, Tab leaving it, Enter pressing the
+focused button; and the pooled row, the picture and the splitter read by
+their accessible names and descriptions."""
 
 import math
 import os
@@ -90,6 +95,73 @@ def check_picture(session, class_window, window, how):
     log(f"{how}: screenshot {path} (bars {bars:.1%}, curve {curve:.2%})")
 
 
+def focused(accessible):
+    return accessible.get_state_set().contains(a11y.atspi().StateType.FOCUSED)
+
+
+def find_named(root, name, depth=8):
+    """The first accessible below `root` named `name`, whatever its role."""
+    if root is None or depth < 0:
+        return None
+    for i in range(root.get_child_count()):
+        child = root.get_child_at_index(i)
+        if child is None or child.get_role_name() == "table":
+            continue
+        if child.get_name() == name:
+            return child
+        hit = find_named(child, name, depth - 1)
+        if hit is not None:
+            return hit
+    return None
+
+
+def check_keyboard(session, class_window, window, repeated):
+    """The window as a keyboard and a screen reader work it."""
+    status = a11y.wait_find(window, "status bar",
+                            lambda text: text.endswith("は表にもうあるので、加えませんでした。"))
+    assert f"「{os.path.basename(repeated)}」" in status.get_name(), status.get_name()
+    log(f"status bar: {status.get_name()}")
+    for name, key in (("ファイルを開く…", "Ctrl+O"), ("CSV に保存…", "Ctrl+S"), ("印刷…", "Ctrl+P"),
+                      ("次の人…", "Ctrl+N")):
+        button = a11y.wait_find(window, "push button", name)
+        binding = a11y.atspi().Action.get_key_binding(button, 0)
+        assert key in binding, f"{name}: key binding {binding!r}"
+    pooled = a11y.wait_find(window, "table", "合計")
+    assert f"{TRIALS_COLUMN} {FILES * TRIALS}" in pooled.get_description(), pooled.get_description()
+    picture = a11y.wait_find(window, "filler", "z の分布")
+    assert f"{FILES} 人の z は" in picture.get_description(), picture.get_description()
+    assert a11y.find(window, "split pane", "表と図") is not None, "no split pane 表と図"
+    assert find_named(window, "表と図の境目") is not None, "the splitter's handle has no name"
+
+    # Into the table (no window manager gives the window the keyboard: a
+    # click does), then sorted by the hits, largest first.
+    table = a11y.wait_find(window, "table", "ファイルごとの結果")
+    headers = a11y.column_headers(table)
+    x, y, _, _ = a11y.extents(a11y.atspi().Table.get_accessible_at(table, 0, headers.index(HITS)))
+    session.xdotool("mousemove", x + 5, y + 5, "click", "1")
+    session.settle(class_window)
+    xs.wait_until(lambda: focused(table), 30, "the table focused by the click")
+    session.key("ctrl+shift+Down")
+    session.settle(class_window)
+    xs.wait_until(lambda: "「的中数」の降順" in table.get_description(), 30,
+                  "the table telling its order")
+    hits = [int(row[headers.index(HITS)]) for row in a11y.table_rows(table)]
+    assert hits == sorted(hits, reverse=True), hits
+    xs.wait_until(lambda: status.get_name() == "「的中数」の降順に並べ替えました。", 30,
+                  "the sort told on the status bar")
+    # Tab leaves the table for the pooled row; back past the table, Shift+Tab
+    # reaches the buttons and Enter presses 表を空にする.
+    session.key("Tab")
+    xs.wait_until(lambda: focused(pooled), 30, "Tab from the table to the pooled row")
+    session.key("shift+Tab", "shift+Tab", "shift+Tab", "shift+Tab")
+    clear = a11y.wait_find(window, "push button", "表を空にする")
+    xs.wait_until(lambda: focused(clear), 30, "Shift+Tab back to 表を空にする")
+    session.key("Return")
+    xs.wait_until(lambda: a11y.row_count(table) == 0, 30, "the table emptied by Enter")
+    xs.wait_until(lambda: status.get_name() == "表を空にしました。", 30, "the emptying told")
+    log("keyboard: sorted by keys, Tab out of the table, Enter on 表を空にする; all told")
+
+
 def run_with(session, args, act=None):
     # The session puts the program on its accessibility bus.
     program = session.start_program(args=args)
@@ -135,10 +207,12 @@ def run(session):
     session.x.add_keys(folder)
 
     log("command line")
-    program, class_window, window = run_with(session, [p for p, _, _ in pupils])
+    paths = [p for p, _, _ in pupils]
+    program, class_window, window = run_with(session, paths + paths[:1])
     check_table(window, pupils, "command line")
     session.settle(class_window)
     check_picture(session, class_window, window, "command-line")
+    check_keyboard(session, class_window, window, paths[0])
     xs.expect_clean_exit(session, program, [class_window], 30)
 
     log("dialog")
