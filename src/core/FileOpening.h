@@ -129,6 +129,20 @@ private:
     int m_permissions = -1; // POSIX: of the regular file last opened
 };
 
+// How reading an open file to its end came out.
+enum class ReadEnd {
+    Whole,
+    TooLarge,  // more than the limit
+    WouldWait, // the file has nothing to give now and would wait for more
+    Failed,
+};
+
+// Reads `file`, opened by Location::open, from where it stands to its end
+// into `bytes`, but no further than one byte past `limit`, so that an endless
+// source ends too. A read that would wait (a device, or a regular file such
+// as /proc/kmsg that waits for the kernel's next line) ends it at once.
+ReadEnd readAll(QFile& file, qint64 limit, QByteArray& bytes, QString* systemText);
+
 // Sets aside the disk space for `size` bytes of `file` from its start,
 // without changing its size, so that writing them cannot run out of space.
 Reservation reserve(QFile& file, qint64 size, QString* systemText);

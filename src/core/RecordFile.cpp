@@ -138,21 +138,6 @@ QString nameRefusal(const QString& path, Access access)
     return QString();
 }
 
-// A pipe or a device has no size to check beforehand; it is read up to one
-// byte past the limit so that an endless source is still refused.
-bool readSequential(QFile& file, QByteArray& bytes)
-{
-    constexpr qint64 chunk = qint64{64} * 1024;
-    while (bytes.size() <= maxReadBytes) {
-        const QByteArray part = file.read(chunk);
-        if (part.isEmpty()) {
-            return file.error() == QFileDevice::NoError;
-        }
-        bytes += part;
-    }
-    return true;
-}
-
 // The system may take part of the bytes and fail only on the rest; writing
 // on until it refuses outright gives the real reason (a full disk, say).
 bool writeAll(QFileDevice& file, const QByteArray& bytes)
@@ -316,23 +301,25 @@ ReadResult read(const QString& path)
         return result;
     }
     QByteArray bytes;
-    bool readOk = false;
-    if (opened.type != FileOpening::Type::Regular || file.isSequential()) {
-        readOk = readSequential(file, bytes);
-    } else if (file.size() <= maxReadBytes) {
-        bytes = file.readAll();
-        readOk = file.error() == QFileDevice::NoError;
-    }
-    if (readOk && bytes.size() > maxReadBytes) {
-        readOk = false;
-    }
-    if (!readOk) {
-        const bool tooLarge = file.error() == QFileDevice::NoError;
-        result.error = readError(
-            path,
-            tooLarge
-                ? tooLargeReason()
-                : QStringLiteral("読み込みの途中で失敗しました（%1）。").arg(file.errorString()));
+    QString systemText;
+    // A device has no size to check beforehand; it is read up to the limit.
+    const FileOpening::ReadEnd end =
+        opened.type == FileOpening::Type::Regular && file.size() > maxReadBytes
+            ? FileOpening::ReadEnd::TooLarge
+            : FileOpening::readAll(file, maxReadBytes, bytes, &systemText);
+    switch (end) {
+    case FileOpening::ReadEnd::Whole:
+        break;
+    case FileOpening::ReadEnd::TooLarge:
+        result.error = readError(path, tooLargeReason());
+        return result;
+    case FileOpening::ReadEnd::WouldWait:
+        result.error = readError(path, QStringLiteral("データが来るまで読み込みを待たされる"
+                                                      "種類のファイルで、今は読めません。"));
+        return result;
+    case FileOpening::ReadEnd::Failed:
+        result.error =
+            readError(path, QStringLiteral("読み込みの途中で失敗しました（%1）。").arg(systemText));
         return result;
     }
     file.close();

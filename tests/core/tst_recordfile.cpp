@@ -14,8 +14,12 @@
 #include <QProcess>
 #include <QTest>
 
+#include <condition_variable>
 #include <filesystem>
+#include <memory>
+#include <mutex>
 #include <optional>
+#include <thread>
 
 // The record file on a real disk, each test in a fresh temporary folder.
 class RecordFileTest : public QObject
@@ -32,6 +36,8 @@ private Q_SLOTS:
     void readFailuresNameFileAndReason_data();
     void readFailuresNameFileAndReason();
     void refusesFilesOverTheLimit();
+    void filesThatWouldWaitAreRefusedAtOnce_data();
+    void filesThatWouldWaitAreRefusedAtOnce();
 
     void replaceDiscardsTheOldContent();
     void legalNamesSaveEveryTime_data();
@@ -160,6 +166,51 @@ void RecordFileTest::refusesFilesOverTheLimit()
     QVERIFY(!read.ok);
     QVERIFY(read.text.isEmpty());
     QVERIFY2(read.error.contains(QStringLiteral("大きすぎます")), qPrintable(read.error));
+}
+
+void RecordFileTest::filesThatWouldWaitAreRefusedAtOnce_data()
+{
+    QTest::addColumn<QString>("path");
+
+    // A regular file whose reads wait for the kernel's next message; root
+    // may read it.
+    QTest::newRow("kernel log") << QStringLiteral("/proc/kmsg");
+    // A device: each open makes a new terminal that nobody writes to.
+    QTest::newRow("pseudo terminal") << QStringLiteral("/dev/ptmx");
+}
+
+// A read that waits would stop the window that asked: the file is refused
+// with a message instead.
+void RecordFileTest::filesThatWouldWaitAreRefusedAtOnce()
+{
+    QFETCH(QString, path);
+    if (!QFile(path).open(QIODevice::ReadOnly)) {
+        QSKIP("this system does not let this process read it");
+    }
+    // On a thread of its own, so that a read that waits fails the test
+    // instead of hanging it.
+    struct Outcome
+    {
+        std::mutex mutex;
+        std::condition_variable done;
+        std::optional<RecordFile::ReadResult> read;
+    };
+    const auto outcome = std::make_shared<Outcome>();
+    std::thread([outcome, path] {
+        RecordFile::ReadResult read = RecordFile::read(path);
+        const std::lock_guard<std::mutex> lock(outcome->mutex);
+        outcome->read = std::move(read);
+        outcome->done.notify_all();
+    }).detach();
+    std::unique_lock<std::mutex> lock(outcome->mutex);
+    QVERIFY2(outcome->done.wait_for(lock, std::chrono::seconds(20),
+                                    [&outcome] { return outcome->read.has_value(); }),
+             "the read waited");
+    QVERIFY(!outcome->read->ok);
+    QVERIFY2(outcome->read->error.contains(QStringLiteral("「%1」").arg(path)),
+             qPrintable(outcome->read->error));
+    QVERIFY2(outcome->read->error.contains(QStringLiteral("今は読めません")),
+             qPrintable(outcome->read->error));
 }
 
 // "記録する" pressed twice: the second summary line replaces the first and

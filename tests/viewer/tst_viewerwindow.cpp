@@ -252,6 +252,11 @@ void ViewerWindowTest::unreadableChoiceChangesNothing_data()
     QTest::newRow("missing file") << QStringLiteral("missing");
     QTest::newRow("a folder") << QStringLiteral("folder");
     QTest::newRow("larger than the reader takes") << QStringLiteral("large");
+    // Files whose reads would wait, the window with them: a regular file
+    // that waits for the kernel's next message (root may read it), and a
+    // device.
+    QTest::newRow("kernel log") << QStringLiteral("/proc/kmsg");
+    QTest::newRow("pseudo terminal") << QStringLiteral("/dev/ptmx");
 }
 
 void ViewerWindowTest::unreadableChoiceChangesNothing()
@@ -264,7 +269,12 @@ void ViewerWindowTest::unreadableChoiceChangesNothing()
     const Shown before(form, f.shared);
 
     QString chosen = f.missing();
-    if (kind == QLatin1String("folder")) {
+    if (kind.startsWith(u'/')) {
+        if (!QFile(kind).open(QIODevice::ReadOnly)) {
+            QSKIP("this system does not let this process read it");
+        }
+        chosen = kind;
+    } else if (kind == QLatin1String("folder")) {
         chosen = f.folder.filePath(QStringLiteral("フォルダ"));
         QVERIFY(QDir().mkdir(chosen));
     } else if (kind == QLatin1String("large")) {
