@@ -52,6 +52,8 @@ private Q_SLOTS:
     void printsTableAndPictureToPdf();
     void slowReadingShowsProgressAndStaysLive();
     void closedWhileReading();
+    void filesThatWouldWaitGetTheirRowAtOnce_data();
+    void filesThatWouldWaitGetTheirRowAtOnce();
     void clearEmptiesTheTable();
 
 private:
@@ -420,6 +422,33 @@ void ClassWindowTest::closedWhileReading()
     gate.release();
     window.reset();
     QCoreApplication::processEvents();
+}
+
+void ClassWindowTest::filesThatWouldWaitGetTheirRowAtOnce_data()
+{
+    QTest::addColumn<QString>("path");
+
+    // A regular file whose reads wait for the kernel's next message (root).
+    QTest::newRow("kernel log") << QStringLiteral("/proc/kmsg");
+    QTest::newRow("pseudo terminal") << QStringLiteral("/dev/ptmx");
+}
+
+// Reading ends with the file's row saying why, and the window then closes
+// at once.
+void ClassWindowTest::filesThatWouldWaitGetTheirRowAtOnce()
+{
+    QFETCH(QString, path);
+    if (!QFile(path).open(QIODevice::ReadOnly)) {
+        QSKIP("this system does not let this process read it");
+    }
+    auto window = std::make_unique<ClassWindow>(m_fakes->services);
+    window->show();
+    window->openPaths(writeClass(2) + QStringList{path});
+    QTRY_VERIFY_WITH_TIMEOUT(finished(*window, 3), 20000);
+    const QString note = cell(*window->filesView(), 2, ClassColumns::Note);
+    QVERIFY2(note.contains(QStringLiteral("今は読めません")), qPrintable(note));
+    QVERIFY(window->close());
+    window.reset();
 }
 
 void ClassWindowTest::clearEmptiesTheTable()
