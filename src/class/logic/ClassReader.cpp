@@ -40,10 +40,8 @@ constexpr qsizetype chunkSize = 16;
 } // namespace
 
 ClassReader::ClassReader(QObject* parent)
-    : QObject(parent),
-      m_rowReader([](const QString& file) { return rowOfFile(file); }),
-      m_mailbox(std::make_shared<Mailbox>()),
-      m_pool(new QThreadPool)
+    : QObject(parent), m_rowReader([](const QString& file) { return rowOfFile(file); }),
+      m_mailbox(std::make_shared<Mailbox>()), m_pool(new QThreadPool)
 {
     m_mailbox->reader = this;
     // A core is left to the window's own thread, which must answer while
@@ -133,21 +131,21 @@ void ClassReader::readFiles(const QStringList& files)
     for (qsizetype start = 0; start < files.size(); start += chunkSize) {
         const QStringList chunkFiles = files.mid(start, chunkSize);
         const int chunk = m_nextChunk++;
-        m_pool->start([this, mailbox = m_mailbox, rowReader = m_rowReader, generation, chunk,
-                       chunkFiles] {
-            // The figures as esp-records works them out, to the last digit.
-            ThreadArithmetic::likeTheMainThread();
-            QList<FileRow> rows;
-            rows.reserve(chunkFiles.size());
-            for (const QString& file : chunkFiles) {
-                if (mailbox->generation != generation) {
-                    return;
+        m_pool->start(
+            [this, mailbox = m_mailbox, rowReader = m_rowReader, generation, chunk, chunkFiles] {
+                // The figures as esp-records works them out, to the last digit.
+                ThreadArithmetic::likeTheMainThread();
+                QList<FileRow> rows;
+                rows.reserve(chunkFiles.size());
+                for (const QString& file : chunkFiles) {
+                    if (mailbox->generation != generation) {
+                        return;
+                    }
+                    rows.append(rowReader(file));
                 }
-                rows.append(rowReader(file));
-            }
-            mailbox->post(
-                [this, generation, chunk, rows] { onChunkRead(generation, chunk, rows); });
-        });
+                mailbox->post(
+                    [this, generation, chunk, rows] { onChunkRead(generation, chunk, rows); });
+            });
     }
     if (!files.isEmpty()) {
         Q_EMIT progressChanged(m_done, m_total);

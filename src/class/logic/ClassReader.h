@@ -75,7 +75,7 @@ private:
 
     RowReader m_rowReader;
     std::shared_ptr<Mailbox> m_mailbox;
-    QThreadPool* m_pool; // the reader's own, or its threads' once it is gone
+    QThreadPool* m_pool;   // the reader's own, or its threads' once it is gone
     int m_nextBatch = 0;   // the number the next read() gets
     int m_batchesRead = 0; // batches whose files are being read, in order
     QMap<int, QPair<QStringList, QStringList>> m_expanded; // paths and their files
