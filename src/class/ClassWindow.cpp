@@ -12,7 +12,7 @@
 #include "ClassTableModel.h"
 #include "MessageText.h"
 #include "PooledRowModel.h"
-#include "PrintFailure.h"
+#include "PrintOutput.h"
 #include "UiFont.h"
 #include "ZHistogramPicture.h"
 
@@ -278,8 +278,11 @@ void ClassWindow::onPrintClicked()
     content.pooled = m_model->pooled();
     content.histogram = m_picture->histogram();
     content.sentence = m_sentenceLabel->text();
-    if (!ClassPrintout(content).print(printer)) {
-        m_services.notifier.warn(this, printFailure(printer));
+    const ClassPrintout printout(content);
+    const QString failure = PrintOutput::print(
+        printer, [&printout](QPagedPaintDevice& device) { return printout.print(device); });
+    if (!failure.isEmpty()) {
+        m_services.notifier.warn(this, failure);
     }
 }
 

@@ -4,9 +4,11 @@
 #include "Cp932.h"
 #include "FakeServices.h"
 #include "PdfReading.h"
+#include "PipesAndSockets.h"
 #include "RecordFile.h"
 #include "RecordPrintout.h"
 #include "SharedState.h"
+#include "TestDisks.h"
 #include "TextBox.h"
 #include "TextBoxTesting.h"
 #include "ViewerWindow.h"
@@ -14,6 +16,7 @@
 #include "WalkPlot.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QPointer>
@@ -25,6 +28,8 @@
 #include <QStyleFactory>
 #include <QTemporaryDir>
 #include <QTest>
+
+#include <memory>
 
 namespace {
 
@@ -114,6 +119,7 @@ private Q_SLOTS:
     void printPrintsWhatTheViewerShows_data();
     void printPrintsWhatTheViewerShows();
     void cancelledPrintWritesNothing();
+    void printThatFailsIsTold_data();
     void printThatFailsIsTold();
     void closedDuringThePrintDialog();
 };
@@ -387,21 +393,57 @@ void ViewerWindowTest::cancelledPrintWritesNothing()
     QCOMPARE(f.fake.notifier.messages, QStringList());
 }
 
+void ViewerWindowTest::printThatFailsIsTold_data()
+{
+    QTest::addColumn<QString>("output");
+    QTest::addColumn<QString>("reason");
+
+    QTest::newRow("missing folder")
+        << QStringLiteral("ないフォルダ/印刷.pdf") << QStringLiteral("フォルダ「");
+    // Which the window must not wait on.
+    QTest::newRow("named pipe") << QStringLiteral("pipe") << QStringLiteral("名前付きパイプ");
+    QTest::newRow("full disk") << QStringLiteral("disk/印刷.pdf")
+                               << QStringLiteral("書きかけの PDF は消しました");
+}
+
 void ViewerWindowTest::printThatFailsIsTold()
 {
+    QFETCH(QString, output);
+    QFETCH(QString, reason);
     Fixture f;
     f.shared.recordPath = f.writeRecord(QStringLiteral("記録.txt"), otherRecord);
+    const QString path = f.folder.filePath(output);
+    std::unique_ptr<SmallDisk> disk;
+    if (output == QLatin1String("pipe") && !PipesAndSockets::makeFifo(path)) {
+        QSKIP("this system cannot make one");
+    }
+    if (output.startsWith(QLatin1String("disk/"))) {
+        disk = std::make_unique<SmallDisk>(f.folder.filePath(QStringLiteral("disk")),
+                                           SmallDisk::Kind::Tmpfs, 256);
+        if (!disk->mounted()) {
+            QSKIP("mounting a small file system is not allowed here");
+        }
+        QVERIFY(SmallDisk::fill(f.folder.filePath(QStringLiteral("disk/filler"))));
+    }
     ViewerWindow form(f.shared, f.fake.services);
     QVERIFY(Fixture::show(form));
     const Shown before(form, f.shared);
-    f.fake.printing.outputFile = f.folder.filePath(QStringLiteral("ないフォルダ/印刷.pdf"));
+    f.fake.printing.outputFile = path;
 
-    QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral(".*")));
-    QTest::mouseClick(form.printButton(), Qt::LeftButton);
+    {
+        const PipeRescue rescue(path);
+        QTest::mouseClick(form.printButton(), Qt::LeftButton);
+        QVERIFY2(!rescue.rescued(), "the window waited on the pipe");
+    }
     QCOMPARE(f.fake.notifier.messages.size(), 1);
-    QVERIFY2(f.fake.notifier.messages.front().contains(QStringLiteral("ないフォルダ")),
-             qPrintable(f.fake.notifier.messages.front()));
+    const QString& message = f.fake.notifier.messages.front();
+    QVERIFY2(
+        message.contains(
+            QStringLiteral("「%1」に印刷できませんでした").arg(QDir::toNativeSeparators(path))),
+        qPrintable(message));
+    QVERIFY2(message.contains(reason), qPrintable(message));
     QVERIFY(Shown(form, f.shared) == before);
+    QCOMPARE(QFileInfo(path).isFile(), false);
 }
 
 // The program may close the window while the dialog's own event loop runs;
