@@ -62,6 +62,11 @@ QString openFailureReason(const QString& path, Failure failure, const QString& s
     default:
         break;
     }
+    // Qt's own open, where there are no descriptors, says only "could not".
+    const QString folder = QFileInfo(path).absolutePath();
+    if (!QFileInfo(folder).isDir()) {
+        return QStringLiteral("フォルダ「%1」がありません。").arg(MessageText::path(folder));
+    }
     return QStringLiteral("ファイルを作れませんでした（%1）。").arg(systemText);
 }
 

@@ -492,6 +492,10 @@ void ClassWindowTest::filesThatWouldWaitGetTheirRowAtOnce_data()
 void ClassWindowTest::filesThatWouldWaitGetTheirRowAtOnce()
 {
     QFETCH(QString, path);
+#ifdef Q_OS_WIN
+    // Wine would read its host's own file, which a Windows program never meets.
+    QSKIP("a POSIX system's file");
+#endif
     if (!QFile(path).open(QIODevice::ReadOnly)) {
         QSKIP("this system does not let this process read it");
     }

@@ -184,6 +184,10 @@ void RecordFileTest::filesThatWouldWaitAreRefusedAtOnce_data()
 void RecordFileTest::filesThatWouldWaitAreRefusedAtOnce()
 {
     QFETCH(QString, path);
+#ifdef Q_OS_WIN
+    // Wine would read its host's own file, which a Windows program never meets.
+    QSKIP("a POSIX system's file");
+#endif
     if (!QFile(path).open(QIODevice::ReadOnly)) {
         QSKIP("this system does not let this process read it");
     }

@@ -145,8 +145,10 @@ void PrintOutputTest::refusesWhatIsNoFileWithoutWaiting()
         message = PrintOutput::print(pdf.printer, pages.draw());
         QVERIFY2(!rescue.rescued(), "printing waited on the pipe");
     }
-    QVERIFY2(message.contains(QStringLiteral("「%1」に印刷できませんでした").arg(path)),
-             qPrintable(message));
+    QVERIFY2(
+        message.contains(
+            QStringLiteral("「%1」に印刷できませんでした").arg(QDir::toNativeSeparators(path))),
+        qPrintable(message));
     QVERIFY2(message.contains(reason), qPrintable(message));
     QCOMPARE(pages.calls, 0);
     QVERIFY(QFileInfo::exists(path));
@@ -184,8 +186,10 @@ void PrintOutputTest::fullDiskLeavesNoCutPdf()
     Pages pages;
 
     const QString message = PrintOutput::print(pdf.printer, pages.draw());
-    QVERIFY2(message.contains(QStringLiteral("「%1」に印刷できませんでした").arg(file)),
-             qPrintable(message));
+    QVERIFY2(
+        message.contains(
+            QStringLiteral("「%1」に印刷できませんでした").arg(QDir::toNativeSeparators(file))),
+        qPrintable(message));
     QVERIFY2(message.contains(QStringLiteral("ディスクがいっぱい")), qPrintable(message));
     QVERIFY2(message.contains(QStringLiteral("書きかけの PDF は消しました")), qPrintable(message));
     QCOMPARE(message.contains(QStringLiteral("元のファイルは変わっていません")), olderPrintout);

@@ -276,6 +276,10 @@ void ViewerWindowTest::unreadableChoiceChangesNothing()
 
     QString chosen = f.missing();
     if (kind.startsWith(u'/')) {
+#ifdef Q_OS_WIN
+        // Wine would read its host's own file, which a Windows program never meets.
+        QSKIP("a POSIX system's file");
+#endif
         if (!QFile(kind).open(QIODevice::ReadOnly)) {
             QSKIP("this system does not let this process read it");
         }
