@@ -15,8 +15,9 @@ class QFileDevice;
 // Opening a file that the user named, whatever the name turns out to be.
 // A plain open waits in the kernel for a named pipe's partner, for ever if
 // none comes, and a plain read or write can wait on a terminal or similar
-// device. Here the open never waits: a pipe or a socket is refused, and a
-// device stays in non-blocking mode, so that what would wait fails instead.
+// device, a read even on a few regular files. Here the open never waits: a
+// pipe or a socket is refused, and a device, and any file opened for
+// reading, stays in non-blocking mode, so that what would wait fails instead.
 // A block device (a disk) is refused before anything opens it: its first
 // bytes are not a record file's to overwrite.
 //
