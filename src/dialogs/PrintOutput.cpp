@@ -8,10 +8,12 @@
 #include "PrintFailure.h"
 
 #include <QBuffer>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QPdfWriter>
 #include <QPrinter>
+#include <QTemporaryDir>
 
 namespace PrintOutput {
 
@@ -81,6 +83,46 @@ bool writeAll(QFileDevice& file, const QByteArray& bytes)
         written += part;
     }
     return true;
+}
+
+// Whether a PDF of Qt's ends as a whole one does: "startxref", the offset
+// of the cross-reference table, "%%EOF". Qt writes its file in order, so a
+// write that failed cuts the file there and takes its end with it.
+bool isWhole(const QByteArray& pdf)
+{
+    const QByteArray marker("startxref");
+    const qsizetype at = pdf.lastIndexOf(marker);
+    if (at < 0 || !pdf.trimmed().endsWith("%%EOF")) {
+        return false;
+    }
+    bool ok = false;
+    const qint64 offset =
+        pdf.mid(at + marker.size()).trimmed().split('\n').front().trimmed().toLongLong(&ok);
+    return ok && offset >= 0 && pdf.mid(offset, 4) == "xref";
+}
+
+// Through the printer itself, for what only its own PDF output does (grey
+// instead of colours), into a private temporary folder and back.
+QString drawThroughPrinter(QPrinter& printer, const Draw& draw, QByteArray& pdf)
+{
+    const QTemporaryDir folder;
+    const QString file = folder.filePath(QStringLiteral("printout.pdf"));
+    const QString cut = QStringLiteral("一時フォルダ「%1」に PDF を作れませんでした。ディスクが"
+                                       "いっぱいかもしれません。")
+                            .arg(MessageText::path(QDir::tempPath()));
+    if (!folder.isValid()) {
+        return cut;
+    }
+    const QString chosen = printer.outputFileName();
+    printer.setOutputFileName(file);
+    const bool drawn = draw(printer);
+    printer.setOutputFileName(chosen);
+    QFile written(file);
+    if (!drawn || !written.open(QIODevice::ReadOnly)) {
+        return cut;
+    }
+    pdf = written.readAll();
+    return isWhole(pdf) ? QString() : cut;
 }
 
 // The PDF as the printer would have made it, with what the print dialog
@@ -161,7 +203,12 @@ QString print(QPrinter& printer, const Draw& draw)
         return draw(printer) ? QString() : printFailure(printer);
     }
     QByteArray pdf;
-    if (!drawPdf(printer, draw, pdf)) {
+    if (printer.colorMode() == QPrinter::GrayScale) {
+        const QString failure = drawThroughPrinter(printer, draw, pdf);
+        if (!failure.isEmpty()) {
+            return printFailure(printer, failure);
+        }
+    } else if (!drawPdf(printer, draw, pdf)) {
         return printFailure(printer);
     }
     return writePdf(printer, path, pdf);

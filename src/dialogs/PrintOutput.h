@@ -16,7 +16,10 @@ class QPrinter;
 // good. Here a PDF file is made in memory and written beside the chosen
 // name, every write checked, and put in the name's place only once it is
 // all on the disk; a name that is no regular file (a pipe, a socket, a
-// device, a folder) is refused before anything is opened or written.
+// device, a folder) is refused before anything is opened or written. Grey
+// instead of colours only Qt's printer makes: that PDF is made in a
+// temporary folder, checked to end as a whole one does, and written the same
+// way.
 namespace PrintOutput {
 
 // Draws the printout on the device given; false when it could not.

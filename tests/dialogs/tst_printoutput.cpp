@@ -12,6 +12,7 @@
 #include <QFileInfo>
 #include <QPainter>
 #include <QPrinter>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -22,6 +23,9 @@ class PrintOutputTest : public QObject
 
 private Q_SLOTS:
     void printsTheWholePdf();
+    void greyIsPrintedGrey_data();
+    void greyIsPrintedGrey();
+    void fullTemporaryDiskLeavesNoGreyPdf();
     void refusesWhatIsNoFileWithoutWaiting_data();
     void refusesWhatIsNoFileWithoutWaiting();
     void fullDiskLeavesNoCutPdf_data();
@@ -63,6 +67,7 @@ struct Pages
                     return false;
                 }
                 painter.drawText(QPointF(200, 400), QStringLiteral("ページ%1").arg(page));
+                painter.fillRect(QRectF(200, 800, 2000, 2000), Qt::red);
             }
             return painter.end();
         };
@@ -101,6 +106,68 @@ void PrintOutputTest::printsTheWholePdf()
              QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup);
     QCOMPARE(QDir(folder.path()).entryList(QDir::Files | QDir::Hidden),
              QStringList{QStringLiteral("印刷.pdf")});
+}
+
+void PrintOutputTest::greyIsPrintedGrey_data()
+{
+    QTest::addColumn<bool>("grey");
+
+    QTest::newRow("colour") << false;
+    QTest::newRow("grey") << true;
+}
+
+// Grey chosen in the print dialog's options stays grey in the PDF.
+void PrintOutputTest::greyIsPrintedGrey()
+{
+    REQUIRE_PDF_TOOLS();
+    QFETCH(bool, grey);
+    const QTemporaryDir folder;
+    const QString file = folder.filePath(QStringLiteral("印刷.pdf"));
+    PdfPrinter pdf(file);
+    pdf.printer.setColorMode(grey ? QPrinter::GrayScale : QPrinter::Color);
+    Pages pages;
+
+    QCOMPARE(PrintOutput::print(pdf.printer, pages.draw()), QString());
+    QCOMPARE(pdf.printer.outputFileName(), file);
+    QCOMPARE(PdfReading::pageCount(file), pageCount);
+    const QImage page = PdfReading::render(file, 1, 24).convertToFormat(QImage::Format_RGB32);
+    bool coloured = false;
+    for (int y = 0; y < page.height() && !coloured; ++y) {
+        for (int x = 0; x < page.width() && !coloured; ++x) {
+            const QRgb pixel = page.pixel(x, y);
+            coloured = qRed(pixel) != qGreen(pixel);
+        }
+    }
+    QCOMPARE(coloured, !grey);
+    QCOMPARE(QDir(folder.path()).entryList(QDir::Files | QDir::Hidden),
+             QStringList{QStringLiteral("印刷.pdf")});
+}
+
+// The grey PDF is made in the temporary folder first: a full disk there
+// leaves no PDF at all, and says where it failed.
+void PrintOutputTest::fullTemporaryDiskLeavesNoGreyPdf()
+{
+    const QTemporaryDir folder;
+    const QString mountPoint = folder.filePath(QStringLiteral("small disk"));
+    SmallDisk disk(mountPoint, SmallDisk::Kind::Tmpfs, 256);
+    if (!disk.mounted()) {
+        QSKIP("mounting a small file system is not allowed here");
+    }
+    const QString filler = mountPoint + QStringLiteral("/filler");
+    QVERIFY(SmallDisk::fill(filler));
+    const QByteArray temporary = qgetenv("TMPDIR");
+    const auto restore = qScopeGuard([&temporary] { qputenv("TMPDIR", temporary); });
+    qputenv("TMPDIR", QFile::encodeName(mountPoint));
+    const QString file = folder.filePath(QStringLiteral("印刷.pdf"));
+    PdfPrinter pdf(file);
+    pdf.printer.setColorMode(QPrinter::GrayScale);
+    Pages pages;
+
+    const QString message = PrintOutput::print(pdf.printer, pages.draw());
+    QVERIFY2(message.contains(QStringLiteral("一時フォルダ")), qPrintable(message));
+    QVERIFY(!QFileInfo::exists(file));
+    QCOMPARE(QDir(mountPoint).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+             QStringList{QStringLiteral("filler")});
 }
 
 void PrintOutputTest::refusesWhatIsNoFileWithoutWaiting_data()
