@@ -107,9 +107,9 @@ QString drawThroughPrinter(QPrinter& printer, const Draw& draw, QByteArray& pdf)
 {
     const QTemporaryDir folder;
     const QString file = folder.filePath(QStringLiteral("printout.pdf"));
-    const QString cut = QStringLiteral("一時フォルダ「%1」に PDF を作れませんでした。ディスクが"
-                                       "いっぱいかもしれません。")
-                            .arg(MessageText::path(QDir::tempPath()));
+    QString cut = QStringLiteral("一時フォルダ「%1」に PDF を作れませんでした。ディスクが"
+                                 "いっぱいかもしれません。")
+                      .arg(MessageText::path(QDir::tempPath()));
     if (!folder.isValid()) {
         return cut;
     }
