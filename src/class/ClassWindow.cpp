@@ -15,7 +15,7 @@
 #include "KeyboardSplitter.h"
 #include "MessageText.h"
 #include "PooledRowModel.h"
-#include "PrintFailure.h"
+#include "PrintOutput.h"
 #include "PrintTarget.h"
 #include "PupilFiles.h"
 #include "PupilProgram.h"
@@ -388,8 +388,11 @@ void ClassWindow::onPrintClicked()
     content.pooled = m_model->pooled();
     content.histogram = m_picture->histogram();
     content.sentence = m_sentenceLabel->text();
-    if (!ClassPrintout(content).print(printer)) {
-        m_services.notifier.warn(this, printFailure(printer));
+    const ClassPrintout printout(content);
+    const QString failure = PrintOutput::print(
+        printer, [&printout](QPagedPaintDevice& device) { return printout.print(device); });
+    if (!failure.isEmpty()) {
+        m_services.notifier.warn(this, failure);
         return;
     }
     m_announcement->announce(

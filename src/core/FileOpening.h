@@ -16,8 +16,9 @@ class QFileDevice;
 // Opening a file that the user named, whatever the name turns out to be.
 // A plain open waits in the kernel for a named pipe's partner, for ever if
 // none comes, and a plain read or write can wait on a terminal or similar
-// device. Here the open never waits: a pipe or a socket is refused, and a
-// device stays in non-blocking mode, so that what would wait fails instead.
+// device, a read even on a few regular files. Here the open never waits: a
+// pipe or a socket is refused, and a device, and any file opened for
+// reading, stays in non-blocking mode, so that what would wait fails instead.
 // A block device (a disk) is refused before anything opens it: its first
 // bytes are not a record file's to overwrite.
 //
@@ -184,6 +185,20 @@ void removeAbandonedTemporaries(const QString& folder);
 
 // The state of the open `file` now.
 State stateOf(QFileDevice& file);
+
+// How reading an open file to its end came out.
+enum class ReadEnd {
+    Whole,
+    TooLarge,  // more than the limit
+    WouldWait, // the file has nothing to give now and would wait for more
+    Failed,
+};
+
+// Reads `file`, opened by Location::open, from where it stands to its end
+// into `bytes`, but no further than one byte past `limit`, so that an endless
+// source ends too. A read that would wait (a device, or a regular file such
+// as /proc/kmsg that waits for the kernel's next line) ends it at once.
+ReadEnd readAll(QFile& file, qint64 limit, QByteArray& bytes, QString* systemText);
 
 // Sets aside the disk space for `size` bytes of `file` from its start,
 // without changing its size, so that writing them cannot run out of space.

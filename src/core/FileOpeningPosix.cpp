@@ -7,6 +7,7 @@
 
 #include <QFile>
 
+#include <algorithm>
 #include <cerrno>
 #include <climits>
 #include <dirent.h>
@@ -412,8 +413,12 @@ Opened Location::open(QFile& file, Mode mode)
         m_group = qint64(status.st_gid);
         m_attributesRead = readAttributes(fd, m_attributes);
         // Waiting on a regular file is the disk's, not a partner's; plain
-        // blocking mode is what Qt expects there.
-        ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+        // blocking mode is what Qt expects there. A read stays non-blocking
+        // all the same: a few regular files (/proc/kmsg) wait for data, and
+        // readAll tells that apart.
+        if (mode != Mode::Read) {
+            ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+        }
     } else if (S_ISCHR(status.st_mode)) {
         if (mode != Mode::Read && !takesAnyBytes(status)) {
             ::close(fd);
@@ -579,6 +584,39 @@ Replacement Location::replaceThroughTemporary(const std::function<bool(QFileDevi
     ::close(held);
     result.ok = true;
     return result;
+}
+
+ReadEnd readAll(QFile& file, qint64 limit, QByteArray& bytes, QString* systemText)
+{
+    constexpr qint64 chunk = qint64{64} * 1024;
+    const qint64 expected = file.isSequential() ? 0 : file.size();
+    bytes.resize(std::min(limit + 1, std::max(expected + 1, chunk)));
+    qint64 filled = 0;
+    for (;;) {
+        if (filled == bytes.size()) {
+            if (filled > limit) {
+                return ReadEnd::TooLarge;
+            }
+            bytes.resize(std::min(limit + 1, filled * 2));
+        }
+        ssize_t got = -1;
+        do {
+            got = ::read(file.handle(), bytes.data() + filled, size_t(bytes.size() - filled));
+        } while (got < 0 && errno == EINTR);
+        if (got == 0) {
+            bytes.truncate(filled);
+            return ReadEnd::Whole;
+        }
+        if (got < 0) {
+            const int error = errno;
+            bytes.truncate(filled);
+            if (systemText) {
+                *systemText = qt_error_string(error);
+            }
+            return error == EAGAIN || error == EWOULDBLOCK ? ReadEnd::WouldWait : ReadEnd::Failed;
+        }
+        filled += got;
+    }
 }
 
 Reservation reserve(QFile& file, qint64 size, QString* systemText)

@@ -10,6 +10,8 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <algorithm>
+
 #ifdef Q_OS_WIN
 #include <io.h>
 #include <windows.h>
@@ -294,6 +296,27 @@ void removeAbandonedTemporaries(const QString& folder)
             QFile::remove(entry.filePath());
         }
     }
+}
+
+ReadEnd readAll(QFile& file, qint64 limit, QByteArray& bytes, QString* systemText)
+{
+    // Through Qt, which tells no read that would wait from another failure.
+    constexpr qint64 chunk = qint64{64} * 1024;
+    bytes.clear();
+    while (bytes.size() <= limit) {
+        const QByteArray part = file.read(std::min(chunk, limit + 1 - bytes.size()));
+        if (part.isEmpty()) {
+            if (file.error() == QFileDevice::NoError) {
+                return ReadEnd::Whole;
+            }
+            if (systemText) {
+                *systemText = file.errorString();
+            }
+            return ReadEnd::Failed;
+        }
+        bytes += part;
+    }
+    return ReadEnd::TooLarge;
 }
 
 Reservation reserve(QFile&, qint64, QString*)

@@ -168,21 +168,6 @@ QString nameRefusal(const QString& path, Access access)
 #endif
 }
 
-// A pipe or a device has no size to check beforehand; it is read up to one
-// byte past the limit so that an endless source is still refused.
-bool readSequential(QFile& file, QByteArray& bytes)
-{
-    constexpr qint64 chunk = qint64{64} * 1024;
-    while (bytes.size() <= maxReadBytes) {
-        const QByteArray part = file.read(chunk);
-        if (part.isEmpty()) {
-            return file.error() == QFileDevice::NoError;
-        }
-        bytes += part;
-    }
-    return true;
-}
-
 // The system may take part of the bytes and fail only on the rest; writing
 // on until it refuses outright gives the real reason (a full disk, say).
 bool writeAll(QFileDevice& file, const QByteArray& bytes)
@@ -424,23 +409,25 @@ ReadResult read(const QString& path)
                    openFailureReason(path, Access::Read, opened.failure, opened.systemText)});
     }
     QByteArray bytes;
-    bool readOk = false;
-    if (opened.type != FileOpening::Type::Regular || file.isSequential()) {
-        readOk = readSequential(file, bytes);
-    } else if (file.size() <= maxReadBytes) {
-        bytes = file.readAll();
-        readOk = file.error() == QFileDevice::NoError;
-    }
-    if (readOk && bytes.size() > maxReadBytes) {
-        readOk = false;
-    }
-    if (!readOk) {
-        if (file.error() == QFileDevice::NoError) {
-            return readFailure(path, {Failure::None, QString(), tooLargeReason()});
-        }
+    QString systemText;
+    // A device has no size to check beforehand; it is read up to the limit.
+    const FileOpening::ReadEnd end =
+        opened.type == FileOpening::Type::Regular && file.size() > maxReadBytes
+            ? FileOpening::ReadEnd::TooLarge
+            : FileOpening::readAll(file, maxReadBytes, bytes, &systemText);
+    switch (end) {
+    case FileOpening::ReadEnd::Whole:
+        break;
+    case FileOpening::ReadEnd::TooLarge:
+        return readFailure(path, {Failure::None, QString(), tooLargeReason()});
+    case FileOpening::ReadEnd::WouldWait:
+        return readFailure(path, {Failure::None, QString(),
+                                  QStringLiteral("データが来るまで読み込みを待たされる"
+                                                 "種類のファイルで、今は読めません。")});
+    case FileOpening::ReadEnd::Failed:
         return readFailure(
-            path, {Failure::None, file.errorString(),
-                   QStringLiteral("読み込みの途中で失敗しました（%1）。").arg(file.errorString())});
+            path, {Failure::None, systemText,
+                   QStringLiteral("読み込みの途中で失敗しました（%1）。").arg(systemText)});
     }
     file.close();
     std::optional<QString> text = Cp932::decode(bytes);

@@ -8,5 +8,5 @@
 class QPrinter;
 
 // What to tell the user when printing on this printer failed: the PDF file
-// it was to write, or else the print queue.
-QString printFailure(const QPrinter& printer);
+// it was to write, or else the print queue, and the reason where one is known.
+QString printFailure(const QPrinter& printer, const QString& reason = QString());

@@ -5,7 +5,7 @@
 
 #include "Controls.h"
 #include "MarkExtraction.h"
-#include "PrintFailure.h"
+#include "PrintOutput.h"
 #include "PrintTarget.h"
 #include "RecordFile.h"
 #include "RecordPrintout.h"
@@ -122,7 +122,9 @@ void ViewerWindow::onPrintClicked()
         m_services.notifier.warn(self, refusal);
         return;
     }
-    if (!printout.print(printer)) {
-        m_services.notifier.warn(self, printFailure(printer));
+    const QString failure = PrintOutput::print(
+        printer, [&printout](QPagedPaintDevice& device) { return printout.print(device); });
+    if (!failure.isEmpty()) {
+        m_services.notifier.warn(self, failure);
     }
 }

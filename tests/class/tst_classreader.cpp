@@ -9,8 +9,11 @@
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QThread>
 
+#include <atomic>
 #include <memory>
+#include <thread>
 
 class ClassReaderTest : public QObject
 {
@@ -23,6 +26,7 @@ private Q_SLOTS:
     void slowReadingSaysSoAndTheLoopRuns();
     void cancelDropsWhatIsLeft();
     void destroyedWhileReading();
+    void destroyedWhileAReadIsStuck();
 };
 
 namespace {
@@ -184,6 +188,53 @@ void ClassReaderTest::destroyedWhileReading()
     // The threads now read, and post their rows to the reader as it goes.
     gate.open.release();
     reader.reset();
+    QCoreApplication::processEvents();
+    QCOMPARE(rows, 0);
+}
+
+// A read that never returns (a disk gone away) must not keep the program
+// from ending when its window closes; the read that ends after all reaches
+// no one.
+void ClassReaderTest::destroyedWhileAReadIsStuck()
+{
+    QSemaphore entered;
+    QSemaphore goOn;
+    QSemaphore left;
+    auto reader = std::make_unique<ClassReader>();
+    reader->setRowReader([&](const QString& file) {
+        entered.release();
+        goOn.acquire();
+        FileRow row;
+        row.file = file;
+        left.release();
+        return row;
+    });
+    int rows = 0;
+    QObject receiver;
+    connect(reader.get(), &ClassReader::rowsRead, &receiver, [&rows] { ++rows; });
+    reader->read({QStringLiteral("stuck")});
+    QTRY_COMPARE_WITH_TIMEOUT(entered.available(), 1, 20000);
+
+    // Lets the read go on if the destructor waits for it after all, so that
+    // the test fails instead of hanging.
+    std::atomic<bool> rescued{false};
+    std::atomic<bool> destroyed{false};
+    std::thread rescue([&] {
+        for (int waited = 0; waited < 200 && !destroyed; ++waited) {
+            QThread::msleep(100);
+        }
+        if (!destroyed) {
+            rescued = true;
+            goOn.release();
+        }
+    });
+    reader.reset();
+    destroyed = true;
+    rescue.join();
+    QVERIFY2(!rescued, "the reader waited for the stuck read");
+
+    goOn.release();
+    QVERIFY(left.tryAcquire(1, 20000));
     QCoreApplication::processEvents();
     QCOMPARE(rows, 0);
 }

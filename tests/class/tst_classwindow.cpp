@@ -7,7 +7,9 @@
 #include "ClassTableModel.h"
 #include "ClassWindow.h"
 #include "FakeServices.h"
+#include "PipesAndSockets.h"
 #include "RecordsTable.h"
+#include "TestDisks.h"
 #include "ZHistogramDescription.h"
 #include "ZHistogramPicture.h"
 
@@ -55,8 +57,12 @@ private Q_SLOTS:
     void printsTableAndPictureToPdf();
     void noOutputOverARecord_data();
     void noOutputOverARecord();
+    void failedPrintIsTold_data();
+    void failedPrintIsTold();
     void slowReadingShowsProgressAndStaysLive();
     void closedWhileReading();
+    void filesThatWouldWaitGetTheirRowAtOnce_data();
+    void filesThatWouldWaitGetTheirRowAtOnce();
     void clearEmptiesTheTable();
 
 private:
@@ -427,6 +433,56 @@ void ClassWindowTest::printsTableAndPictureToPdf()
     QVERIFY(printed.indexOf(QStringLiteral("生徒8")) < printed.indexOf(QStringLiteral("生徒1 ")));
 }
 
+void ClassWindowTest::failedPrintIsTold_data()
+{
+    QTest::addColumn<QString>("output");
+    QTest::addColumn<QString>("reason");
+
+    // Which the window must not wait on.
+    QTest::newRow("named pipe") << QStringLiteral("pipe") << QStringLiteral("名前付きパイプ");
+    QTest::newRow("full disk") << QStringLiteral("disk/集計.pdf")
+                               << QStringLiteral("書きかけの PDF は消しました");
+}
+
+void ClassWindowTest::failedPrintIsTold()
+{
+    QFETCH(QString, output);
+    QFETCH(QString, reason);
+    const QString path = m_dir->filePath(output);
+    std::unique_ptr<SmallDisk> disk;
+    if (output == QLatin1String("pipe") && !PipesAndSockets::makeFifo(path)) {
+        QSKIP("this system cannot make one");
+    }
+    if (output.startsWith(QLatin1String("disk/"))) {
+        disk = std::make_unique<SmallDisk>(m_dir->filePath(QStringLiteral("disk")),
+                                           SmallDisk::Kind::Tmpfs, 256);
+        if (!disk->mounted()) {
+            QSKIP("mounting a small file system is not allowed here");
+        }
+        QVERIFY(SmallDisk::fill(m_dir->filePath(QStringLiteral("disk/filler"))));
+    }
+    ClassWindow window(m_fakes->services);
+    window.show();
+    window.openPaths(writeClass(3));
+    QTRY_VERIFY(finished(window, 3));
+    m_fakes->printing.outputFile = path;
+
+    {
+        const PipeRescue rescue(path);
+        QTest::mouseClick(window.printButton(), Qt::LeftButton);
+        QVERIFY2(!rescue.rescued(), "the window waited on the pipe");
+    }
+    QCOMPARE(m_fakes->notifier.messages.size(), 1);
+    const QString& message = m_fakes->notifier.messages.front();
+    QVERIFY2(
+        message.contains(
+            QStringLiteral("「%1」に印刷できませんでした").arg(QDir::toNativeSeparators(path))),
+        qPrintable(message));
+    QVERIFY2(message.contains(reason), qPrintable(message));
+    QCOMPARE(QFileInfo(path).isFile(), false);
+    QVERIFY(window.printButton()->isEnabled());
+}
+
 void ClassWindowTest::slowReadingShowsProgressAndStaysLive()
 {
     ClassWindow window(m_fakes->services);
@@ -465,6 +521,37 @@ void ClassWindowTest::closedWhileReading()
     gate.release();
     window.reset();
     QCoreApplication::processEvents();
+}
+
+void ClassWindowTest::filesThatWouldWaitGetTheirRowAtOnce_data()
+{
+    QTest::addColumn<QString>("path");
+
+    // A regular file whose reads wait for the kernel's next message (root).
+    QTest::newRow("kernel log") << QStringLiteral("/proc/kmsg");
+    QTest::newRow("pseudo terminal") << QStringLiteral("/dev/ptmx");
+}
+
+// Reading ends with the file's row saying why, and the window then closes
+// at once.
+void ClassWindowTest::filesThatWouldWaitGetTheirRowAtOnce()
+{
+    QFETCH(QString, path);
+#ifdef Q_OS_WIN
+    // Wine would read its host's own file, which a Windows program never meets.
+    QSKIP("a POSIX system's file");
+#endif
+    if (!QFile(path).open(QIODevice::ReadOnly)) {
+        QSKIP("this system does not let this process read it");
+    }
+    auto window = std::make_unique<ClassWindow>(m_fakes->services);
+    window->show();
+    window->openPaths(writeClass(2) + QStringList{path});
+    QTRY_VERIFY_WITH_TIMEOUT(finished(*window, 3), 20000);
+    const QString note = cell(*window->filesView(), 2, ClassColumns::Note);
+    QVERIFY2(note.contains(QStringLiteral("今は読めません")), qPrintable(note));
+    QVERIFY(window->close());
+    window.reset();
 }
 
 void ClassWindowTest::clearEmptiesTheTable()

@@ -17,8 +17,12 @@
 #include <QProcess>
 #include <QTest>
 
+#include <condition_variable>
 #include <filesystem>
+#include <memory>
+#include <mutex>
 #include <optional>
+#include <thread>
 
 Q_DECLARE_METATYPE(FileOpening::Failure)
 
@@ -39,6 +43,8 @@ private Q_SLOTS:
     void refusesFilesOverTheLimit();
     void writesNothingTheReaderWouldRefuse_data();
     void writesNothingTheReaderWouldRefuse();
+    void filesThatWouldWaitAreRefusedAtOnce_data();
+    void filesThatWouldWaitAreRefusedAtOnce();
 
     void replaceDiscardsTheOldContent();
     void legalNamesSaveEveryTime_data();
@@ -240,6 +246,55 @@ void RecordFileTest::writesNothingTheReaderWouldRefuse()
     QCOMPARE(QFileInfo(path).size(), sizeBefore);
     QCOMPARE(QDir(m_dir->path()).entryList(QDir::Files | QDir::Hidden),
              QStringList{QStringLiteral("record.txt")});
+}
+
+void RecordFileTest::filesThatWouldWaitAreRefusedAtOnce_data()
+{
+    QTest::addColumn<QString>("path");
+
+    // A regular file whose reads wait for the kernel's next message; root
+    // may read it.
+    QTest::newRow("kernel log") << QStringLiteral("/proc/kmsg");
+    // A device: each open makes a new terminal that nobody writes to.
+    QTest::newRow("pseudo terminal") << QStringLiteral("/dev/ptmx");
+}
+
+// A read that waits would stop the window that asked: the file is refused
+// with a message instead.
+void RecordFileTest::filesThatWouldWaitAreRefusedAtOnce()
+{
+    QFETCH(QString, path);
+#ifdef Q_OS_WIN
+    // Wine would read its host's own file, which a Windows program never meets.
+    QSKIP("a POSIX system's file");
+#endif
+    if (!QFile(path).open(QIODevice::ReadOnly)) {
+        QSKIP("this system does not let this process read it");
+    }
+    // On a thread of its own, so that a read that waits fails the test
+    // instead of hanging it.
+    struct Outcome
+    {
+        std::mutex mutex;
+        std::condition_variable done;
+        std::optional<RecordFile::ReadResult> read;
+    };
+    const auto outcome = std::make_shared<Outcome>();
+    std::thread([outcome, path] {
+        RecordFile::ReadResult read = RecordFile::read(path);
+        const std::lock_guard<std::mutex> lock(outcome->mutex);
+        outcome->read = std::move(read);
+        outcome->done.notify_all();
+    }).detach();
+    std::unique_lock<std::mutex> lock(outcome->mutex);
+    QVERIFY2(outcome->done.wait_for(lock, std::chrono::seconds(20),
+                                    [&outcome] { return outcome->read.has_value(); }),
+             "the read waited");
+    QVERIFY(!outcome->read->ok);
+    QVERIFY2(outcome->read->error.contains(QStringLiteral("「%1」").arg(path)),
+             qPrintable(outcome->read->error));
+    QVERIFY2(outcome->read->error.contains(QStringLiteral("今は読めません")),
+             qPrintable(outcome->read->error));
 }
 
 // "記録する" pressed twice: the second summary line replaces the first and

@@ -57,6 +57,8 @@ private Q_SLOTS:
     void badFileAmongGoodOnes();
     void refusesFilesOverTheSizeLimit();
     void temporaryFileIsNoRecord();
+    void filesThatWouldWaitEndTheirRowAtOnce_data();
+    void filesThatWouldWaitEndTheirRowAtOnce();
     void pooledTailWithinItsRange_data();
     void pooledTailWithinItsRange();
     void fileNamedTwiceCountsOnce_data();
@@ -413,6 +415,46 @@ void RecordsTableTest::refusesFilesOverTheSizeLimit()
     QVERIFY(!row.ok());
     QVERIFY2(row.error.contains(QStringLiteral("大きすぎます")), qPrintable(row.error));
     QCOMPARE(runRecordsCommand({QStringLiteral("esp-records"), path}).exitCode, 1);
+}
+
+void RecordsTableTest::filesThatWouldWaitEndTheirRowAtOnce_data()
+{
+    QTest::addColumn<QString>("path");
+
+    // A regular file whose reads wait for the kernel's next message (root).
+    QTest::newRow("kernel log") << QStringLiteral("/proc/kmsg");
+    QTest::newRow("pseudo terminal") << QStringLiteral("/dev/ptmx");
+}
+
+// The program ends with the file's row saying why, instead of waiting for
+// data that may never come.
+void RecordsTableTest::filesThatWouldWaitEndTheirRowAtOnce()
+{
+    QFETCH(QString, path);
+#ifdef Q_OS_WIN
+    // Wine would read its host's own file, which a Windows program never meets.
+    QSKIP("a POSIX system's file");
+#endif
+    if (!QFile(path).open(QIODevice::ReadOnly)) {
+        QSKIP("this system does not let this process read it");
+    }
+    const QString good = writeRecord(QStringLiteral("good.txt"),
+                                     summary(QStringLiteral("10"), QStringLiteral("8"), tenEight));
+    QProcess process;
+    process.start(QStringLiteral(ESP_RECORDS_PROGRAM), {path, good});
+    const bool finished = process.waitForFinished(20000);
+    if (!finished) {
+        process.kill();
+        process.waitForFinished();
+    }
+    QVERIFY2(finished, "the program waited on the file");
+    QCOMPARE(process.exitCode(), 1);
+    const QStringList lines =
+        QString::fromUtf8(process.readAllStandardOutput()).split(u'\n', Qt::SkipEmptyParts);
+    QCOMPARE(lines.size(), 5); // headings, rule, two files, the pooled row
+    QVERIFY2(lines[2].startsWith(path) && lines[2].contains(QStringLiteral("今は読めません")),
+             qPrintable(lines[2]));
+    QVERIFY(lines[3].startsWith(good));
 }
 
 void RecordsTableTest::pooledTailWithinItsRange_data()

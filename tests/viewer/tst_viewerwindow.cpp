@@ -4,9 +4,11 @@
 #include "Cp932.h"
 #include "FakeServices.h"
 #include "PdfReading.h"
+#include "PipesAndSockets.h"
 #include "RecordFile.h"
 #include "RecordPrintout.h"
 #include "SharedState.h"
+#include "TestDisks.h"
 #include "TextBox.h"
 #include "TextBoxTesting.h"
 #include "ViewerWindow.h"
@@ -14,6 +16,7 @@
 #include "WalkPicture.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QPointer>
@@ -25,6 +28,8 @@
 #include <QStyleFactory>
 #include <QTemporaryDir>
 #include <QTest>
+
+#include <memory>
 
 namespace {
 
@@ -114,6 +119,7 @@ private Q_SLOTS:
     void printPrintsWhatTheViewerShows_data();
     void printPrintsWhatTheViewerShows();
     void cancelledPrintWritesNothing();
+    void printThatFailsIsTold_data();
     void printThatFailsIsTold();
     void printNeverReplacesARecord_data();
     void printNeverReplacesARecord();
@@ -254,6 +260,11 @@ void ViewerWindowTest::unreadableChoiceChangesNothing_data()
     QTest::newRow("missing file") << QStringLiteral("missing");
     QTest::newRow("a folder") << QStringLiteral("folder");
     QTest::newRow("larger than the reader takes") << QStringLiteral("large");
+    // Files whose reads would wait, the window with them: a regular file
+    // that waits for the kernel's next message (root may read it), and a
+    // device.
+    QTest::newRow("kernel log") << QStringLiteral("/proc/kmsg");
+    QTest::newRow("pseudo terminal") << QStringLiteral("/dev/ptmx");
 }
 
 void ViewerWindowTest::unreadableChoiceChangesNothing()
@@ -266,7 +277,16 @@ void ViewerWindowTest::unreadableChoiceChangesNothing()
     const Shown before(form, f.shared);
 
     QString chosen = f.missing();
-    if (kind == QLatin1String("folder")) {
+    if (kind.startsWith(u'/')) {
+#ifdef Q_OS_WIN
+        // Wine would read its host's own file, which a Windows program never meets.
+        QSKIP("a POSIX system's file");
+#endif
+        if (!QFile(kind).open(QIODevice::ReadOnly)) {
+            QSKIP("this system does not let this process read it");
+        }
+        chosen = kind;
+    } else if (kind == QLatin1String("folder")) {
         chosen = f.folder.filePath(QStringLiteral("フォルダ"));
         QVERIFY(QDir().mkdir(chosen));
     } else if (kind == QLatin1String("large")) {
@@ -379,21 +399,57 @@ void ViewerWindowTest::cancelledPrintWritesNothing()
     QCOMPARE(f.fake.notifier.messages, QStringList());
 }
 
+void ViewerWindowTest::printThatFailsIsTold_data()
+{
+    QTest::addColumn<QString>("output");
+    QTest::addColumn<QString>("reason");
+
+    QTest::newRow("missing folder")
+        << QStringLiteral("ないフォルダ/印刷.pdf") << QStringLiteral("フォルダ「");
+    // Which the window must not wait on.
+    QTest::newRow("named pipe") << QStringLiteral("pipe") << QStringLiteral("名前付きパイプ");
+    QTest::newRow("full disk") << QStringLiteral("disk/印刷.pdf")
+                               << QStringLiteral("書きかけの PDF は消しました");
+}
+
 void ViewerWindowTest::printThatFailsIsTold()
 {
+    QFETCH(QString, output);
+    QFETCH(QString, reason);
     Fixture f;
     f.shared.recordPath = f.writeRecord(QStringLiteral("記録.txt"), otherRecord);
+    const QString path = f.folder.filePath(output);
+    std::unique_ptr<SmallDisk> disk;
+    if (output == QLatin1String("pipe") && !PipesAndSockets::makeFifo(path)) {
+        QSKIP("this system cannot make one");
+    }
+    if (output.startsWith(QLatin1String("disk/"))) {
+        disk = std::make_unique<SmallDisk>(f.folder.filePath(QStringLiteral("disk")),
+                                           SmallDisk::Kind::Tmpfs, 256);
+        if (!disk->mounted()) {
+            QSKIP("mounting a small file system is not allowed here");
+        }
+        QVERIFY(SmallDisk::fill(f.folder.filePath(QStringLiteral("disk/filler"))));
+    }
     ViewerWindow form(f.shared, f.fake.services);
     QVERIFY(Fixture::show(form));
     const Shown before(form, f.shared);
-    f.fake.printing.outputFile = f.folder.filePath(QStringLiteral("ないフォルダ/印刷.pdf"));
+    f.fake.printing.outputFile = path;
 
-    QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral(".*")));
-    QTest::mouseClick(form.printButton(), Qt::LeftButton);
+    {
+        const PipeRescue rescue(path);
+        QTest::mouseClick(form.printButton(), Qt::LeftButton);
+        QVERIFY2(!rescue.rescued(), "the window waited on the pipe");
+    }
     QCOMPARE(f.fake.notifier.messages.size(), 1);
-    QVERIFY2(f.fake.notifier.messages.front().contains(QStringLiteral("ないフォルダ")),
-             qPrintable(f.fake.notifier.messages.front()));
+    const QString& message = f.fake.notifier.messages.front();
+    QVERIFY2(
+        message.contains(
+            QStringLiteral("「%1」に印刷できませんでした").arg(QDir::toNativeSeparators(path))),
+        qPrintable(message));
+    QVERIFY2(message.contains(reason), qPrintable(message));
     QVERIFY(Shown(form, f.shared) == before);
+    QCOMPARE(QFileInfo(path).isFile(), false);
 }
 
 void ViewerWindowTest::printNeverReplacesARecord_data()

@@ -7,9 +7,29 @@
 #include "ThreadArithmetic.h"
 
 #include <QMetaObject>
+#include <QMutex>
 #include <QThread>
+#include <QThreadPool>
 
 #include <algorithm>
+#include <atomic>
+#include <thread>
+
+struct ClassReader::Mailbox
+{
+    std::atomic<int> generation{0};
+    QMutex mutex;
+    ClassReader* reader = nullptr; // none once the reader is going
+
+    // Runs `call` on the reader's thread, unless the reader has gone by then.
+    template <typename Call> void post(Call call)
+    {
+        const QMutexLocker lock(&mutex);
+        if (reader) {
+            QMetaObject::invokeMethod(reader, std::move(call), Qt::QueuedConnection);
+        }
+    }
+};
 
 namespace {
 
@@ -20,11 +40,13 @@ constexpr qsizetype chunkSize = 16;
 } // namespace
 
 ClassReader::ClassReader(QObject* parent)
-    : QObject(parent), m_rowReader([](const QString& file) { return rowOfFile(file); })
+    : QObject(parent), m_rowReader([](const QString& file) { return rowOfFile(file); }),
+      m_mailbox(std::make_shared<Mailbox>()), m_pool(new QThreadPool)
 {
+    m_mailbox->reader = this;
     // A core is left to the window's own thread, which must answer while
     // the files are read.
-    m_pool.setMaxThreadCount(std::max(1, QThread::idealThreadCount() - 1));
+    m_pool->setMaxThreadCount(std::max(1, QThread::idealThreadCount() - 1));
     m_slowTimer.setSingleShot(true);
     m_slowTimer.setInterval(slowAfterMs);
     connect(&m_slowTimer, &QTimer::timeout, this, [this] {
@@ -36,9 +58,22 @@ ClassReader::ClassReader(QObject* parent)
 
 ClassReader::~ClassReader()
 {
-    ++m_generation;
-    m_pool.clear();
-    m_pool.waitForDone();
+    {
+        const QMutexLocker lock(&m_mailbox->mutex);
+        m_mailbox->reader = nullptr;
+    }
+    ++m_mailbox->generation;
+    m_pool->clear();
+    if (m_pool->waitForDone(stuckAfterMs)) {
+        delete m_pool;
+        return;
+    }
+    // The stuck thread still belongs to the pool; the pool goes when it ends,
+    // or with the program.
+    std::thread([pool = m_pool] {
+        pool->waitForDone();
+        delete pool;
+    }).detach();
 }
 
 void ClassReader::setRowReader(RowReader rowReader)
@@ -58,23 +93,20 @@ void ClassReader::read(const QStringList& paths)
         m_slowTimer.start();
     }
     ++m_expanding;
-    const int generation = m_generation;
+    const int generation = m_mailbox->generation;
     const int batch = m_nextBatch++;
-    m_pool.start([this, generation, batch, paths] {
+    m_pool->start([this, mailbox = m_mailbox, generation, batch, paths] {
         const QStringList files = ClassFiles::expand(paths);
-        QMetaObject::invokeMethod(
-            this,
-            [this, generation, batch, paths, files] {
-                onExpanded(generation, batch, paths, files);
-            },
-            Qt::QueuedConnection);
+        mailbox->post([this, generation, batch, paths, files] {
+            onExpanded(generation, batch, paths, files);
+        });
     });
 }
 
 void ClassReader::onExpanded(int generation, int batch, const QStringList& paths,
                              const QStringList& files)
 {
-    if (generation != m_generation) {
+    if (generation != m_mailbox->generation) {
         return;
     }
     --m_expanding;
@@ -95,27 +127,25 @@ void ClassReader::onExpanded(int generation, int batch, const QStringList& paths
 void ClassReader::readFiles(const QStringList& files)
 {
     m_total += static_cast<int>(files.size());
-    const int generation = m_generation;
+    const int generation = m_mailbox->generation;
     for (qsizetype start = 0; start < files.size(); start += chunkSize) {
         const QStringList chunkFiles = files.mid(start, chunkSize);
         const int chunk = m_nextChunk++;
-        m_pool.start([this, rowReader = m_rowReader, generation, chunk, chunkFiles] {
-            // The figures as esp-records works them out, to the last digit.
-            ThreadArithmetic::likeTheMainThread();
-            QList<FileRow> rows;
-            rows.reserve(chunkFiles.size());
-            for (const QString& file : chunkFiles) {
-                if (m_generation != generation) {
-                    return;
+        m_pool->start(
+            [this, mailbox = m_mailbox, rowReader = m_rowReader, generation, chunk, chunkFiles] {
+                // The figures as esp-records works them out, to the last digit.
+                ThreadArithmetic::likeTheMainThread();
+                QList<FileRow> rows;
+                rows.reserve(chunkFiles.size());
+                for (const QString& file : chunkFiles) {
+                    if (mailbox->generation != generation) {
+                        return;
+                    }
+                    rows.append(rowReader(file));
                 }
-                rows.append(rowReader(file));
-            }
-            // Delivered on the reader's thread; the destructor waits for
-            // this task, so the reader is still there to post to.
-            QMetaObject::invokeMethod(
-                this, [this, generation, chunk, rows] { onChunkRead(generation, chunk, rows); },
-                Qt::QueuedConnection);
-        });
+                mailbox->post(
+                    [this, generation, chunk, rows] { onChunkRead(generation, chunk, rows); });
+            });
     }
     if (!files.isEmpty()) {
         Q_EMIT progressChanged(m_done, m_total);
@@ -124,8 +154,8 @@ void ClassReader::readFiles(const QStringList& files)
 
 void ClassReader::cancel()
 {
-    ++m_generation;
-    m_pool.clear();
+    ++m_mailbox->generation;
+    m_pool->clear();
     m_arrived.clear();
     m_expanded.clear();
     m_expanding = 0;
@@ -140,7 +170,7 @@ void ClassReader::cancel()
 
 void ClassReader::onChunkRead(int generation, int chunk, const QList<FileRow>& rows)
 {
-    if (generation != m_generation) {
+    if (generation != m_mailbox->generation) {
         return;
     }
     m_arrived.insert(chunk, rows);

@@ -8,11 +8,12 @@
 #include <QMap>
 #include <QObject>
 #include <QStringList>
-#include <QThreadPool>
 #include <QTimer>
 
-#include <atomic>
+class QThreadPool;
+
 #include <functional>
+#include <memory>
 
 // Reads record files into rows on threads of its own, so that the window
 // stays live however many files there are and however slow the disk, and
@@ -27,10 +28,15 @@ public:
     // How long reading goes on before it is worth a progress bar.
     static constexpr int slowAfterMs = 500;
 
+    // How long the reader waits, as it goes, for the files being read.
+    static constexpr int stuckAfterMs = 1000;
+
     explicit ClassReader(QObject* parent = nullptr);
     // Drops what is still to be read and waits for the files being read,
-    // which is never long: a file that would make a read wait fails
-    // instead (RecordFile::read).
+    // which is hardly ever long: a file that would make a read wait fails
+    // instead (RecordFile::read). A read that never returns all the same (a
+    // disk gone away) is left to its thread after stuckAfterMs, so that the
+    // program can end; nothing it reads reaches anyone.
     ~ClassReader() override;
 
     // How a file becomes a row, rowOfFile unless tests say otherwise. It runs
@@ -63,9 +69,13 @@ private:
     void finishIfDone();
     void handOver();
 
+    // What the threads reach the reader through, kept for as long as they
+    // run, which may be longer than the reader.
+    struct Mailbox;
+
     RowReader m_rowReader;
-    QThreadPool m_pool;
-    std::atomic<int> m_generation{0};
+    std::shared_ptr<Mailbox> m_mailbox;
+    QThreadPool* m_pool;   // the reader's own, or its threads' once it is gone
     int m_nextBatch = 0;   // the number the next read() gets
     int m_batchesRead = 0; // batches whose files are being read, in order
     QMap<int, QPair<QStringList, QStringList>> m_expanded; // paths and their files
