@@ -10,10 +10,12 @@
 #include "ClassPrintout.h"
 #include "ClassReader.h"
 #include "ClassTableModel.h"
+#include "HitsAgainstChance.h"
 #include "MessageText.h"
 #include "PooledRowModel.h"
 #include "PrintFailure.h"
 #include "PrintTarget.h"
+#include "ProjectorView.h"
 #include "PupilFiles.h"
 #include "PupilProgram.h"
 #include "UiFont.h"
@@ -119,6 +121,20 @@ void ClassWindow::buildControls()
     m_clearButton = new QPushButton(QStringLiteral("表を空にする"), this);
     m_csvButton = new QPushButton(QStringLiteral("CSV に保存…"), this);
     m_printButton = new QPushButton(QStringLiteral("印刷…"), this);
+    m_sheetsButton = new QPushButton(QStringLiteral("結果シート…"), this);
+    m_sheetsButton->setToolTip(
+        QStringLiteral("選んだ人の、選んでいなければクラス全員の結果を一人 1 ページで印刷します"));
+    m_projectorButton = new QPushButton(QStringLiteral("大きく表示"), this);
+    m_projectorButton->setToolTip(QStringLiteral("結果を画面いっぱいに表示します (F11)"));
+    // Read from the back of a classroom, over the table.
+    m_headlineLabel = new QLabel(this);
+    m_headlineLabel->setWordWrap(true);
+    QFont large = UiFont::japanese(18);
+    large.setBold(true);
+    m_headlineLabel->setFont(large);
+    m_headlineLabel->hide();
+    m_screenNoteLabel = new QLabel(HitsAgainstChance::screenDifference(), this);
+    m_screenNoteLabel->setWordWrap(true);
     m_statusLabel = new QLabel(this);
     // Wide enough for any count, so that a new count lays nothing out anew.
     m_statusLabel->setFixedWidth(
@@ -166,7 +182,7 @@ void ClassWindow::buildControls()
 
     auto* buttons = new QHBoxLayout;
     for (QPushButton* button : {m_nextPupilButton, m_folderButton, m_openButton, m_clearButton,
-                                m_csvButton, m_printButton}) {
+                                m_csvButton, m_printButton, m_sheetsButton, m_projectorButton}) {
         buttons->addWidget(button);
     }
     buttons->addSpacing(fontMetrics().height());
@@ -180,6 +196,7 @@ void ClassWindow::buildControls()
     tablesLayout->setSpacing(0);
     tablesLayout->addWidget(m_filesView, 1);
     tablesLayout->addWidget(m_pooledView);
+    tablesLayout->addWidget(m_screenNoteLabel);
 
     auto* pictureSide = new QWidget(this);
     auto* pictureLayout = new QVBoxLayout(pictureSide);
@@ -196,6 +213,7 @@ void ClassWindow::buildControls()
 
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(buttons);
+    layout->addWidget(m_headlineLabel);
     layout->addWidget(splitter, 1);
     // Room for the table and the picture, within the screen.
     QSize size(fontMetrics().height() * 88, fontMetrics().height() * 46);
@@ -213,6 +231,10 @@ void ClassWindow::buildControls()
     connect(m_clearButton, &QPushButton::clicked, this, &ClassWindow::onClearClicked);
     connect(m_csvButton, &QPushButton::clicked, this, &ClassWindow::onCsvClicked);
     connect(m_printButton, &QPushButton::clicked, this, &ClassWindow::onPrintClicked);
+    connect(m_sheetsButton, &QPushButton::clicked, this, &ClassWindow::onSheetsClicked);
+    connect(m_projectorButton, &QPushButton::clicked, this, &ClassWindow::showProjector);
+    auto* projector = new QShortcut(QKeySequence(Qt::Key_F11), this);
+    connect(projector, &QShortcut::activated, this, &ClassWindow::showProjector);
     // The pooled row keeps under the files' columns.
     connect(m_filesView->horizontalHeader(), &QHeaderView::sectionResized, this,
             &ClassWindow::onFilesColumnResized);
@@ -316,6 +338,12 @@ void ClassWindow::onRowsRead()
         m_sentenceLabel->setText(sentence);
         m_picture->setAccessibleDescription(rows.isEmpty() ? QString() : sentence);
     }
+    m_headlineLabel->setText(HitsAgainstChance::headline(m_model->pooled()));
+    m_headlineLabel->setVisible(!rows.isEmpty());
+    if (m_projector) {
+        m_projector->setContent(m_headlineLabel->text(), m_picture->histogram(),
+                                m_sentenceLabel->text());
+    }
     // The columns fit the first rows at once, and all once reading is done.
     if (!m_columnsFitted && !rows.isEmpty()) {
         fitColumns();
@@ -390,7 +418,25 @@ void ClassWindow::updateButtons()
     m_csvButton->setEnabled(hasRows && !reading);
     m_folderButton->setEnabled(m_classFolder.isEmpty());
     m_printButton->setEnabled(hasRows && !reading);
+    m_sheetsButton->setEnabled(hasRows && !reading);
 }
+
+void ClassWindow::showProjector()
+{
+    if (!m_projector) {
+        m_projector = new ProjectorView(this);
+        m_projector->setAttribute(Qt::WA_DeleteOnClose);
+        connect(m_projector, &ProjectorView::closed, this, [this] {
+            activateWindow();
+            raise();
+        });
+    }
+    m_projector->setContent(m_headlineLabel->text(), m_picture->histogram(),
+                            m_sentenceLabel->text());
+    m_projector->showOn(screen());
+}
+
+void ClassWindow::onSheetsClicked() {}
 
 void ClassWindow::onFolderClicked()
 {
