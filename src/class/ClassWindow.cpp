@@ -18,6 +18,7 @@
 #include "ProjectorView.h"
 #include "PupilFiles.h"
 #include "PupilProgram.h"
+#include "ResultSheets.h"
 #include "UiFont.h"
 #include "ZHistogramPicture.h"
 
@@ -26,6 +27,7 @@
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QHeaderView>
+#include <QItemSelectionModel>
 #include <QLabel>
 #include <QMimeData>
 #include <QPrinter>

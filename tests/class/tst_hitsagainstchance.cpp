@@ -19,6 +19,8 @@ private Q_SLOTS:
     void verdict();
     void headline_data();
     void headline();
+    void probabilityInWords_data();
+    void probabilityInWords();
 };
 
 void HitsAgainstChanceTest::init()
@@ -115,6 +117,46 @@ void HitsAgainstChanceTest::headline()
     QFETCH(qint64, hits);
     QFETCH(QString, headline);
     QCOMPARE(HitsAgainstChance::headline(trials, hits), headline);
+}
+
+void HitsAgainstChanceTest::probabilityInWords_data()
+{
+    QTest::addColumn<qint64>("trials");
+    QTest::addColumn<qint64>("hits");
+    QTest::addColumn<double>("exact");
+    QTest::addColumn<QString>("words");
+
+    QTest::newRow("above chance")
+        << qint64(30) << qint64(21) << 0.021387
+        << QStringLiteral("偶然だけで 30 回中 21 回以上当たる確率は 2.14 %、およそ 47 回に 1 回"
+                          "です。偶然より多い当たりです。");
+    // Likely by chance: no "once in", which would read as rare.
+    QTest::newRow("below chance")
+        << qint64(30) << qint64(9) << 0.99194
+        << QStringLiteral("偶然だけで 30 回中 9 回以上当たる確率は 99.2 %です。偶然より少ない"
+                          "当たりです。");
+    QTest::newRow("nearly certain, not certain")
+        << qint64(40) << qint64(8) << 0.99998
+        << QStringLiteral("偶然だけで 40 回中 8 回以上当たる確率は 99.9 % 以上です。偶然より少ない"
+                          "当たりです。");
+    QTest::newRow("half") << qint64(2) << qint64(1) << 0.75
+                          << QStringLiteral("偶然だけで 2 回中 1 回以上当たる確率は 75 %です。"
+                                            "ほぼ偶然どおりの当たりです。");
+    QTest::newRow("thousands grouped")
+        << qint64(2000) << qint64(1100) << 4.4e-6
+        << QStringLiteral("偶然だけで 2,000 回中 1,100 回以上当たる確率は 0.00044 %、およそ "
+                          "227,273 回に 1 回です。偶然より多い当たりです。");
+    QTest::newRow("no trials") << qint64(0) << qint64(0) << 1.0
+                               << QStringLiteral("試行がないので、偶然と比べられません。");
+}
+
+void HitsAgainstChanceTest::probabilityInWords()
+{
+    QFETCH(qint64, trials);
+    QFETCH(qint64, hits);
+    QFETCH(double, exact);
+    QFETCH(QString, words);
+    QCOMPARE(HitsAgainstChance::probabilityInWords(trials, hits, exact), words);
 }
 
 QTEST_GUILESS_MAIN(HitsAgainstChanceTest)

@@ -7,6 +7,8 @@
 
 #include <QLocale>
 
+#include <cmath>
+
 #include <boost/math/distributions/binomial.hpp>
 
 namespace HitsAgainstChance {
@@ -93,6 +95,39 @@ QString headline(qint64 trials, qint64 hits)
 QString headline(const PooledRow& pooled)
 {
     return headline(pooled.trials, pooled.hits);
+}
+
+QString probabilityInWords(qint64 trials, qint64 hits, double exactProbability)
+{
+    if (trials <= 0) {
+        return QStringLiteral("試行がないので、偶然と比べられません。");
+    }
+    // Not "100 %" for what is only nearly certain.
+    const QString chance =
+        exactProbability < 1 && 100 * exactProbability >= 99.95
+            ? QStringLiteral("99.9 % 以上")
+            : japanese().toString(100 * exactProbability, 'g', 3) + QStringLiteral(" %");
+    QString often;
+    if (exactProbability > 0 && exactProbability <= 0.5) {
+        const double once = 1 / exactProbability;
+        often = QStringLiteral("、およそ %1 回に 1 回")
+                    .arg(once < 1e15 ? japanese().toString(std::llround(once))
+                                     : japanese().toString(once, 'g', 3));
+    }
+    QString said;
+    switch (verdict(trials, hits)) {
+    case Verdict::Above:
+        said = QStringLiteral("偶然より多い当たりです。");
+        break;
+    case Verdict::Below:
+        said = QStringLiteral("偶然より少ない当たりです。");
+        break;
+    case Verdict::Within:
+        said = QStringLiteral("ほぼ偶然どおりの当たりです。");
+        break;
+    }
+    return QStringLiteral("偶然だけで %1 回中 %2 回以上当たる確率は %3%4です。%5")
+        .arg(japanese().toString(trials), japanese().toString(hits), chance, often, said);
 }
 
 QString screenDifference()

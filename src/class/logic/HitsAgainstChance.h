@@ -36,6 +36,12 @@ QString verdictText(Verdict verdict);
 QString headline(qint64 trials, qint64 hits);
 QString headline(const PooledRow& pooled);
 
+// A pupil's exact probability (of as many hits or more by guessing alone)
+// in words for the pupil's result sheet, with how often that is and the
+// verdict, e.g. 「偶然だけで 30 回中 21 回以上当たる確率は 2.14 %、およそ
+// 47 回に 1 回です。偶然より多い当たりです。」
+QString probabilityInWords(qint64 trials, qint64 hits, double exactProbability);
+
 // Why 偶然で出る率 on the pupil's screen and the exact figure differ.
 QString screenDifference();
 
