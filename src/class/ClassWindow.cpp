@@ -438,7 +438,53 @@ void ClassWindow::showProjector()
     m_projector->showOn(screen());
 }
 
-void ClassWindow::onSheetsClicked() {}
+void ClassWindow::onSheetsClicked()
+{
+    // The selected pupils in the order shown, or the whole class.
+    QList<int> chosen;
+    for (const QModelIndex& index : m_filesView->selectionModel()->selectedRows()) {
+        chosen.append(index.row());
+    }
+    std::sort(chosen.begin(), chosen.end());
+    if (chosen.isEmpty()) {
+        for (int row = 0; row < m_sorted->rowCount(); ++row) {
+            chosen.append(row);
+        }
+    }
+    QList<ResultSheets::Sheet> sheets;
+    for (const int row : std::as_const(chosen)) {
+        const FileRow& shown =
+            m_model->rows().at(m_sorted->mapToSource(m_sorted->index(row, 0)).row());
+        if (shown.hasFigures()) {
+            // The table holds counts; the walk needs each trial.
+            const FileRow read = rowOfFile(shown.file, Detail::Trials);
+            if (read.ok()) {
+                sheets.append(ResultSheets::sheetOf(read));
+            }
+        }
+    }
+    if (sheets.isEmpty()) {
+        m_services.notifier.warn(this, QStringLiteral("結果シートにできる記録がありません。"));
+        return;
+    }
+    QPrinter printer(QPrinter::HighResolution);
+    ResultSheets::setUp(printer);
+    if (!m_services.printing.choosePrinter(this, printer)) {
+        return;
+    }
+    QStringList tableFiles;
+    for (const FileRow& row : m_model->rows()) {
+        tableFiles.append(row.identity);
+    }
+    const QString refusal = printTargetRefusal(printer, tableFiles);
+    if (!refusal.isEmpty()) {
+        m_services.notifier.warn(this, refusal);
+        return;
+    }
+    if (!ResultSheets(sheets).print(printer)) {
+        m_services.notifier.warn(this, printFailure(printer));
+    }
+}
 
 void ClassWindow::onFolderClicked()
 {

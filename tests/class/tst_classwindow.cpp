@@ -7,6 +7,7 @@
 #include "ClassTableModel.h"
 #include "ClassWindow.h"
 #include "FakeServices.h"
+#include "PdfReading.h"
 #include "ProjectorView.h"
 #include "RecordsTable.h"
 #include "ZHistogramPicture.h"
@@ -16,6 +17,7 @@
 #include <QDropEvent>
 #include <QFileInfo>
 #include <QHeaderView>
+#include <QItemSelectionModel>
 #include <QLabel>
 #include <QMimeData>
 #include <QProcess>
@@ -54,6 +56,8 @@ private Q_SLOTS:
     void csvIsEspRecordsCsv();
     void failedCsvIsTold();
     void printsTableAndPictureToPdf();
+    void resultSheetsForTheChosenOrTheClass_data();
+    void resultSheetsForTheChosenOrTheClass();
     void noOutputOverARecord_data();
     void noOutputOverARecord();
     void slowReadingShowsProgressAndStaysLive();
@@ -328,6 +332,52 @@ void ClassWindowTest::pictureAndSentenceFollowTheTable()
     QCOMPARE(cell(*window.filesView(), 15, column), QStringLiteral("ほぼ偶然"));
     QCOMPARE(cell(*window.filesView(), 29, column), QStringLiteral("偶然より多い"));
     QCOMPARE(cell(*window.pooledView(), 0, column), QStringLiteral("ほぼ偶然"));
+}
+
+void ClassWindowTest::resultSheetsForTheChosenOrTheClass_data()
+{
+    QTest::addColumn<QList<int>>("selected"); // rows as shown
+    QTest::addColumn<QStringList>("names");   // on the pages, in order
+
+    QTest::newRow("nobody chosen: the whole class")
+        << QList<int>{}
+        << QStringList{QStringLiteral("生徒1"), QStringLiteral("生徒2"), QStringLiteral("生徒3"),
+                       QStringLiteral("生徒4")};
+    // Sorted by hits, highest first, the pages follow the table.
+    QTest::newRow("two chosen, as the table shows them")
+        << QList<int>{0, 2} << QStringList{QStringLiteral("生徒4"), QStringLiteral("生徒2")};
+}
+
+void ClassWindowTest::resultSheetsForTheChosenOrTheClass()
+{
+    REQUIRE_PDF_TOOLS();
+    QFETCH(QList<int>, selected);
+    QFETCH(QStringList, names);
+    ClassWindow window(m_fakes->services);
+    window.show();
+    window.openPaths(writeClass(4));
+    QTRY_VERIFY(finished(window, 4));
+    if (!selected.isEmpty()) {
+        window.filesView()->sortByColumn(ClassColumns::Hits, Qt::DescendingOrder);
+        for (const int row : selected) {
+            window.filesView()->selectionModel()->select(window.filesView()->model()->index(row, 0),
+                                                         QItemSelectionModel::Select |
+                                                             QItemSelectionModel::Rows);
+        }
+    }
+    m_fakes->printing.outputFile = m_dir->filePath(QStringLiteral("結果シート.pdf"));
+    QTest::mouseClick(window.sheetsButton(), Qt::LeftButton);
+    QVERIFY2(m_fakes->notifier.messages.isEmpty(),
+             qPrintable(m_fakes->notifier.messages.join(u' ')));
+    QCOMPARE(m_fakes->printing.offeredLayout.orientation(), QPageLayout::Portrait);
+    const QString pdf = m_fakes->printing.outputFile;
+    QCOMPARE(PdfReading::pageCount(pdf), names.size());
+    for (int page = 1; page <= names.size(); ++page) {
+        const QString text = PdfReading::text(pdf, page);
+        QVERIFY2(text.contains(names[page - 1] + u'\n') || text.contains(names[page - 1] + u' '),
+                 qPrintable(text));
+        QVERIFY(text.contains(QStringLiteral("超能力実験の結果")));
+    }
 }
 
 void ClassWindowTest::projectorViewFillsTheScreen_data()
