@@ -11,6 +11,7 @@ the program then ends cleanly, and has kept nothing in the home folder."""
 
 import os
 import random
+import re
 import shutil
 import subprocess
 import sys
@@ -102,7 +103,14 @@ def check_pdf(pdf, other, text):
                  if line.strip() and line.strip() != "\f"]
         number = "".join(lines[-1].split())
         assert number == f"{page}/{pages}", f"page {page} ends {lines[-1]!r}"
-        printed += "".join(lines[:-1])
+        lines = lines[:-1]
+        if page == 1:
+            # The walk's axes: their titles and lines of their numbers only.
+            for title in ("試行の回数", "当たり−はずれ"):
+                assert lines.count(title) == 1, f"the axis {title} on page 1: {lines[:12]!r}"
+                lines.remove(title)
+            lines = [line for line in lines if not re.fullmatch(r"[0-9\u2212 ]+", line)]
+        printed += "".join(lines)
     compact = "".join(printed.split())
     expected = "".join((other + text).split())
     assert compact == expected, (
