@@ -20,6 +20,7 @@ import time
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 
 import recordcheck as rc  # noqa: E402
+import steps  # noqa: E402
 import xsession as xs  # noqa: E402
 from xsession import Experimenter, Trial, Viewer, log, wait_until  # noqa: E402
 
@@ -63,23 +64,6 @@ def print_dialog(session, viewer_window):
     dialog = wait_until(shown, 60, "the print dialog")[0]
     session.settle(dialog)
     return dialog
-
-
-def press_print(session, dialog):
-    """Return prints, unless the file name box's completer has just put up
-    its list of matching files: that Return only takes the list down, and
-    the next one prints."""
-    deadline = time.monotonic() + 60
-    while True:
-        session.key("Return")
-        try:
-            session.wait_form_gone(dialog, timeout=3)
-            return
-        except xs.Timeout:
-            if time.monotonic() > deadline:
-                raise
-        log("  the dialog is still up; Return once more")
-        session.settle(dialog)
 
 
 def open_other_file(session, viewer_window, path):
@@ -166,10 +150,7 @@ def run(session):
     pdf = os.path.join(out, "printout.pdf")
     dialog = print_dialog(session, viewer_window)
     session.screenshot(None, "print-dialog")
-    # "出力ファイル名(&F):" takes the focus to the file name.
-    session.key("alt+f", "ctrl+a")
-    session.type_text(pdf)
-    press_print(session, dialog)
+    steps.print_to_pdf(session, dialog, pdf)
     wait_until(lambda: (session.check_alive(), page_count(pdf))[1], 60, "the PDF file")
     pages, red = check_pdf(pdf, other, text)
     log(f"printed {pages} pages; {red} red pixels of the walk on the first")
