@@ -73,7 +73,7 @@ QPageLayout ResultSheets::defaultPageLayout()
 void ResultSheets::setUp(QPrinter& printer)
 {
     printer.setPageLayout(defaultPageLayout());
-    printer.setDocName(QStringLiteral("超能力実験の結果"));
+    printer.setDocName(documentName);
 }
 
 bool ResultSheets::print(QPagedPaintDevice& device) const

@@ -34,6 +34,9 @@ public:
 
     explicit ResultSheets(QList<Sheet> sheets);
 
+    // The document's name, which the print dialog's title follows.
+    static inline const QString documentName = QStringLiteral("超能力実験の結果");
+
     // A4 portrait.
     static QPageLayout defaultPageLayout();
     static void setUp(QPrinter& printer);

@@ -5,6 +5,7 @@
 
 #include "PupilDialog.h"
 #include "QtDialogSettings.h"
+#include "ResultSheets.h"
 
 #include <QFileDialog>
 #include <QMessageBox>
@@ -54,7 +55,9 @@ QString SystemClassDialogs::chooseCsvFile(QWidget* parent)
 bool SystemClassDialogs::choosePrinter(QWidget* parent, QPrinter& printer)
 {
     QPrintDialog dialog(&printer, parent);
-    dialog.setWindowTitle(QStringLiteral("表と図の印刷"));
+    dialog.setWindowTitle(printer.docName() == ResultSheets::documentName
+                              ? QStringLiteral("結果シートの印刷")
+                              : QStringLiteral("表と図の印刷"));
     return dialog.exec() == QDialog::Accepted;
 }
 

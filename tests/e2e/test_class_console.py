@@ -132,7 +132,7 @@ def check_result_sheets(session, app, out):
 
     dialog = wait_until(lambda: (session.check_alive(), session.forms()["dialogs"])[1], 60,
                         "the print dialog")[0]
-    log(f"  the print dialog: {dialog.name!r}")
+    assert dialog.name == "結果シートの印刷", dialog.name
     # ASCII: the keyboard map holds only the pupils' names beyond it.
     pdf = os.path.join(out, "sheets.pdf")
     steps.print_to_pdf(session, dialog, pdf)
