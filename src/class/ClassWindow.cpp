@@ -12,13 +12,16 @@
 #include "ClassReader.h"
 #include "ClassTableModel.h"
 #include "ClassTableView.h"
+#include "HitsAgainstChance.h"
 #include "KeyboardSplitter.h"
 #include "MessageText.h"
 #include "PooledRowModel.h"
 #include "PrintOutput.h"
 #include "PrintTarget.h"
+#include "ProjectorView.h"
 #include "PupilFiles.h"
 #include "PupilProgram.h"
+#include "ResultSheets.h"
 #include "SortedClassModel.h"
 #include "UiFont.h"
 #include "ZHistogramPicture.h"
@@ -30,6 +33,7 @@
 #include <QDropEvent>
 #include <QFileInfo>
 #include <QHeaderView>
+#include <QItemSelectionModel>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMimeData>
@@ -38,6 +42,7 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QScrollBar>
+#include <QShortcut>
 #include <QSplitter>
 #include <QTableView>
 #include <QThread>
@@ -180,6 +185,24 @@ void ClassWindow::buildControls()
                  QStringLiteral("表を CSV ファイルに保存します"));
     giveShortcut(m_printButton, QKeySequence(Qt::CTRL | Qt::Key_P),
                  QStringLiteral("表と図を印刷します"));
+    m_sheetsButton = new QPushButton(QStringLiteral("結果シート…"), this);
+    m_sheetsButton->setToolTip(
+        QStringLiteral("選んだ人の、選んでいなければクラス全員の結果を一人 1 ページで印刷します"));
+    m_projectorButton = new QPushButton(QStringLiteral("大きく表示"), this);
+    m_projectorButton->setToolTip(QStringLiteral("結果を画面いっぱいに表示します (F11)"));
+    // Read from the back of a classroom, over the table.
+    m_headlineLabel = new QLabel(this);
+    m_headlineLabel->setWordWrap(true);
+    QFont large = UiFont::japanese(18);
+    large.setBold(true);
+    m_headlineLabel->setFont(large);
+    // Reachable as text, as the sentence is, for a screen reader.
+    m_headlineLabel->setTextInteractionFlags(Qt::TextSelectableByMouse |
+                                             Qt::TextSelectableByKeyboard);
+    m_headlineLabel->setFocusPolicy(Qt::StrongFocus);
+    m_headlineLabel->hide();
+    m_screenNoteLabel = new QLabel(HitsAgainstChance::screenDifference(), this);
+    m_screenNoteLabel->setWordWrap(true);
     m_statusLabel = new QLabel(this);
     // Wide enough for any count, so that a new count lays nothing out anew.
     m_statusLabel->setFixedWidth(
@@ -230,7 +253,7 @@ void ClassWindow::buildControls()
 
     auto* buttons = new QHBoxLayout;
     for (QPushButton* button : {m_nextPupilButton, m_folderButton, m_openButton, m_clearButton,
-                                m_csvButton, m_printButton}) {
+                                m_csvButton, m_printButton, m_sheetsButton, m_projectorButton}) {
         buttons->addWidget(button);
     }
     buttons->addSpacing(fontMetrics().height());
@@ -244,6 +267,7 @@ void ClassWindow::buildControls()
     tablesLayout->setSpacing(0);
     tablesLayout->addWidget(m_filesView, 1);
     tablesLayout->addWidget(m_pooledView);
+    tablesLayout->addWidget(m_screenNoteLabel);
 
     auto* pictureSide = new QWidget(this);
     auto* pictureLayout = new QVBoxLayout(pictureSide);
@@ -269,6 +293,7 @@ void ClassWindow::buildControls()
 
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(buttons);
+    layout->addWidget(m_headlineLabel);
     layout->addWidget(splitter, 1);
     layout->addWidget(m_announcement);
     // Room for the table and the picture, within the screen.
@@ -285,6 +310,10 @@ void ClassWindow::buildControls()
     connect(m_clearButton, &QPushButton::clicked, this, &ClassWindow::onClearClicked);
     connect(m_csvButton, &QPushButton::clicked, this, &ClassWindow::onCsvClicked);
     connect(m_printButton, &QPushButton::clicked, this, &ClassWindow::onPrintClicked);
+    connect(m_sheetsButton, &QPushButton::clicked, this, &ClassWindow::onSheetsClicked);
+    connect(m_projectorButton, &QPushButton::clicked, this, &ClassWindow::showProjector);
+    auto* projector = new QShortcut(QKeySequence(Qt::Key_F11), this);
+    connect(projector, &QShortcut::activated, this, &ClassWindow::showProjector);
     // The pooled row keeps under the files' columns.
     connect(m_filesView->horizontalHeader(), &QHeaderView::sectionResized, this,
             &ClassWindow::onFilesColumnResized);
@@ -409,6 +438,12 @@ void ClassWindow::onRowsRead()
     const QString sentence = rows.isEmpty() ? emptyHint : chanceSentence(chanceCountOf(rows));
     if (sentence != m_sentenceLabel->text()) {
         m_sentenceLabel->setText(sentence);
+    }
+    m_headlineLabel->setText(HitsAgainstChance::headline(m_model->pooled()));
+    m_headlineLabel->setVisible(!rows.isEmpty());
+    if (m_projector) {
+        m_projector->setContent(m_headlineLabel->text(), m_picture->histogram(),
+                                m_sentenceLabel->text());
     }
     // The columns fit the first rows at once, and all once reading is done.
     if (!m_columnsFitted && !rows.isEmpty()) {
@@ -594,6 +629,73 @@ void ClassWindow::updateButtons()
     m_csvButton->setEnabled(hasRows && !reading);
     m_folderButton->setEnabled(m_classFolder.isEmpty());
     m_printButton->setEnabled(hasRows && !reading);
+    m_sheetsButton->setEnabled(hasRows && !reading);
+}
+
+void ClassWindow::showProjector()
+{
+    if (!m_projector) {
+        m_projector = new ProjectorView(this);
+        m_projector->setAttribute(Qt::WA_DeleteOnClose);
+        connect(m_projector, &ProjectorView::closed, this, [this] {
+            activateWindow();
+            raise();
+        });
+    }
+    m_projector->setContent(m_headlineLabel->text(), m_picture->histogram(),
+                            m_sentenceLabel->text());
+    m_projector->showOn(screen());
+}
+
+void ClassWindow::onSheetsClicked()
+{
+    // The selected pupils in the order shown, or the whole class.
+    QList<int> chosen;
+    for (const QModelIndex& index : m_filesView->selectionModel()->selectedRows()) {
+        chosen.append(index.row());
+    }
+    std::sort(chosen.begin(), chosen.end());
+    if (chosen.isEmpty()) {
+        for (int row = 0; row < m_sorted->rowCount(); ++row) {
+            chosen.append(row);
+        }
+    }
+    QList<ResultSheets::Sheet> sheets;
+    for (const int row : std::as_const(chosen)) {
+        const FileRow& shown =
+            m_model->rows().at(m_sorted->mapToSource(m_sorted->index(row, 0)).row());
+        if (shown.hasFigures()) {
+            // The table holds counts; the walk needs each trial.
+            const FileRow read = rowOfFile(shown.file, Detail::Trials);
+            if (read.ok()) {
+                sheets.append(ResultSheets::sheetOf(read));
+            }
+        }
+    }
+    if (sheets.isEmpty()) {
+        m_services.notifier.warn(this, QStringLiteral("結果シートにできる記録がありません。"));
+        return;
+    }
+    QPrinter printer(QPrinter::HighResolution);
+    ResultSheets::setUp(printer);
+    if (!m_services.printing.choosePrinter(this, printer)) {
+        return;
+    }
+    QStringList tableFiles;
+    for (const FileRow& row : m_model->rows()) {
+        tableFiles.append(row.identity);
+    }
+    const QString refusal = printTargetRefusal(printer, tableFiles);
+    if (!refusal.isEmpty()) {
+        m_services.notifier.warn(this, refusal);
+        return;
+    }
+    const ResultSheets printout(sheets);
+    const QString failure = PrintOutput::print(
+        printer, [&printout](QPagedPaintDevice& device) { return printout.print(device); });
+    if (!failure.isEmpty()) {
+        m_services.notifier.warn(this, failure);
+    }
 }
 
 void ClassWindow::onFolderClicked()

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "FolderWatch.h"
+#include "ProjectorView.h"
 #include "Services.h"
 
 #include <QPointer>
@@ -78,6 +79,14 @@ public:
     QPushButton* clearButton() const { return m_clearButton; }
     QPushButton* csvButton() const { return m_csvButton; }
     QPushButton* printButton() const { return m_printButton; }
+    QPushButton* projectorButton() const { return m_projectorButton; }
+    QPushButton* sheetsButton() const { return m_sheetsButton; }
+    QLabel* headlineLabel() const { return m_headlineLabel; }
+    QLabel* screenNoteLabel() const { return m_screenNoteLabel; }
+    // 「大きく表示」: the headline, the picture and the sentence on the whole
+    // screen; none while it is not shown.
+    void showProjector();
+    ProjectorView* projector() const { return m_projector; }
     QTableView* filesView() const { return m_filesView; }
     QTableView* pooledView() const { return m_pooledView; }
     ZHistogramPicture* picture() const { return m_picture; }
@@ -105,6 +114,7 @@ private:
     void onWatchedRows(const QList<FileRow>& rows);
     void onSortChanged();
     void describeTables();
+    void onSheetsClicked();
     void onReadingProgress(int done, int total);
     void onReadingSlow();
     void onReadingFinished();
@@ -136,6 +146,11 @@ private:
     QLabel* m_sentenceLabel = nullptr;
     QSplitter* m_splitter = nullptr;
     AnnouncementLabel* m_announcement = nullptr;
+    QPushButton* m_projectorButton = nullptr;
+    QPushButton* m_sheetsButton = nullptr;
+    QLabel* m_headlineLabel = nullptr;
+    QLabel* m_screenNoteLabel = nullptr;
+    QPointer<ProjectorView> m_projector;
     bool m_columnsFitted = false;
     // The files in the table, by identity, so that a file opened again is
     // not added twice; and what the reading under way added or left out.

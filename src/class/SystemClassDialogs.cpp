@@ -7,6 +7,7 @@
 #include "PrinterChoice.h"
 #include "PupilDialog.h"
 #include "QtDialogSettings.h"
+#include "ResultSheets.h"
 
 #include <QFileDialog>
 #include <QPrintDialog>
@@ -56,7 +57,9 @@ bool SystemClassDialogs::choosePrinter(QWidget* parent, QPrinter& printer)
 {
     return PrinterChoice::choose(parent, printer, PrinterChoice::printerless(), [&] {
         QPrintDialog dialog(&printer, parent);
-        dialog.setWindowTitle(QStringLiteral("表と図の印刷"));
+        dialog.setWindowTitle(printer.docName() == ResultSheets::documentName
+                                  ? QStringLiteral("結果シートの印刷")
+                                  : QStringLiteral("表と図の印刷"));
         return dialog.exec() == QDialog::Accepted;
     });
 }

@@ -3,6 +3,7 @@
 #include "RecordPrintout.h"
 
 #include "UiFont.h"
+#include "WalkAxes.h"
 #include "WalkDrawing.h"
 #include "WalkPicture.h"
 
@@ -17,6 +18,7 @@
 #include <algorithm>
 #include <cmath>
 #include <memory>
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -25,6 +27,7 @@ namespace {
 constexpr qreal pathPoints = 12;
 constexpr qreal textPoints = 10.5;
 constexpr qreal pageNumberPoints = 9;
+constexpr qreal axisPoints = 9;
 constexpr qreal plotDpi = 96;
 constexpr qreal marginMillimetres = 20;
 
@@ -77,6 +80,8 @@ public:
     QSizeF plotPixel;
     QRectF pageNumberArea;
     QFont pageNumberFont;
+    // None on paper too small for the walk's labels.
+    std::optional<QFont> axisFont;
 
 private:
     // Starts a new page where `height` would reach past the body, unless
@@ -119,12 +124,24 @@ RecordPrintout::Pages::Pages(QPagedPaintDevice& device, const QString& path, con
     const auto alignedY = [&](qreal y) {
         return std::ceil((margins.y() + y) / plotPixel.height()) * plotPixel.height() - margins.y();
     };
-    const qreal left = alignedX(plotPixel.width());
+    // The axes' labels around the frame, where the paper leaves room for
+    // them and a little of the walk.
+    QMarginsF room;
+    const QFont labels = UiFont::japanese(axisPoints);
+    const QMarginsF labelRoom = WalkAxes::room(labels, &device);
+    if (labelRoom.top() + labelRoom.bottom() + 8 * plotPixel.height() < m_bodyBottom &&
+        labelRoom.left() + labelRoom.right() + 8 * plotPixel.width() < m_width) {
+        room = labelRoom;
+        axisFont = labels;
+    }
+    const qreal left = alignedX(room.left() + plotPixel.width());
     const Twips::Rect& picture = WalkPicture::place;
-    int wide = std::max(static_cast<int>((m_width - left) / plotPixel.width()) - 1, 1);
+    int wide =
+        std::max(static_cast<int>((m_width - left - room.right()) / plotPixel.width()) - 1, 1);
     int high =
         std::max(static_cast<int>(std::lround(wide * double(picture.height) / picture.width)), 1);
-    const int highest = std::max(static_cast<int>(m_bodyBottom / plotPixel.height()) - 3, 1);
+    const int highest = std::max(
+        static_cast<int>((m_bodyBottom - room.top() - room.bottom()) / plotPixel.height()) - 3, 1);
     if (high > highest) {
         high = highest;
         wide = std::max(
@@ -132,7 +149,8 @@ RecordPrintout::Pages::Pages(QPagedPaintDevice& device, const QString& path, con
     }
     walkPixels = QSize(wide, high);
     // One pixel more than frame and grid, for the alignment.
-    const qreal top = alignedY(take((high + 3) * plotPixel.height()) + plotPixel.height());
+    const qreal top = alignedY(take((high + 3) * plotPixel.height() + room.top() + room.bottom()) +
+                               room.top() + plotPixel.height());
     walkPage = pages.size() - 1;
     walkArea = QRectF(left, top, wide * plotPixel.width(), high * plotPixel.height());
     m_y += textSpacing;
@@ -268,11 +286,17 @@ bool RecordPrintout::print(QPagedPaintDevice& device) const
                              frameColour);
             painter.fillRect(QRectF(area.right(), area.top(), pixel.width(), area.height()),
                              frameColour);
+            if (pages.axisFont) {
+                WalkAxes::drawZeroLine(painter, area, m_marks.size());
+            }
             painter.save();
             painter.translate(area.topLeft());
             painter.scale(pixel.width(), pixel.height());
             WalkDrawing::drawWalk(painter, QRect(QPoint(0, 0), pages.walkPixels), m_marks);
             painter.restore();
+            if (pages.axisFont) {
+                WalkAxes::drawLabels(painter, area, m_marks.size(), *pages.axisFont);
+            }
         }
         painter.setFont(pages.pageNumberFont);
         painter.setPen(Qt::black);

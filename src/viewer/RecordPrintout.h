@@ -11,7 +11,8 @@ class QPagedPaintDevice;
 class QPrinter;
 
 // The viewer on paper, or in a PDF file: the record file's path, the walk
-// as the viewer's picture draws it, and the file's text wrapped to the width
+// as the viewer's picture draws it on the axes the result sheets share
+// (WalkAxes: the trials, hits less misses, the zero line), and the file's text wrapped to the width
 // of the page, flowing on over as many pages as it needs, each numbered
 // "1 / 3" at its foot.
 //

@@ -7,6 +7,8 @@
 
 #include <QTest>
 
+using HitsAgainstChance::Verdict;
+
 class ChanceCountTest : public QObject
 {
     Q_OBJECT
@@ -16,33 +18,31 @@ private Q_SLOTS:
     void usualRange();
     void sentence_data();
     void sentence();
-    void countsEachFileWithTrialsOnce();
+    void countsEachPupilWithTrialsOnce();
 };
 
 void ChanceCountTest::usualRange_data()
 {
-    QTest::addColumn<int>("files");
+    QTest::addColumn<int>("pupils");
     QTest::addColumn<double>("expected");
     QTest::addColumn<int>("low");
     QTest::addColumn<int>("high");
 
-    // From exact binomial sums: the least counts whose cumulative
+    // From exact binomial sums at 0.025: the least counts whose cumulative
     // probability reaches 2.5 % and 97.5 %.
-    QTest::newRow("one file") << 1 << 0.05 << 0 << 1;
-    QTest::newRow("a small class") << 20 << 1.0 << 0 << 3;
-    QTest::newRow("a class") << 30 << 1.5 << 0 << 4;
-    QTest::newRow("a school year") << 300 << 15.0 << 8 << 23;
-    QTest::newRow("a thousand files") << 1000 << 50.0 << 37 << 64;
-    QTest::newRow("ten thousand files") << 10000 << 500.0 << 458 << 543;
+    QTest::newRow("two pupils") << 2 << 0.05 << 0 << 1;
+    QTest::newRow("a class") << 35 << 0.875 << 0 << 3;
+    QTest::newRow("a school year") << 300 << 7.5 << 3 << 13;
+    QTest::newRow("ten thousand") << 10000 << 250.0 << 220 << 281;
 }
 
 void ChanceCountTest::usualRange()
 {
-    QFETCH(int, files);
+    QFETCH(int, pupils);
     QFETCH(double, expected);
     QFETCH(int, low);
     QFETCH(int, high);
-    const ChanceCount count = chanceCount(files, 0);
+    const ChanceCount count = chanceCount(pupils, 0, 0);
     QCOMPARE(count.expected, expected);
     QCOMPARE(count.usualLow, low);
     QCOMPARE(count.usualHigh, high);
@@ -50,56 +50,67 @@ void ChanceCountTest::usualRange()
 
 void ChanceCountTest::sentence_data()
 {
-    QTest::addColumn<int>("files");
-    QTest::addColumn<int>("reached");
+    QTest::addColumn<int>("pupils");
+    QTest::addColumn<int>("above");
+    QTest::addColumn<int>("below");
+    QTest::addColumn<Verdict>("classVerdict");
     QTest::addColumn<QString>("sentence");
 
-    QTest::newRow("no file with trials")
-        << 0 << 0 << QStringLiteral("試行のある記録ファイルがまだないので、偶然と比べられません。");
-    QTest::newRow("a class within the usual range")
-        << 30 << 2
-        << QStringLiteral(
-               "偶然だけでも、30 ファイルのうち平均 1.5 ファイル（30 × 0.05）は正確な確率が "
-               "0.05 未満になります。偶然だけなら 20 回に 19 回は 0〜4 ファイルです。"
-               "実際に 0.05 未満になったのは 2 ファイルで、偶然だけでもふつうに出る数です。");
-    QTest::newRow("more than chance gives")
-        << 30 << 5
-        << QStringLiteral(
-               "偶然だけでも、30 ファイルのうち平均 1.5 ファイル（30 × 0.05）は正確な確率が "
-               "0.05 未満になります。偶然だけなら 20 回に 19 回は 0〜4 ファイルです。"
-               "実際に 0.05 未満になったのは 5 ファイルで、偶然だけで出るふつうの数より"
-               "多くなっています。");
-    QTest::newRow("fewer than chance gives")
-        << 300 << 3
-        << QStringLiteral(
-               "偶然だけでも、300 ファイルのうち平均 15 ファイル（300 × 0.05）は正確な確率"
-               "が 0.05 未満になります。偶然だけなら 20 回に 19 回は 8〜23 ファイルです。"
-               "実際に 0.05 未満になったのは 3 ファイルで、偶然だけで出るふつうの数より"
-               "少なくなっています。");
-    QTest::newRow("a range of one count")
-        << 1 << 0
-        << QStringLiteral(
-               "偶然だけでも、1 ファイルのうち平均 0.05 ファイル（1 × 0.05）は正確な確率が "
-               "0.05 未満になります。偶然だけなら 20 回に 19 回は 0〜1 ファイルです。"
-               "実際に 0.05 未満になったのは 0 ファイルで、偶然だけでもふつうに出る数です。");
+    const QString counts35 = QStringLiteral("偶然だけでも、どちらも平均 0.88 人（35 × 0.025）、"
+                                            "20 回に 19 回は 0〜3 人になります。");
+    QTest::newRow("no pupil with trials")
+        << 0 << 0 << 0 << Verdict::Within
+        << QStringLiteral("試行のある記録がまだないので、偶然と比べられません。");
+    QTest::newRow("a class within chance")
+        << 35 << 1 << 2 << Verdict::Within
+        << QStringLiteral("35 人のうち、偶然より多く当たった人は 1 人、偶然より少なかった人は "
+                          "2 人です。") +
+               counts35 +
+               QStringLiteral("どちらも偶然だけでもふつうに出る人数です。クラス全体では、"
+                              "偶然でもふつうに出る当たりの数です。");
+    // The class of 35 that hit 42 %: said to be below chance, not usual.
+    QTest::newRow("a class far below chance")
+        << 35 << 0 << 6 << Verdict::Below
+        << QStringLiteral("35 人のうち、偶然より多く当たった人は 0 人、偶然より少なかった人は "
+                          "6 人です。") +
+               counts35 +
+               QStringLiteral("偶然より少なかった人は、偶然だけで出るふつうの人数より多く"
+                              "なっています。クラス全体では、偶然よりも少なくしか当たって"
+                              "いません。");
+    QTest::newRow("a class above chance")
+        << 35 << 5 << 0 << Verdict::Above
+        << QStringLiteral("35 人のうち、偶然より多く当たった人は 5 人、偶然より少なかった人は "
+                          "0 人です。") +
+               counts35 +
+               QStringLiteral("偶然より多く当たった人は、偶然だけで出るふつうの人数より多く"
+                              "なっています。クラス全体では、偶然よりも多く当たっています。");
+    QTest::newRow("a range of two counts")
+        << 3 << 0 << 0 << Verdict::Within
+        << QStringLiteral("3 人のうち、偶然より多く当たった人は 0 人、偶然より少なかった人は "
+                          "0 人です。偶然だけでも、どちらも平均 0.08 人（3 × 0.025）、20 回に "
+                          "19 回は 0〜1 人になります。どちらも偶然だけでもふつうに出る人数です。"
+                          "クラス全体では、偶然でもふつうに出る当たりの数です。");
 }
 
 void ChanceCountTest::sentence()
 {
-    QFETCH(int, files);
-    QFETCH(int, reached);
+    QFETCH(int, pupils);
+    QFETCH(int, above);
+    QFETCH(int, below);
+    QFETCH(Verdict, classVerdict);
     QFETCH(QString, sentence);
-    QCOMPARE(chanceSentence(chanceCount(files, reached)), sentence);
+    QCOMPARE(chanceSentence(chanceCount(pupils, above, below, classVerdict)), sentence);
 }
 
-// Rows without figures, without trials or repeating another are no files
-// of pure guessing to count; p < 0.05 is the exact one-tailed probability.
-void ChanceCountTest::countsEachFileWithTrialsOnce()
+// Rows without figures, without trials or repeating another are no pupils
+// to count; a pupil beyond the usual range on either side counts on that
+// side, and the class's hits are pooled over the pupils counted.
+void ChanceCountTest::countsEachPupilWithTrialsOnce()
 {
     using ClassFixtures::Pupil;
     QList<FileRow> rows;
-    // 20 of 20: p ≈ 1e-6; 15 of 20: p ≈ 0.021; 14 of 20: p ≈ 0.058.
-    for (const auto& [trials, hits] : {std::pair{20, 20}, {20, 15}, {20, 14}, {0, 0}}) {
+    for (const auto& [trials, hits] :
+         {std::pair{30, 21}, {30, 10}, {30, 9}, {30, 2}, {30, 15}, {0, 0}}) {
         Pupil pupil;
         pupil.trials = trials;
         pupil.hits = hits;
@@ -110,11 +121,14 @@ void ChanceCountTest::countsEachFileWithTrialsOnce()
     FileRow repeat = rows.front();
     repeat.repeatOf = rows.front().file;
     rows.append(repeat);
-    QVERIFY(rows[4].error.size() > 0);
+    QVERIFY(!rows[6].ok());
 
     const ChanceCount count = chanceCountOf(rows);
-    QCOMPARE(count.files, 3);
-    QCOMPARE(count.reached, 2);
+    QCOMPARE(count.pupils, 5);
+    QCOMPARE(count.above, 1);
+    QCOMPARE(count.below, 2);
+    // 57 of 150 is below the usual 63〜87.
+    QCOMPARE(count.classVerdict, Verdict::Below);
 }
 
 QTEST_GUILESS_MAIN(ChanceCountTest)

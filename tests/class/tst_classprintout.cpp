@@ -130,7 +130,7 @@ void ClassPrintoutTest::pages()
     }
     QVERIFY(text.contains(QStringLiteral("記録ファイルではありません")));
     QVERIFY(text.contains(QStringLiteral("z の欄は Stouffer の Z")));
-    QVERIFY(text.contains(QStringLiteral("偶然だけでも、%1 ファイルのうち").arg(files)));
+    QVERIFY(text.contains(QStringLiteral("人のうち、偶然より多く当たった人は")));
     QVERIFY(text.contains(QStringLiteral("偶然だけの場合（標準正規分布）")));
 }
 

@@ -7,7 +7,9 @@
 #include "ClassTableModel.h"
 #include "ClassWindow.h"
 #include "FakeServices.h"
+#include "PdfReading.h"
 #include "PipesAndSockets.h"
+#include "ProjectorView.h"
 #include "RecordsTable.h"
 #include "TestDisks.h"
 #include "ZHistogramDescription.h"
@@ -18,12 +20,14 @@
 #include <QDropEvent>
 #include <QFileInfo>
 #include <QHeaderView>
+#include <QItemSelectionModel>
 #include <QLabel>
 #include <QMimeData>
 #include <QProcess>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QScreen>
 #include <QSemaphore>
 #include <QSignalSpy>
 #include <QStandardPaths>
@@ -52,9 +56,13 @@ private Q_SLOTS:
     void tableSortsByValueAndThePooledRowStaysApart();
     void pooledSumsFitTheirColumns();
     void pictureAndSentenceFollowTheTable();
+    void projectorViewFillsTheScreen_data();
+    void projectorViewFillsTheScreen();
     void csvIsEspRecordsCsv();
     void failedCsvIsTold();
     void printsTableAndPictureToPdf();
+    void resultSheetsForTheChosenOrTheClass_data();
+    void resultSheetsForTheChosenOrTheClass();
     void noOutputOverARecord_data();
     void noOutputOverARecord();
     void failedPrintIsTold_data();
@@ -319,13 +327,115 @@ void ClassWindowTest::pictureAndSentenceFollowTheTable()
     QTRY_VERIFY(finished(window, 30));
     const ZHistogram& histogram = window.picture()->histogram();
     QCOMPARE(histogram.files(), 30);
+    // Of 66 to 132 hits in 200, 8 are above the usual 86〜114 and 9 below.
     const QString sentence = window.sentenceLabel()->text();
-    QVERIFY2(
-        sentence.startsWith(QStringLiteral("偶然だけでも、30 ファイルのうち平均 1.5 ファイル")),
-        qPrintable(sentence));
+    QVERIFY2(sentence.startsWith(QStringLiteral("30 人のうち、偶然より多く当たった人は 8 人、"
+                                                "偶然より少なかった人は 9 人です。")),
+             qPrintable(sentence));
     // The picture's words tell what it draws, not the sentence again.
     QCOMPARE(window.picture()->accessibleDescription(), describeZHistogram(histogram));
     QVERIFY(window.picture()->accessibleDescription().contains(QStringLiteral("30 人の z は")));
+    // 2,956 of 6,000 is within the usual 2,924〜3,076.
+    QVERIFY(window.headlineLabel()->isVisible());
+    QCOMPARE(window.headlineLabel()->text(),
+             QStringLiteral("クラス全体: 6,000 回中 2,956 回当たり（49.3 %）。偶然なら 50 %、"
+                            "ふつうは 48.7〜51.3 %。偶然でもふつうに出る当たりの数です。"));
+    const int column = ClassColumns::AgainstChance;
+    QCOMPARE(cell(*window.filesView(), 0, column), QStringLiteral("偶然より少ない"));
+    QCOMPARE(cell(*window.filesView(), 15, column), QStringLiteral("ほぼ偶然"));
+    QCOMPARE(cell(*window.filesView(), 29, column), QStringLiteral("偶然より多い"));
+    QCOMPARE(cell(*window.pooledView(), 0, column), QStringLiteral("ほぼ偶然"));
+}
+
+void ClassWindowTest::resultSheetsForTheChosenOrTheClass_data()
+{
+    QTest::addColumn<QList<int>>("selected"); // rows as shown
+    QTest::addColumn<QStringList>("names");   // on the pages, in order
+
+    QTest::newRow("nobody chosen: the whole class")
+        << QList<int>{}
+        << QStringList{QStringLiteral("生徒1"), QStringLiteral("生徒2"), QStringLiteral("生徒3"),
+                       QStringLiteral("生徒4")};
+    // Sorted by hits, highest first, the pages follow the table.
+    QTest::newRow("two chosen, as the table shows them")
+        << QList<int>{0, 2} << QStringList{QStringLiteral("生徒4"), QStringLiteral("生徒2")};
+}
+
+void ClassWindowTest::resultSheetsForTheChosenOrTheClass()
+{
+    REQUIRE_PDF_TOOLS();
+    QFETCH(QList<int>, selected);
+    QFETCH(QStringList, names);
+    ClassWindow window(m_fakes->services);
+    window.show();
+    window.openPaths(writeClass(4));
+    QTRY_VERIFY(finished(window, 4));
+    if (!selected.isEmpty()) {
+        window.filesView()->sortByColumn(ClassColumns::Hits, Qt::DescendingOrder);
+        for (const int row : selected) {
+            window.filesView()->selectionModel()->select(window.filesView()->model()->index(row, 0),
+                                                         QItemSelectionModel::Select |
+                                                             QItemSelectionModel::Rows);
+        }
+    }
+    m_fakes->printing.outputFile = m_dir->filePath(QStringLiteral("結果シート.pdf"));
+    QTest::mouseClick(window.sheetsButton(), Qt::LeftButton);
+    QVERIFY2(m_fakes->notifier.messages.isEmpty(),
+             qPrintable(m_fakes->notifier.messages.join(u' ')));
+    QCOMPARE(m_fakes->printing.offeredLayout.orientation(), QPageLayout::Portrait);
+    const QString pdf = m_fakes->printing.outputFile;
+    QCOMPARE(PdfReading::pageCount(pdf), names.size());
+    for (int page = 1; page <= names.size(); ++page) {
+        const QString text = PdfReading::text(pdf, page);
+        QVERIFY2(text.contains(names[page - 1] + u'\n') || text.contains(names[page - 1] + u' '),
+                 qPrintable(text));
+        QVERIFY(text.contains(QStringLiteral("超能力実験の結果")));
+    }
+}
+
+void ClassWindowTest::projectorViewFillsTheScreen_data()
+{
+    QTest::addColumn<bool>("byKey");
+    QTest::newRow("F11, then Escape") << true;
+    QTest::newRow("the button, then Escape") << false;
+}
+
+// The headline, picture and sentence on the whole screen, the headline at
+// least a twentieth of its height, the window's own texts as they were;
+// Escape brings the class window back.
+void ClassWindowTest::projectorViewFillsTheScreen()
+{
+    QFETCH(bool, byKey);
+    ClassWindow window(m_fakes->services);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowActive(&window));
+    window.openPaths(writeClass(6, 200));
+    QTRY_VERIFY(finished(window, 6));
+    const int windowFontSize = window.headlineLabel()->fontInfo().pixelSize();
+    if (byKey) {
+        QTest::keyClick(&window, Qt::Key_F11);
+    } else {
+        QTest::mouseClick(window.projectorButton(), Qt::LeftButton);
+    }
+    QTRY_VERIFY(window.projector() != nullptr && window.projector()->isVisible());
+    ProjectorView& projector = *window.projector();
+    QVERIFY(projector.isFullScreen());
+    const QRect screen = window.screen()->geometry();
+    QTRY_COMPARE(projector.geometry(), screen);
+    QCOMPARE(projector.headlineLabel()->text(), window.headlineLabel()->text());
+    QCOMPARE(projector.sentenceLabel()->text(), window.sentenceLabel()->text());
+    QCOMPARE(projector.picture()->histogram().files(), 6);
+    QVERIFY2(projector.headlineLabel()->fontInfo().pixelSize() * 20 >= screen.height(),
+             qPrintable(QString::number(projector.headlineLabel()->fontInfo().pixelSize())));
+    // The headline wraps within the screen, and the picture gets most of it.
+    QVERIFY(projector.headlineLabel()->geometry().right() <= screen.width());
+    QVERIFY(projector.picture()->height() > screen.height() / 3);
+    QCOMPARE(window.headlineLabel()->fontInfo().pixelSize(), windowFontSize);
+
+    QTRY_VERIFY(QApplication::activeWindow() == &projector);
+    QTest::keyClick(&projector, Qt::Key_Escape);
+    QTRY_VERIFY(window.projector() == nullptr);
+    QTRY_VERIFY(QApplication::activeWindow() == &window);
 }
 
 void ClassWindowTest::csvIsEspRecordsCsv()

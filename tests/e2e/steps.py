@@ -3,8 +3,8 @@
 
 """Steps that more than one end-to-end run takes, on Linux and under wine
 alike: answering a trial as a person does, checking the viewer's walk plot
-against the marks, and writing a class's record files as the experiment
-writes them."""
+against the marks, writing a class's record files as the experiment
+writes them, and printing to a PDF file through Qt's print dialog."""
 
 import os
 import random
@@ -128,3 +128,27 @@ def write_class(folder):
             f.write(rc.encode(summary + experimenter))
         pupils.append((path, name, hits))
     return pupils
+
+
+def print_to_pdf(session, dialog, pdf):
+    """Names the PDF file in Qt's print dialog and prints. Return prints,
+    unless the file name box's completer has just put up its list of
+    matching files: that Return only takes the list down, and the next one
+    prints. The wait for the dialog to go is long: a Return sent after it
+    has gone would press the window's focused print button again, and a
+    busy machine may take seconds to print and take the dialog down."""
+    session.settle(dialog)
+    # "出力ファイル名(&F):" takes the focus to the file name.
+    session.key("alt+f", "ctrl+a")
+    session.type_text(pdf)
+    deadline = time.monotonic() + 60
+    while True:
+        session.key("Return")
+        try:
+            session.wait_form_gone(dialog, timeout=10)
+            return
+        except xs.Timeout:
+            if time.monotonic() > deadline:
+                raise
+        log("  the dialog is still up; Return once more")
+        session.settle(dialog)

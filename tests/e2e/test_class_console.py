@@ -7,11 +7,15 @@ started on a new class folder, 「次の人」 (Ctrl+N) for each pupil, the
 pupil's own experiment program with the record name and the pupil's name
 filled in, trials, 記録する and 次, and the pupil's row appearing in the
 class window. The next pupil is refused while a pupil's trials are
-unsaved, until they are saved."""
+unsaved, until they are saved. Then the class's headline, the projector
+view (F11, Escape) and the pupils' result sheets printed to a PDF file and
+read back with pdftotext."""
 
 import argparse
 import os
+import re
 import signal
+import subprocess
 import sys
 import time
 import types
@@ -19,6 +23,7 @@ import types
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 
 import accessibility as a11y  # noqa: E402
+import steps  # noqa: E402
 import test_experiment as te  # noqa: E402
 import xsession as xs  # noqa: E402
 from xsession import Experimenter, Trial, log, wait_until  # noqa: E402
@@ -28,6 +33,7 @@ FOLDER = "3年2組"
 # unsaved before the teacher asks for the next pupil.
 PUPILS = [("山田 花子", "2014/4/1", "oxo"), ("佐藤/一郎", "", "xxoo")]
 NAME, FILE, TRIALS = "氏名", "ファイル", "試行数"
+PROJECTOR_TITLE = "超能力実験の集計 — 大きく表示"
 
 
 class PupilProgram:
@@ -72,6 +78,83 @@ def focus_window(session, app):
     table = a11y.wait_find(app, "table", "ファイルごとの結果")
     x, y, width, height = a11y.extents(table)
     session.xdotool("mousemove", x + 10, y + height - 10, "click", "1")
+
+
+def check_headline(app):
+    """The class's hits against chance over the table, in words."""
+    trials = sum(len(answers) for _, _, answers in PUPILS)
+    headline = a11y.wait_find(app, "label", lambda text: text.startswith("クラス全体: "))
+    text = headline.get_name()
+    assert re.match(rf"クラス全体: {trials} 回中 \d+ 回当たり（[0-9.]+ %）。偶然なら 50 %、"
+                    r"ふつうは [0-9.]+〜[0-9.]+ %。", text), text
+    log(f"  the headline: {text}")
+
+
+def check_projector(session, app, class_pid, class_window):
+    """F11 puts the headline, the picture and the sentence on the whole
+    screen, the headline a twentieth of its height at least; Escape takes
+    it down."""
+    focus_window(session, app)
+    session.key("F11")
+
+    def projector():
+        session.check_alive()
+        return next((w for w in session.x.windows()
+                     if w.name == PROJECTOR_TITLE and w.pid == class_pid), None)
+    window = wait_until(projector, 30, "the projector view")
+    screen = session.xvfb
+    wait_until(lambda: (lambda w: w and (w.width, w.height) == (screen.width, screen.height))(
+        projector()), 10, f"the projector view at the screen's {screen.width}x{screen.height}")
+    session.settle(window)
+    def view():
+        children = [app.get_child_at_index(i) for i in range(app.get_child_count())]
+        return next((c for c in children if c is not None and c.get_name() == "大きく表示"), None)
+    shown = wait_until(view, 30, "the projector view on the accessibility bus")
+    headline = a11y.wait_find(shown, "label", lambda text: text.startswith("クラス全体: "))
+    # The headline's label, a line of it at least (tst_classwindow checks
+    # the font itself).
+    height = a11y.extents(headline)[3]
+    assert height * 20 >= screen.height, f"the headline is {height} px high"
+    a11y.wait_find(shown, "filler", "z の分布")
+    a11y.wait_find(shown, "label", lambda text: "人のうち" in text)
+    session.screenshot(window, "class-projector")
+    session.key("Escape")
+    wait_until(lambda: projector() is None, 30, "the projector view to go")
+    session.settle(class_window)
+    log(f"  the projector view filled the screen, its headline {height} px; Escape closed it")
+
+
+def check_result_sheets(session, app, out):
+    """結果シート with nobody chosen: one page for each pupil, in a PDF
+    file named in the print dialog."""
+    button = a11y.wait_find(app, "push button", "結果シート…")
+    session.xdotool("mousemove", *a11y.center(button), "click", "1")
+
+    dialog = wait_until(lambda: (session.check_alive(), session.forms()["dialogs"])[1], 60,
+                        "the print dialog")[0]
+    assert dialog.name == "結果シートの印刷", dialog.name
+    # ASCII: the keyboard map holds only the pupils' names beyond it.
+    pdf = os.path.join(out, "sheets.pdf")
+    steps.print_to_pdf(session, dialog, pdf)
+
+    def pages():
+        try:
+            info = subprocess.run(["pdfinfo", pdf], capture_output=True, check=True).stdout
+        except (subprocess.CalledProcessError, FileNotFoundError):
+            return None
+        found = re.search(rb"^Pages:\s+(\d+)", info, re.M)
+        return int(found.group(1)) if found else None
+    count = wait_until(pages, 60, "the result sheets' PDF")
+    assert count == len(PUPILS), f"{count} pages for {len(PUPILS)} pupils"
+    for page, (name, birth, answers) in enumerate(PUPILS, 1):
+        text = subprocess.run(["pdftotext", "-f", str(page), "-l", str(page), "-enc", "UTF-8",
+                               pdf, "-"], capture_output=True, check=True).stdout.decode()
+        compact = "".join(text.split())
+        for expected in ("超能力実験の結果", "".join(name.split()), birth or "生年月日：—",
+                         f"試行の回数：{len(answers)}", "当たり−はずれ",
+                         f"偶然だけで{len(answers)}回中"):
+            assert expected in compact, f"page {page} lacks {expected!r}: {compact!r}"
+    log(f"  result sheets: {count} pages, each with its pupil")
 
 
 def run(session, experiment):
@@ -161,7 +244,13 @@ def run(session, experiment):
     wait_until(lambda: not any(w.pid in started for w in session.x.windows()), 30,
                "the pupils' windows to go")
     session.settle(class_window)
+    check_headline(app)
     session.screenshot(class_window, "class-console")
+    check_projector(session, app, program.pid, class_window)
+    out = os.path.join(session.tmp, "sheets")
+    os.makedirs(out)
+    check_result_sheets(session, app, out)
+    session.settle(class_window)
     xs.expect_clean_exit(session, program, [class_window], 30)
 
 

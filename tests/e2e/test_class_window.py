@@ -65,13 +65,19 @@ def check_table(window, pupils, how):
     assert pooled[0][at[TRIALS_COLUMN]] == str(FILES * TRIALS), pooled
     assert pooled[0][at[HITS]] == str(total), pooled
     assert pooled[0][at[EXACT]] == f"{exact_tail(FILES * TRIALS, total):.6g}", pooled
-    # The sentence under the picture, on the files that reached p < 0.05.
-    reached = sum(exact_tail(TRIALS, hits) < 0.05 for _, _, hits in pupils)
-    sentence = a11y.wait_find(window, "label", lambda text: text.startswith("偶然だけでも"))
+    # The sentence under the picture counts the pupils beyond chance's usual
+    # range on either side: the upper tail at most 2.5 %, or the lower one.
+    above = sum(exact_tail(TRIALS, hits) <= 0.025 for _, _, hits in pupils)
+    below = sum(1 - exact_tail(TRIALS, hits + 1) < 0.025 for _, _, hits in pupils)
+    sentence = a11y.wait_find(window, "label", lambda text: "人のうち" in text)
     text = sentence.get_name()
-    assert text.startswith(f"偶然だけでも、{FILES} ファイルのうち平均 1.5 ファイル"), text
-    assert f"実際に 0.05 未満になったのは {reached} ファイル" in text, text
-    log(f"{how}: the table holds the {FILES} files and the pooled row; {reached} reached p < 0.05")
+    assert text.startswith(f"{FILES} 人のうち、偶然より多く当たった人は {above} 人、"
+                           f"偶然より少なかった人は {below} 人です。"), text
+    headline = a11y.wait_find(window, "label", lambda text: text.startswith("クラス全体: "))
+    assert headline.get_name().startswith(
+        f"クラス全体: {FILES * TRIALS:,} 回中 {total:,} 回当たり"), headline.get_name()
+    log(f"{how}: the table holds the {FILES} files and the pooled row; {above} above chance, "
+        f"{below} below")
 
 
 def check_picture(session, class_window, window, how):
@@ -153,8 +159,14 @@ def check_keyboard(session, class_window, window, repeated):
     # reaches the buttons and Enter presses 表を空にする.
     session.key("Tab")
     xs.wait_until(lambda: focused(pooled), 30, "Tab from the table to the pooled row")
-    session.key("shift+Tab", "shift+Tab", "shift+Tab", "shift+Tab")
+    # How many stops lie between depends on the controls above the table;
+    # each stop must be reached, and the buttons before long.
     clear = a11y.wait_find(window, "push button", "表を空にする")
+    for _ in range(12):
+        session.key("shift+Tab")
+        session.settle(class_window)
+        if focused(clear):
+            break
     xs.wait_until(lambda: focused(clear), 30, "Shift+Tab back to 表を空にする")
     session.key("Return")
     xs.wait_until(lambda: a11y.row_count(table) == 0, 30, "the table emptied by Enter")

@@ -11,6 +11,7 @@ the program then ends cleanly, and has kept nothing in the home folder."""
 
 import os
 import random
+import re
 import shutil
 import subprocess
 import sys
@@ -19,6 +20,7 @@ import time
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 
 import recordcheck as rc  # noqa: E402
+import steps  # noqa: E402
 import xsession as xs  # noqa: E402
 from xsession import Experimenter, Trial, Viewer, log, wait_until  # noqa: E402
 
@@ -64,25 +66,6 @@ def print_dialog(session, viewer_window):
     return dialog
 
 
-def press_print(session, dialog):
-    """Return prints, unless the file name box's completer has just put up
-    its list of matching files: that Return only takes the list down, and
-    the next one prints. The wait for the dialog to go is long: a Return
-    sent after it has gone would press the viewer's focused 印刷 again,
-    and a busy machine may take seconds to print and take the dialog down."""
-    deadline = time.monotonic() + 60
-    while True:
-        session.key("Return")
-        try:
-            session.wait_form_gone(dialog, timeout=10)
-            return
-        except xs.Timeout:
-            if time.monotonic() > deadline:
-                raise
-        log("  the dialog is still up; Return once more")
-        session.settle(dialog)
-
-
 def open_other_file(session, viewer_window, path):
     session.click(viewer_window, Viewer.OTHER_FILE)
     dialog = wait_until(lambda: (session.check_alive(), session.forms()["dialogs"])[1], 30,
@@ -104,7 +87,14 @@ def check_pdf(pdf, other, text):
                  if line.strip() and line.strip() != "\f"]
         number = "".join(lines[-1].split())
         assert number == f"{page}/{pages}", f"page {page} ends {lines[-1]!r}"
-        printed += "".join(lines[:-1])
+        lines = lines[:-1]
+        if page == 1:
+            # The walk's axes: their titles and lines of their numbers only.
+            for title in ("試行の回数", "当たり−はずれ"):
+                assert lines.count(title) == 1, f"the axis {title} on page 1: {lines[:12]!r}"
+                lines.remove(title)
+            lines = [line for line in lines if not re.fullmatch(r"[0-9\u2212 ]+", line)]
+        printed += "".join(lines)
     compact = "".join(printed.split())
     expected = "".join((other + text).split())
     assert compact == expected, (
@@ -160,10 +150,7 @@ def run(session):
     pdf = os.path.join(out, "printout.pdf")
     dialog = print_dialog(session, viewer_window)
     session.screenshot(None, "print-dialog")
-    # "出力ファイル名(&F):" takes the focus to the file name.
-    session.key("alt+f", "ctrl+a")
-    session.type_text(pdf)
-    press_print(session, dialog)
+    steps.print_to_pdf(session, dialog, pdf)
     wait_until(lambda: (session.check_alive(), page_count(pdf))[1], 60, "the PDF file")
     pages, red = check_pdf(pdf, other, text)
     log(f"printed {pages} pages; {red} red pixels of the walk on the first")

@@ -580,6 +580,7 @@ SANITIZER_REPORT = re.compile(
 
 class Xvfb:
     def __init__(self, width=1280, height=1024):
+        self.width, self.height = width, height
         read_end, write_end = os.pipe()
         self.process = subprocess.Popen(
             ["Xvfb", "-displayfd", str(write_end), "-screen", "0", f"{width}x{height}x24",

@@ -162,6 +162,18 @@ void RecordPrintoutTest::holdsPathTextAndPageNumbers()
         QStringList lines = PdfReading::text(pdf.file(), page).split(u'\n');
         lines.removeAll(QString());
         lines.removeAll(QStringLiteral("\f"));
+        if (page == 1) {
+            // The walk's axes: their titles, and lines of nothing but their
+            // numbers, wherever pdftotext puts them.
+            const QRegularExpression axisNumbers(QStringLiteral("^[0-9\u2212 ]+$"));
+            for (const QString& title :
+                 {QStringLiteral("試行の回数"), QStringLiteral("当たり−はずれ")}) {
+                QCOMPARE(lines.removeAll(title), 1);
+            }
+            QVERIFY(lines.removeIf([&](const QString& line) {
+                return axisNumbers.match(line).hasMatch();
+            }) > 0);
+        }
         QVERIFY(!lines.isEmpty());
         QCOMPARE(withoutSpaces(lines.takeLast()), QStringLiteral("%1/%2").arg(page).arg(pages));
         body += lines.join(u'\n') + u'\n';

@@ -9,6 +9,8 @@
 
 namespace {
 
+using HitsAgainstChance::Verdict;
+
 // 1.5, not 1.50; 15, not 15.00.
 QString shortNumber(double value)
 {
@@ -30,20 +32,22 @@ QString range(int low, int high)
 
 } // namespace
 
-ChanceCount chanceCount(int files, int reached)
+ChanceCount chanceCount(int pupils, int above, int below, Verdict classVerdict)
 {
     ChanceCount count;
-    count.files = files;
-    count.reached = reached;
-    count.expected = ChanceCount::level * files;
-    if (files > 0) {
+    count.pupils = pupils;
+    count.above = above;
+    count.below = below;
+    count.classVerdict = classVerdict;
+    count.expected = ChanceCount::level * pupils;
+    if (pupils > 0) {
         // Rounded up, a quantile of a count is the least count whose
         // cumulative probability reaches it: fewer than usualLow has less
         // than 2.5 %, more than usualHigh at most 2.5 %. Boost's default
         // rounds the lower end down, one count wider than needed.
         using RoundedUp = boost::math::policies::policy<
             boost::math::policies::discrete_quantile<boost::math::policies::integer_round_up>>;
-        const boost::math::binomial_distribution<double, RoundedUp> chance(files,
+        const boost::math::binomial_distribution<double, RoundedUp> chance(pupils,
                                                                            ChanceCount::level);
         count.usualLow = static_cast<int>(boost::math::quantile(chance, 0.025));
         count.usualHigh = static_cast<int>(boost::math::quantile(chance, 0.975));
@@ -53,36 +57,67 @@ ChanceCount chanceCount(int files, int reached)
 
 ChanceCount chanceCountOf(const QList<FileRow>& rows)
 {
-    int files = 0;
-    int reached = 0;
+    int pupils = 0;
+    int above = 0;
+    int below = 0;
+    qint64 trials = 0;
+    qint64 hits = 0;
     for (const FileRow& row : rows) {
         if (!row.hasFigures() || !row.z) {
             continue;
         }
-        ++files;
-        if (row.exactProbability < ChanceCount::level) {
-            ++reached;
+        ++pupils;
+        trials += row.trials;
+        hits += row.hits;
+        switch (HitsAgainstChance::verdict(row.trials, row.hits)) {
+        case Verdict::Above:
+            ++above;
+            break;
+        case Verdict::Below:
+            ++below;
+            break;
+        case Verdict::Within:
+            break;
         }
     }
-    return chanceCount(files, reached);
+    return chanceCount(pupils, above, below, HitsAgainstChance::verdict(trials, hits));
 }
 
 QString chanceSentence(const ChanceCount& count)
 {
-    if (count.files == 0) {
-        return QStringLiteral("試行のある記録ファイルがまだないので、偶然と比べられません。");
+    if (count.pupils == 0) {
+        return QStringLiteral("試行のある記録がまだないので、偶然と比べられません。");
     }
-    QString verdict;
-    if (count.reached > count.usualHigh) {
-        verdict = QStringLiteral("偶然だけで出るふつうの数より多くなっています。");
-    } else if (count.reached < count.usualLow) {
-        verdict = QStringLiteral("偶然だけで出るふつうの数より少なくなっています。");
-    } else {
-        verdict = QStringLiteral("偶然だけでもふつうに出る数です。");
+    QString text =
+        QStringLiteral("%1 人のうち、偶然より多く当たった人は %2 人、偶然より少なかった人は "
+                       "%3 人です。偶然だけでも、どちらも平均 %4 人（%1 × 0.025）、20 回に 19 "
+                       "回は %5 人になります。")
+            .arg(QString::number(count.pupils), QString::number(count.above),
+                 QString::number(count.below), shortNumber(count.expected),
+                 range(count.usualLow, count.usualHigh));
+    const bool manyAbove = count.above > count.usualHigh;
+    const bool manyBelow = count.below > count.usualHigh;
+    if (manyAbove) {
+        text += QStringLiteral("偶然より多く当たった人は、偶然だけで出るふつうの人数より多く"
+                               "なっています。");
     }
-    return QStringLiteral("偶然だけでも、%1 ファイルのうち平均 %2 ファイル（%1 × 0.05）は"
-                          "正確な確率が 0.05 未満になります。偶然だけなら 20 回に 19 回は "
-                          "%3 ファイルです。実際に 0.05 未満になったのは %4 ファイルで、%5")
-        .arg(QString::number(count.files), shortNumber(count.expected),
-             range(count.usualLow, count.usualHigh), QString::number(count.reached), verdict);
+    if (manyBelow) {
+        text += QStringLiteral("偶然より少なかった人は、偶然だけで出るふつうの人数より多く"
+                               "なっています。");
+    }
+    if (!manyAbove && !manyBelow) {
+        text += QStringLiteral("どちらも偶然だけでもふつうに出る人数です。");
+    }
+    switch (count.classVerdict) {
+    case Verdict::Above:
+        text += QStringLiteral("クラス全体では、偶然よりも多く当たっています。");
+        break;
+    case Verdict::Below:
+        text += QStringLiteral("クラス全体では、偶然よりも少なくしか当たっていません。");
+        break;
+    case Verdict::Within:
+        text += QStringLiteral("クラス全体では、偶然でもふつうに出る当たりの数です。");
+        break;
+    }
+    return text;
 }

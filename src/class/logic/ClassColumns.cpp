@@ -4,6 +4,7 @@
 #include "ClassColumns.h"
 
 #include "FileRows.h"
+#include "HitsAgainstChance.h"
 #include "RecordColumns.h"
 
 #include <QDate>
@@ -18,8 +19,8 @@ using RecordColumns::Figures;
 using RecordColumns::LineBreaks;
 
 // The column of esp-records' table that each of the window's shows; the
-// first, the row's number, is the window's own.
-const std::array<RecordColumns::Column, Count - 1> shared = {
+// row's number and the hits against chance are the window's own.
+const std::array<RecordColumns::Column, Count - 2> shared = {
     RecordColumns::File,
     RecordColumns::Name,
     RecordColumns::BirthDate,
@@ -38,12 +39,17 @@ const std::array<RecordColumns::Column, Count - 1> shared = {
 
 bool isShared(int column)
 {
-    return column > Number && column < Count;
+    return column > Number && column < Count && column != AgainstChance;
 }
 
 RecordColumns::Column sharedColumn(int column)
 {
-    return shared[static_cast<std::size_t>(column - 1)];
+    return shared[static_cast<std::size_t>(column > AgainstChance ? column - 2 : column - 1)];
+}
+
+bool hasTrials(const FileRow& row)
+{
+    return row.hasFigures() && row.z.has_value();
 }
 
 QString probability(double value)
@@ -72,6 +78,9 @@ QString header(int column)
     if (column == Number) {
         return QStringLiteral("番号");
     }
+    if (column == AgainstChance) {
+        return QStringLiteral("偶然と比べて");
+    }
     return isShared(column) ? RecordColumns::header(sharedColumn(column)) : QString();
 }
 
@@ -92,6 +101,11 @@ QString fileText(const FileRow& row, int number, int column)
 {
     if (column == Number) {
         return QString::number(number);
+    }
+    if (column == AgainstChance) {
+        return hasTrials(row) ? HitsAgainstChance::verdictText(
+                                    HitsAgainstChance::verdict(row.trials, row.hits))
+                              : QString();
     }
     if (!isShared(column)) {
         return QString();
@@ -126,6 +140,11 @@ QVariant fileSortValue(const FileRow& row, int number, int column)
         return row.trials;
     case Hits:
         return row.hits;
+    case AgainstChance:
+        // Fewer than chance first, as the hits sort.
+        return hasTrials(row)
+                   ? QVariant(static_cast<int>(HitsAgainstChance::verdict(row.trials, row.hits)))
+                   : QVariant();
     case Circles:
         return row.circleMarks;
     case Crosses:
@@ -179,6 +198,10 @@ QString pooledText(const PooledRow& pooled, int column)
         parts.append(RecordColumns::noExactProbabilityNote(pooled));
         return parts.join(QString());
     }
+    case AgainstChance:
+        return pooled.trials > 0 ? HitsAgainstChance::verdictText(
+                                       HitsAgainstChance::verdict(pooled.trials, pooled.hits))
+                                 : QString();
     default:
         return isShared(column)
                    ? RecordColumns::pooledCell(pooled, sharedColumn(column), Figures::ForReading)

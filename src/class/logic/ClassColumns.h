@@ -11,7 +11,8 @@ struct PooledRow;
 
 // The columns of the class window's tables, for the files and for the
 // pooled row alike, so that the two line up: the row's number, then the
-// columns of esp-records' table (RecordColumns.h) the window shows. Each
+// columns of esp-records' table (RecordColumns.h) the window shows, with
+// the hits against chance in words beside the hits. Each
 // cell has a text to show and a value to sort by: numbers as numbers, a
 // date in ISO order.
 namespace ClassColumns {
@@ -24,6 +25,7 @@ enum Column {
     Date,
     Trials,
     Hits,
+    AgainstChance, // the window's own: the hits against chance, in words
     Circles,
     Crosses,
     Disagree,
