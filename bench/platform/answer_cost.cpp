@@ -225,7 +225,8 @@ int main(int argc, char* argv[])
     Bench::printFigure("answer_ratio_1e5_to_1e2", most / few, "ratio", "none, reported");
 
     QTemporaryDir disk(QCoreApplication::applicationDirPath() + QStringLiteral("/state-XXXXXX"));
-    RecoveryStore store(disk.filePath(QStringLiteral("esp-experiment")));
+    RecoveryStore store(disk.filePath(QStringLiteral("esp-experiment")),
+                        [] { return QDateTime::currentDateTimeUtc(); });
     const double keptFew = secondsPerAnswer(100, &store);
     const double keptMany = secondsPerAnswer(10000, &store);
     const double keptMost = secondsPerAnswer(100000, &store);

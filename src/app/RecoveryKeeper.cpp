@@ -17,7 +17,9 @@
 RecoveryKeeper::RecoveryKeeper(Services& services, SharedState& shared, TrialWindow& trialWindow,
                                const UnsavedTrials& unsaved)
     : m_services(services), m_shared(shared), m_trialWindow(trialWindow), m_unsaved(unsaved),
-      m_store(services.recoveryFolder)
+      m_store(services.recoveryFolder, [&clock = services.clock] {
+          return QDateTime(clock.today(), clock.timeOfDay()).toUTC();
+      })
 {
     connect(&m_trialWindow, &TrialWindow::trialRecorded, this, &RecoveryKeeper::keep);
     m_delay.setSingleShot(true);

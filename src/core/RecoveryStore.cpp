@@ -38,7 +38,10 @@ RecoveryStore::LeftBehind::LeftBehind(QString path, std::unique_ptr<QLockFile> l
 
 RecoveryStore::LeftBehind::~LeftBehind() = default;
 
-RecoveryStore::RecoveryStore(const QString& folder) : m_folder(QDir::cleanPath(folder)) {}
+RecoveryStore::RecoveryStore(const QString& folder, Clock clock)
+    : m_folder(QDir::cleanPath(folder)), m_clock(std::move(clock))
+{
+}
 
 RecoveryStore::~RecoveryStore() = default;
 
@@ -98,11 +101,11 @@ bool RecoveryStore::keep(const QByteArray& content)
         // The process id tells runs apart; the count, stores of one process
         // (the tests' runs).
         static std::atomic<int> stores{0};
-        const QString name = QStringLiteral("unsaved-%1-%2-%3.json")
-                                 .arg(QDateTime::currentDateTimeUtc().toString(
-                                     QStringLiteral("yyyyMMdd'T'HHmmsszzz")))
-                                 .arg(QCoreApplication::applicationPid())
-                                 .arg(++stores);
+        const QString name =
+            QStringLiteral("unsaved-%1-%2-%3.json")
+                .arg(m_clock().toUTC().toString(QStringLiteral("yyyyMMdd'T'HHmmsszzz")))
+                .arg(QCoreApplication::applicationPid())
+                .arg(++stores);
         const QString path = m_folder + QLatin1Char('/') + name;
         std::unique_ptr<QLockFile> lock = lockFor(path);
         // A run that has just dropped the last file may take the empty folder

@@ -4,9 +4,11 @@
 #pragma once
 
 #include <QByteArray>
+#include <QDateTime>
 #include <QString>
 #include <QStringList>
 
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -30,8 +32,11 @@ class QLockFile;
 class RecoveryStore
 {
 public:
+    // The time a run's file is named after.
+    using Clock = std::function<QDateTime()>;
+
     // `folder` is the program's own; see defaultFolder().
-    explicit RecoveryStore(const QString& folder);
+    RecoveryStore(const QString& folder, Clock clock);
     // Keeps this run's file: a run that ends without the user having saved
     // or dropped its trials leaves them for the next start.
     ~RecoveryStore();
@@ -87,6 +92,7 @@ private:
     void removeFolderIfEmpty();
 
     QString m_folder;
+    Clock m_clock;
     QString m_ownPath;
     std::unique_ptr<QLockFile> m_ownLock;
     // The folders this run created, innermost first.

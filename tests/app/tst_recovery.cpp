@@ -470,12 +470,14 @@ void RecoveryTest::unreadableFilesAreLeftAlone()
 
 void RecoveryTest::severalAreOfferedOldestFirst()
 {
-    for (int trials = 1; trials <= 3; ++trials) {
+    // Each run a minute later by the clock the file names carry, the oldest
+    // made last.
+    for (int trials = 3; trials >= 1; --trials) {
         Run run(m_folder);
+        run.fake.clock.time = QTime(9, trials);
         for (int i = 0; i < trials; ++i) {
             run.trial();
         }
-        QTest::qWait(2); // later by the clock the file names carry
     }
     Run next(m_folder);
     next.fake.recoveryOffer.answers = {{RecoveryOffer::Choice::Discard, std::nullopt},

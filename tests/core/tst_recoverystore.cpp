@@ -14,6 +14,7 @@
 #include <QTest>
 
 #include <cstdio>
+#include <cstdlib>
 #include <memory>
 
 // The recovery files of several runs on one account: each run's own, written
@@ -57,10 +58,11 @@ QStringList entries(const QString& folder)
 class OtherRun
 {
 public:
-    OtherRun(const QString& folder, const QByteArray& content)
+    OtherRun(const QString& folder, const QByteArray& content, int minute = 0)
     {
         m_process.setProgram(QCoreApplication::applicationFilePath());
-        m_process.setArguments({QStringLiteral("--keep"), folder, QString::fromUtf8(content)});
+        m_process.setArguments({QStringLiteral("--keep"), folder, QString::fromUtf8(content),
+                                QString::number(minute)});
         m_process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
         m_process.start();
         while (m_process.waitForReadyRead(30000) && !m_process.canReadLine()) {
@@ -85,6 +87,17 @@ private:
     QString m_path;
 };
 
+// The time the file names carry: a later start is a later time.
+QDateTime at(int minute)
+{
+    return QDateTime(QDate(2026, 12, 20), QTime(9, minute), Qt::UTC);
+}
+
+RecoveryStore::Clock clockAt(int minute)
+{
+    return [minute] { return at(minute); };
+}
+
 QStringList pathsOf(const std::vector<std::unique_ptr<RecoveryStore::LeftBehind>>& files)
 {
     QStringList paths;
@@ -101,7 +114,7 @@ void RecoveryStoreTest::keepsItsOwnFileAtomically()
     QTemporaryDir base;
     QVERIFY(base.isValid());
     const QString folder = base.filePath(QStringLiteral("state/esp-experiment"));
-    RecoveryStore store(folder);
+    RecoveryStore store(folder, clockAt(0));
     QVERIFY(!store.holdsFile());
     QVERIFY(!QFileInfo::exists(folder));
 
@@ -152,7 +165,7 @@ void RecoveryStoreTest::leavesNoFolderItMade()
         QVERIFY(QDir(base.path()).mkpath(made));
     }
     {
-        RecoveryStore store(base.filePath(folder));
+        RecoveryStore store(base.filePath(folder), clockAt(0));
         QVERIFY(store.keep("trials"));
         store.drop();
         QVERIFY(!store.holdsFile());
@@ -174,7 +187,7 @@ void RecoveryStoreTest::offersOnlyFilesOfRunsThatHaveGone()
     const QString folder = base.filePath(QStringLiteral("esp-experiment"));
     OtherRun other(folder, "its trials");
     QVERIFY(QFileInfo::exists(other.path()));
-    RecoveryStore store(folder);
+    RecoveryStore store(folder, clockAt(0));
     QVERIFY(store.leftBehind().empty());
 
     other.kill();
@@ -190,8 +203,8 @@ void RecoveryStoreTest::offersEachFileToOneRunAtATime()
     const QString folder = base.filePath(QStringLiteral("esp-experiment"));
     OtherRun other(folder, "its trials");
     other.kill();
-    RecoveryStore first(folder);
-    RecoveryStore second(folder);
+    RecoveryStore first(folder, clockAt(0));
+    RecoveryStore second(folder, clockAt(0));
     auto offered = first.leftBehind();
     QCOMPARE(offered.size(), size_t(1));
     QVERIFY(second.leftBehind().empty());
@@ -204,13 +217,14 @@ void RecoveryStoreTest::offersOldestFirstAndRemovesOrKeepsThem()
     QTemporaryDir base;
     QVERIFY(base.isValid());
     const QString folder = base.filePath(QStringLiteral("esp-experiment"));
-    OtherRun older(folder, "older");
-    QTest::qWait(5); // a later start, by the clock the names carry
-    OtherRun newer(folder, "newer");
+    // Started in the other order: the names, not the order of their making, say
+    // which is older.
+    OtherRun newer(folder, "newer", 2);
+    OtherRun older(folder, "older", 1);
     older.kill();
     newer.kill();
 
-    RecoveryStore store(folder);
+    RecoveryStore store(folder, clockAt(0));
     auto files = store.leftBehind();
     QCOMPARE(pathsOf(files), (QStringList{older.path(), newer.path()}));
     store.remove(std::move(files[0]));
@@ -233,7 +247,7 @@ void RecoveryStoreTest::clearsLocksOfGoneRunsWithoutFiles()
     OtherRun other(folder, "trials");
     // A run between its lock and its first write, or its file and its lock.
     QVERIFY(QFile::remove(other.path()));
-    RecoveryStore store(folder);
+    RecoveryStore store(folder, clockAt(0));
     QVERIFY(store.leftBehind().empty());
     QVERIFY(QFileInfo::exists(other.path() + QStringLiteral(".lock")));
     other.kill();
@@ -288,8 +302,8 @@ void RecoveryStoreTest::defaultFolderFollowsXdgStateHome()
 int main(int argc, char* argv[])
 {
     QCoreApplication application(argc, argv);
-    if (argc == 4 && qstrcmp(argv[1], "--keep") == 0) {
-        RecoveryStore store(QString::fromLocal8Bit(argv[2]));
+    if (argc == 5 && qstrcmp(argv[1], "--keep") == 0) {
+        RecoveryStore store(QString::fromLocal8Bit(argv[2]), clockAt(std::atoi(argv[4])));
         if (!store.keep(QByteArray(argv[3]))) {
             return 1;
         }
