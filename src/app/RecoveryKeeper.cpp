@@ -4,6 +4,7 @@
 #include "RecoveryKeeper.h"
 
 #include "ExperimenterWindow.h"
+#include "MessageText.h"
 #include "RecordSaving.h"
 #include "Services.h"
 #include "SharedState.h"
@@ -69,9 +70,39 @@ void RecoveryKeeper::keep()
     if (m_unsaved.count(trialCount()) == 0) {
         return;
     }
-    // Where the state folder cannot be written there is nothing better to do:
-    // the run goes on, and the end question still guards its trials.
-    m_store.keep(RecoveryFile::encode(unsavedTrials()));
+    if (!m_store.keep(unsavedTrials())) {
+        // The run goes on: the end question still guards its trials.
+        tellNotKept();
+    }
+}
+
+void RecoveryKeeper::tellNotKept()
+{
+    if (m_toldNotKept) {
+        return;
+    }
+    m_toldNotKept = true;
+    const QString folder = MessageText::path(QDir::toNativeSeparators(m_store.folder()));
+    QString text;
+    switch (m_store.lastFailure()) {
+    case RecoveryStore::Failure::FolderNotOwn:
+        text = QStringLiteral("フォルダ「%1」がほかのユーザーのものなので、記録していない試行を"
+                              "そこに残しません。")
+                   .arg(folder);
+        break;
+    case RecoveryStore::Failure::FolderOpenToOthers:
+        text = QStringLiteral("フォルダ「%1」にはほかのユーザーも書き込めるので、記録していない"
+                              "試行をそこに残しません。")
+                   .arg(folder);
+        break;
+    case RecoveryStore::Failure::None:
+    case RecoveryStore::Failure::Write:
+        text = QStringLiteral("記録していない試行をフォルダ「%1」に残せません。").arg(folder);
+        break;
+    }
+    m_trialWindow.showNotice(QStringLiteral("記録していない試行を残せません。"),
+                             text + QStringLiteral("プログラムが止まると、記録していない試行は"
+                                                   "なくなります。"));
 }
 
 void RecoveryKeeper::drop()
@@ -107,13 +138,16 @@ void RecoveryKeeper::offerLeftBehind()
     // All of them stay locked until offered, so that a second copy of the
     // program starting meanwhile does not offer them too.
     std::vector<std::unique_ptr<RecoveryStore::LeftBehind>> files = m_store.leftBehind();
+    if (m_store.lastFailure() != RecoveryStore::Failure::None) {
+        tellNotKept();
+    }
     for (std::unique_ptr<RecoveryStore::LeftBehind>& file : files) {
         if (m_stopped) {
             return;
         }
         // One that cannot be read stays where it is, for a person to look at.
         if (const std::optional<RecoveredTrials> trials =
-                RecoveryFile::decode(RecoveryStore::read(*file))) {
+                RecoveryFile::replay(RecoveryStore::read(*file))) {
             offer(std::move(file), *trials);
         }
     }
@@ -123,10 +157,17 @@ void RecoveryKeeper::offer(std::unique_ptr<RecoveryStore::LeftBehind> file,
                            const RecoveredTrials& trials)
 {
     QString path = trials.recordPath;
+    RecoveryOffer::Trials shown;
+    shown.trials = trials.trials;
+    shown.unsaved = trials.unsaved;
+    shown.hits = trials.summary.hits;
+    shown.record = trials.summary.record;
+    shown.comment = trials.summary.comment;
+    shown.lastChange = trials.lastChange.toLocalTime();
+    shown.typedName = trials.typedName;
     for (;;) {
         const RecoveryOffer::Choice choice =
-            m_services.recoveryOffer.offer(&m_trialWindow, trials.trials, trials.unsaved,
-                                           trials.lastChange.toLocalTime(), trials.typedName, path);
+            m_services.recoveryOffer.offer(&m_trialWindow, shown, path);
         if (choice == RecoveryOffer::Choice::Later || m_stopped) {
             RecoveryStore::release(std::move(file));
             return;

@@ -61,6 +61,8 @@ private:
     void offer(std::unique_ptr<RecoveryStore::LeftBehind> file, const RecoveredTrials& trials);
     bool saveRecovered(const RecoveredTrials& trials, const QString& path);
     void warn(const QString& message);
+    // Once a run: its trials are not kept, and why.
+    void tellNotKept();
 
     Services& m_services;
     SharedState& m_shared;
@@ -69,6 +71,7 @@ private:
     QPointer<ExperimenterWindow> m_experimenterWindow;
     RecoveryStore m_store;
     QTimer m_delay;
+    bool m_toldNotKept = false;
     bool m_offering = false;
     bool m_stopped = false;
 };

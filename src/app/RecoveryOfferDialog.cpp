@@ -28,6 +28,25 @@ QPushButton* addButton(QDialog& dialog, QHBoxLayout& row, const QString& text, i
     return button;
 }
 
+// At most `limit` characters of `text`, what would not show as itself by
+// its code point; line breaks stay.
+QString visible(const QString& text, qsizetype limit)
+{
+    QString shown;
+    qsizetype count = 0;
+    for (const char32_t codePoint : text.toUcs4()) {
+        if (count++ == limit) {
+            shown += QStringLiteral("…");
+            break;
+        }
+        if (codePoint == U'\r') {
+            continue;
+        }
+        shown += codePoint == U'\n' ? QStringLiteral("\n") : MessageText::character(codePoint);
+    }
+    return shown;
+}
+
 } // namespace
 
 QString RecoveryOfferDialog::title()
@@ -35,36 +54,42 @@ QString RecoveryOfferDialog::title()
     return QStringLiteral("記録していない試行");
 }
 
-QString RecoveryOfferDialog::description(int trials, int unsaved, const QDateTime& lastChange,
-                                         const QString& typedName)
+QString RecoveryOfferDialog::description(const Trials& trials)
 {
-    const QString when = lastChange.isValid()
-                             ? DateTimeText::shortDate(lastChange.date()) + QLatin1Char(' ') +
-                                   DateTimeText::longTime(lastChange.time())
+    const QString when = trials.lastChange.isValid()
+                             ? DateTimeText::shortDate(trials.lastChange.date()) +
+                                   QLatin1Char(' ') +
+                                   DateTimeText::longTime(trials.lastChange.time())
                              : QStringLiteral("不明");
-    const QString name = typedName.isEmpty() ? QStringLiteral("（なし）")
-                                             : QStringLiteral("「") + MessageText::path(typedName) +
-                                                   QStringLiteral("」");
+    const QString name =
+        trials.typedName.isEmpty()
+            ? QStringLiteral("（なし）")
+            : QStringLiteral("「") + MessageText::path(trials.typedName) + QStringLiteral("」");
+    const QString comment = trials.comment.isEmpty() ? QStringLiteral("（なし）")
+                                                     : visible(trials.comment, shownComment);
     return QStringLiteral("前に、記録しないまま終わった実験があります。\n"
                           "試行数　%1回（そのうち記録していない試行　%2回）\n"
-                          "最後の変更　%3\n"
-                          "記録するファイル　%4\n\n"
+                          "合計当たり数　%3\n"
+                          "試行の記録　%4\n"
+                          "コメント　%5\n"
+                          "最後の変更　%6\n"
+                          "記録するファイル　%7\n\n"
                           "「記録する」で下のファイルに記録し、「捨てる」でこの試行を捨てます。"
                           "「後で」なら、次に起動したときにまた尋ねます。")
-        .arg(trials)
-        .arg(unsaved)
-        .arg(when, name);
+        .arg(trials.trials)
+        .arg(trials.unsaved)
+        .arg(visible(trials.hits, shownRecord), visible(trials.record, shownRecord), comment, when,
+             name);
 }
 
-RecoveryOffer::Choice RecoveryOfferDialog::offer(QWidget* parent, int trials, int unsaved,
-                                                 const QDateTime& lastChange,
-                                                 const QString& typedName, QString& path)
+RecoveryOffer::Choice RecoveryOfferDialog::offer(QWidget* parent, const Trials& trials,
+                                                 QString& path)
 {
     QDialog dialog(parent);
     dialog.setWindowTitle(title());
     dialog.setWindowModality(Qt::ApplicationModal);
     auto* layout = new QVBoxLayout(&dialog);
-    auto* text = new QLabel(description(trials, unsaved, lastChange, typedName), &dialog);
+    auto* text = new QLabel(description(trials), &dialog);
     text->setWordWrap(true);
     text->setTextFormat(Qt::PlainText);
     layout->addWidget(text);

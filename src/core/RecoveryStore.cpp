@@ -80,7 +80,26 @@ bool RecoveryStore::makeFolder()
             return false;
         }
     }
-    return QFileInfo(m_folder).isDir();
+    return folderTrusted();
+}
+
+bool RecoveryStore::folderTrusted()
+{
+    switch (StateFolder::trust(m_folder)) {
+    case StateFolder::Trust::Own:
+        return true;
+    case StateFolder::Trust::OpenToOthers:
+        m_failure = Failure::FolderOpenToOthers;
+        return false;
+    case StateFolder::Trust::Missing:
+        m_failure = Failure::Write;
+        return false;
+    case StateFolder::Trust::NotAFolder:
+    case StateFolder::Trust::OtherOwner:
+        break;
+    }
+    m_failure = Failure::FolderNotOwn;
+    return false;
 }
 
 void RecoveryStore::removeFolderIfEmpty()
@@ -95,8 +114,33 @@ void RecoveryStore::removeFolderIfEmpty()
     }
 }
 
-bool RecoveryStore::keep(const QByteArray& content)
+bool RecoveryStore::keep(const RecoveredTrials& trials)
 {
+    bool kept = false;
+    if (m_kept && canAppend() && m_bytes <= 4 * m_headerBytes + (1 << 20)) {
+        const QByteArray change = RecoveryFile::change(*m_kept, trials);
+        kept = change.isEmpty() || append(change);
+    } else {
+        const QByteArray header = RecoveryFile::header(trials);
+        kept = rewrite(header);
+        m_headerBytes = header.size();
+    }
+    if (!kept) {
+        m_kept.reset();
+        return false;
+    }
+    if (!m_kept) {
+        m_kept.emplace();
+    }
+    RecoveryFile::carry(*m_kept, trials);
+    return true;
+}
+
+bool RecoveryStore::rewrite(const QByteArray& content)
+{
+    m_kept.reset();
+    m_journal.close();
+    m_failure = Failure::Write;
     if (m_ownPath.isEmpty()) {
         // The process id tells runs apart; the count, stores of one process
         // (the tests' runs).
@@ -112,7 +156,10 @@ bool RecoveryStore::keep(const QByteArray& content)
         // away between its making and the lock: make it once more.
         bool locked = false;
         for (int attempt = 0; attempt < 2 && !locked; ++attempt) {
-            locked = makeFolder() && lock->tryLock(0);
+            if (!makeFolder()) {
+                return false;
+            }
+            locked = lock->tryLock(0);
         }
         if (!locked) {
             return false;
@@ -125,15 +172,46 @@ bool RecoveryStore::keep(const QByteArray& content)
         return false;
     }
     file.setPermissions(ownerOnly);
-    if (file.write(content) != content.size()) {
+    if (file.write(content) != content.size() || !file.flush()) {
         file.cancelWriting();
         return false;
     }
-    return file.commit();
+    if (!file.commit()) {
+        return false;
+    }
+    m_bytes = content.size();
+    m_journal.setFileName(m_ownPath);
+    // Unbuffered: a write that fails says so at once, not at a later flush.
+    if (!m_journal.open(QIODevice::WriteOnly | QIODevice::Append | QIODevice::Unbuffered)) {
+        return false;
+    }
+    m_failure = Failure::None;
+    return true;
+}
+
+bool RecoveryStore::append(const QByteArray& record)
+{
+    if (!m_journal.isOpen()) {
+        m_failure = Failure::Write;
+        return false;
+    }
+    if (m_journal.write(record) != record.size() || !StateFolder::syncData(m_journal)) {
+        // What got through is a last record cut short, which a replay passes
+        // over; nothing more goes after it.
+        m_journal.close();
+        m_kept.reset();
+        m_failure = Failure::Write;
+        return false;
+    }
+    m_bytes += record.size();
+    return true;
 }
 
 void RecoveryStore::drop()
 {
+    m_kept.reset();
+    m_journal.close();
+    m_bytes = 0;
     if (m_ownPath.isEmpty()) {
         return;
     }
@@ -147,7 +225,7 @@ std::vector<std::unique_ptr<RecoveryStore::LeftBehind>> RecoveryStore::leftBehin
 {
     std::vector<std::unique_ptr<LeftBehind>> found;
     const QDir dir(m_folder);
-    if (!dir.exists()) {
+    if (StateFolder::trust(m_folder) == StateFolder::Trust::Missing || !folderTrusted()) {
         return found;
     }
     // The names start with the time of the run's first answer.
@@ -161,8 +239,9 @@ std::vector<std::unique_ptr<RecoveryStore::LeftBehind>> RecoveryStore::leftBehin
         if (!lock->tryLock(0)) {
             continue; // its run is still on, or another run is offering it
         }
-        if (!QFileInfo::exists(path)) {
-            continue; // its run removed it just now
+        const QFileInfo info(path);
+        if (!info.exists() || info.isSymLink() || !info.isFile()) {
+            continue; // its run removed it just now, or no run made it
         }
         found.push_back(std::make_unique<LeftBehind>(path, std::move(lock)));
     }
@@ -190,7 +269,7 @@ std::vector<std::unique_ptr<RecoveryStore::LeftBehind>> RecoveryStore::leftBehin
 QByteArray RecoveryStore::read(const LeftBehind& file)
 {
     const QFileInfo info(file.path());
-    if (!info.isFile() || info.size() > maxFileBytes) {
+    if (!info.isFile() || info.isSymLink() || info.size() > maxFileBytes) {
         return {};
     }
     QFile in(file.path());

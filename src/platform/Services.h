@@ -90,15 +90,25 @@ public:
     virtual bool choosePrinter(QWidget* parent, QPrinter& printer) = 0;
 };
 
-// At start: trials a run ended from outside left unsaved, to save to `path` (in: the file that
-// run named), drop or keep for a later start.
+// At start: trials a run ended from outside left unsaved, to save to `path`
+// (in: the file that run named), drop or keep for a later start.
 class RecoveryOffer
 {
 public:
     enum class Choice { Save, Discard, Later };
+    // What the offer shows of them: what a save would write.
+    struct Trials
+    {
+        int trials = 0;
+        int unsaved = 0;
+        QString hits;
+        QString record;
+        QString comment;
+        QDateTime lastChange; // local time
+        QString typedName;
+    };
     virtual ~RecoveryOffer() = default;
-    virtual Choice offer(QWidget* parent, int trials, int unsaved, const QDateTime& lastChange,
-                         const QString& typedName, QString& path) = 0;
+    virtual Choice offer(QWidget* parent, const Trials& trials, QString& path) = 0;
 };
 
 struct Services

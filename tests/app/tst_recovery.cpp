@@ -112,7 +112,7 @@ struct Run
         if (!file.open(QIODevice::ReadOnly)) {
             return std::nullopt;
         }
-        return RecoveryFile::decode(file.readAll());
+        return RecoveryFile::replay(file.readAll());
     }
 
     Services fake;
@@ -680,15 +680,28 @@ void RecoveryTest::offerDialogReadsJapaneseAndAnswers()
     });
     RecoveryOfferDialog offer;
     QString chosen = path;
-    QCOMPARE(int(offer.offer(&parent, 12, 5, QDateTime(QDate(2026, 12, 20), QTime(9, 5, 7)),
-                             QStringLiteral("記録.txt"), chosen)),
-             choice);
+    RecoveryOffer::Trials trials;
+    trials.trials = 12;
+    trials.unsaved = 5;
+    trials.hits = QStringLiteral("7");
+    trials.record = QStringLiteral("oo○ox×").repeated(6);
+    trials.comment = QStringLiteral("一行目\r\n二行目\u202E");
+    trials.lastChange = QDateTime(QDate(2026, 12, 20), QTime(9, 5, 7));
+    trials.typedName = QStringLiteral("記録.txt");
+    QCOMPARE(int(offer.offer(&parent, trials, chosen)), choice);
     QCOMPARE(chosen, pathAfter);
     QCOMPARE(title, QStringLiteral("記録していない試行"));
     QVERIFY2(text.contains(QStringLiteral("試行数　12回（そのうち記録していない試行　5回）")),
              qPrintable(text));
     QVERIFY2(text.contains(QStringLiteral("2026/12/20 9時05分07秒")), qPrintable(text));
     QVERIFY2(text.contains(QStringLiteral("「記録.txt」")), qPrintable(text));
+    // What a save would write, before it is written: the record's start, the
+    // comment with what would not show as itself by its code point.
+    QVERIFY2(text.contains(QStringLiteral("合計当たり数　7\n")), qPrintable(text));
+    QVERIFY2(text.contains(QStringLiteral("試行の記録　") + trials.record.left(30) +
+                           QStringLiteral("…\n")),
+             qPrintable(text));
+    QVERIFY2(text.contains(QStringLiteral("コメント　一行目\n二行目U+202E\n")), qPrintable(text));
     QCOMPARE(saveEnabled, !path.isEmpty());
     QCOMPARE(buttons, (QStringList{QStringLiteral("記録する"), QStringLiteral("捨てる"),
                                    QStringLiteral("後で")}));

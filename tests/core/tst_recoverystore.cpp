@@ -2,6 +2,7 @@
 // SPDX-License-Identifier: MIT
 
 #include "RecoveryStore.h"
+#include "TestDisks.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -30,6 +31,9 @@ class RecoveryStoreTest : public QObject
 
 private Q_SLOTS:
     void keepsItsOwnFileAtomically();
+    void keepsAJournalAppendedTo();
+    void aFullDiskNeverEmptiesTheFile_data();
+    void aFullDiskNeverEmptiesTheFile();
     void leavesNoFolderItMade_data();
     void leavesNoFolderItMade();
     void offersOnlyFilesOfRunsThatHaveGone();
@@ -98,6 +102,32 @@ RecoveryStore::Clock clockAt(int minute)
     return [minute] { return at(minute); };
 }
 
+RecoveredTrials trialsOf(int count)
+{
+    RecoveredTrials trials;
+    trials.summary.trials = QString::number(count);
+    trials.summary.hits = QString::number(count / 2);
+    for (int i = 0; i < count; ++i) {
+        trials.summary.record += i % 2 ? QStringLiteral("ox×") : QStringLiteral("oo○");
+    }
+    trials.summary.comment = QStringLiteral("コメント");
+    trials.typedName = QStringLiteral("記録.txt");
+    trials.recordPath = QStringLiteral("/home/subject/記録.txt");
+    trials.trials = trials.unsaved = count;
+    trials.lastChange = at(0).addSecs(count);
+    return trials;
+}
+
+// The number of trials the file gives back; -1 where it gives back nothing.
+int trialsIn(const QString& path)
+{
+    const std::optional<RecoveredTrials> trials = RecoveryFile::replay(contentOf(path));
+    if (!trials) {
+        return -1;
+    }
+    return trials->summary.record.size() == 3 * trials->trials ? trials->trials : -2;
+}
+
 QStringList pathsOf(const std::vector<std::unique_ptr<RecoveryStore::LeftBehind>>& files)
 {
     QStringList paths;
@@ -118,12 +148,12 @@ void RecoveryStoreTest::keepsItsOwnFileAtomically()
     QVERIFY(!store.holdsFile());
     QVERIFY(!QFileInfo::exists(folder));
 
-    QVERIFY(store.keep("first"));
+    QVERIFY(store.rewrite("first"));
     const QString path = store.ownPath();
     QCOMPARE(QFileInfo(path).path(), folder);
     QCOMPARE(contentOf(path), QByteArray("first"));
     QVERIFY(QFileInfo::exists(path + QStringLiteral(".lock")));
-    QVERIFY(store.keep("second, longer than the first"));
+    QVERIFY(store.rewrite("second, longer than the first"));
     QCOMPARE(store.ownPath(), path);
     QCOMPARE(contentOf(path), QByteArray("second, longer than the first"));
     // QSaveFile's temporary file went with the rename.
@@ -134,6 +164,84 @@ void RecoveryStoreTest::keepsItsOwnFileAtomically()
 #endif
     // A run never offers its own file to itself.
     QVERIFY(store.leftBehind().empty());
+}
+
+void RecoveryStoreTest::keepsAJournalAppendedTo()
+{
+    QTemporaryDir base;
+    QVERIFY(base.isValid());
+    RecoveryStore store(base.filePath(QStringLiteral("esp-experiment")), clockAt(0));
+    QVERIFY(store.keep(trialsOf(1)));
+    const QString path = store.ownPath();
+    QCOMPARE(contentOf(path), RecoveryFile::header(trialsOf(1)));
+    for (int count = 2; count <= 5; ++count) {
+        QVERIFY(store.keep(trialsOf(count)));
+    }
+    QCOMPARE(trialsIn(path), 5);
+    QByteArray expected = RecoveryFile::header(trialsOf(1));
+    for (int count = 2; count <= 5; ++count) {
+        expected += RecoveryFile::change(trialsOf(count - 1), trialsOf(count));
+    }
+    QCOMPARE(contentOf(path), expected);
+    QCOMPARE(store.bytes(), expected.size());
+    // After a save the next trials start a file of their own.
+    store.drop();
+    QVERIFY(store.keep(trialsOf(6)));
+    QCOMPARE(contentOf(store.ownPath()), RecoveryFile::header(trialsOf(6)));
+}
+
+void RecoveryStoreTest::aFullDiskNeverEmptiesTheFile_data()
+{
+    QTest::addColumn<bool>("fullFromTheStart");
+    QTest::newRow("filled while the run keeps its trials") << false;
+    QTest::newRow("full before the first answer") << true;
+}
+
+void RecoveryStoreTest::aFullDiskNeverEmptiesTheFile()
+{
+    QFETCH(bool, fullFromTheStart);
+    QTemporaryDir base;
+    QVERIFY(base.isValid());
+    const QString mountPoint = base.filePath(QStringLiteral("disk"));
+    SmallDisk disk(mountPoint, SmallDisk::Kind::Tmpfs, 256);
+    if (!disk.mounted()) {
+        QSKIP("mounting a small file system is not allowed here");
+    }
+    const QString filler = mountPoint + QStringLiteral("/filler");
+    RecoveryStore store(mountPoint + QStringLiteral("/state/esp-experiment"), clockAt(0));
+    int kept = 0;
+    if (!fullFromTheStart) {
+        for (kept = 1; kept <= 3; ++kept) {
+            QVERIFY(store.keep(trialsOf(kept)));
+        }
+        --kept;
+    }
+    QVERIFY(SmallDisk::fill(filler));
+    // Appends go on into the file's last block until it is full, then fail;
+    // the file gives back the last trials kept, cut record or not.
+    int count = kept + 1;
+    for (; count < kept + 2000 && store.keep(trialsOf(count)); ++count) {
+    }
+    QVERIFY2(count < kept + 2000, "the disk never filled");
+    const int lastKept = count - 1;
+    QCOMPARE(store.lastFailure(), RecoveryStore::Failure::Write);
+    if (lastKept > 0) {
+        QCOMPARE(trialsIn(store.ownPath()), lastKept);
+    }
+    // While the disk stays full, later answers fail and harm nothing.
+    for (int more = 1; more <= 3; ++more) {
+        QVERIFY(!store.keep(trialsOf(count + more)));
+    }
+    if (lastKept > 0) {
+        QCOMPARE(trialsIn(store.ownPath()), lastKept);
+    }
+    // Room again: the next answer makes the file anew, with every trial.
+    QVERIFY(QFile::remove(filler));
+    QVERIFY(store.keep(trialsOf(count + 4)));
+    QCOMPARE(trialsIn(store.ownPath()), count + 4);
+    QVERIFY(store.keep(trialsOf(count + 5)));
+    QCOMPARE(trialsIn(store.ownPath()), count + 5);
+    store.drop();
 }
 
 void RecoveryStoreTest::leavesNoFolderItMade_data()
@@ -166,7 +274,7 @@ void RecoveryStoreTest::leavesNoFolderItMade()
     }
     {
         RecoveryStore store(base.filePath(folder), clockAt(0));
-        QVERIFY(store.keep("trials"));
+        QVERIFY(store.rewrite("trials"));
         store.drop();
         QVERIFY(!store.holdsFile());
     }
@@ -303,8 +411,10 @@ int main(int argc, char* argv[])
 {
     QCoreApplication application(argc, argv);
     if (argc == 5 && qstrcmp(argv[1], "--keep") == 0) {
+        // The content as it is, not as a journal: what the store does with
+        // files is the same.
         RecoveryStore store(QString::fromLocal8Bit(argv[2]), clockAt(std::atoi(argv[4])));
-        if (!store.keep(QByteArray(argv[3]))) {
+        if (!store.rewrite(QByteArray(argv[3]))) {
             return 1;
         }
         std::printf("%s\n", store.ownPath().toLocal8Bit().constData());

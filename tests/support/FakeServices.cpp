@@ -71,11 +71,9 @@ bool FakePrinting::choosePrinter(QWidget*, QPrinter& printer)
     return answer;
 }
 
-RecoveryOffer::Choice FakeRecoveryOffer::offer(QWidget*, int trials, int unsaved,
-                                               const QDateTime& lastChange,
-                                               const QString& typedName, QString& path)
+RecoveryOffer::Choice FakeRecoveryOffer::offer(QWidget*, const Trials& trials, QString& path)
 {
-    offered.push_back({trials, unsaved, lastChange, typedName});
+    offered.push_back(trials);
     paths << path;
     if (during) {
         auto action = std::move(during);

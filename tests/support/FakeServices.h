@@ -137,15 +137,8 @@ public:
         Choice choice = Choice::Later;
         std::optional<QString> path;
     };
-    struct Offered
-    {
-        int trials = 0;
-        int unsaved = 0;
-        QDateTime lastChange;
-        QString typedName;
-    };
-    Choice offer(QWidget* parent, int trials, int unsaved, const QDateTime& lastChange,
-                 const QString& typedName, QString& path) override;
+    using Offered = Trials;
+    Choice offer(QWidget* parent, const Trials& trials, QString& path) override;
 
     std::deque<Answer> answers;
     std::vector<Offered> offered;

@@ -1,0 +1,44 @@
+// SPDX-FileCopyrightText: 2026 The esp-experiment developers
+// SPDX-License-Identifier: MIT
+
+#include "StateFolder.h"
+
+#include <QFile>
+#include <QFileDevice>
+
+#include <cerrno>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace StateFolder {
+
+Trust trust(const QString& folder)
+{
+    struct stat status = {};
+    if (::lstat(QFile::encodeName(folder).constData(), &status) != 0) {
+        return errno == ENOENT ? Trust::Missing : Trust::NotAFolder;
+    }
+    if (!S_ISDIR(status.st_mode)) {
+        return Trust::NotAFolder;
+    }
+    // As ssh asks of ~/.ssh: root's folder is no one else's to plant files in
+    // either, so root is held to the same.
+    if (status.st_uid != ::geteuid()) {
+        return Trust::OtherOwner;
+    }
+    if ((status.st_mode & (S_IWGRP | S_IWOTH)) != 0) {
+        return Trust::OpenToOthers;
+    }
+    return Trust::Own;
+}
+
+bool syncData(QFileDevice& file)
+{
+    if (!file.flush()) {
+        return false;
+    }
+    return ::fdatasync(file.handle()) == 0 || errno == EINVAL || errno == EROFS;
+}
+
+} // namespace StateFolder
