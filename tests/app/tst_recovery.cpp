@@ -8,6 +8,7 @@
 #include "IntervalTimer.h"
 #include "RecoveryFile.h"
 #include "RecoveryOfferDialog.h"
+#include "TestDisks.h"
 #include "TextBox.h"
 #include "ViewerWindow.h"
 
@@ -50,6 +51,9 @@ private Q_SLOTS:
     void offerAnswers();
     void savingOverAnotherFileAsksFirst_data();
     void savingOverAnotherFileAsksFirst();
+    void trialsNotKeptAreToldOnceWithoutABox_data();
+    void trialsNotKeptAreToldOnceWithoutABox();
+    void aFullDiskLosesNothingKeptBefore();
     void aRunningRunsTrialsAreNotOffered();
     void unreadableFilesAreLeftAlone();
     void severalAreOfferedOldestFirst();
@@ -437,6 +441,98 @@ void RecoveryTest::savingOverAnotherFileAsksFirst()
     QCOMPARE(next.fake.recoveryOffer.offered.size(), size_t(goOn ? 1 : 2));
     QCOMPARE(contentOf(other).startsWith("another pupil's"), !goOn);
     QCOMPARE(recoveryFilesIn(m_folder).size(), goOn ? 0 : 1);
+}
+
+void RecoveryTest::trialsNotKeptAreToldOnceWithoutABox_data()
+{
+    QTest::addColumn<QString>("folder");
+    QTest::addColumn<QString>("reason");
+    QTest::newRow("a file where the folder would be")
+        << QStringLiteral("file") << QStringLiteral("ほかのユーザーのもの");
+    QTest::newRow("a folder others may write to")
+        << QStringLiteral("open") << QStringLiteral("ほかのユーザーも書き込める");
+    QTest::newRow("a full disk") << QStringLiteral("full") << QStringLiteral("に残せません");
+}
+
+void RecoveryTest::trialsNotKeptAreToldOnceWithoutABox()
+{
+    QFETCH(QString, folder);
+    QFETCH(QString, reason);
+    std::unique_ptr<SmallDisk> disk;
+    if (folder == QLatin1String("file")) {
+        QVERIFY(QDir().mkpath(QFileInfo(m_folder).path()));
+        QFile file(m_folder);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+    } else if (folder == QLatin1String("open")) {
+#ifdef Q_OS_WIN
+        QSKIP("Windows leaves the folder's access to its access control lists");
+#endif
+        QVERIFY(QDir().mkpath(m_folder));
+        QVERIFY(QFile::setPermissions(m_folder,
+                                      QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner |
+                                          QFile::ReadGroup | QFile::WriteGroup | QFile::ExeGroup |
+                                          QFile::ReadOther | QFile::WriteOther | QFile::ExeOther));
+    } else {
+        disk = std::make_unique<SmallDisk>(QFileInfo(m_folder).path(), SmallDisk::Kind::Tmpfs, 64);
+        if (!disk->mounted()) {
+            QSKIP("mounting a small file system is not allowed here");
+        }
+        QVERIFY(SmallDisk::fill(QFileInfo(m_folder).path() + QStringLiteral("/filler")));
+    }
+    Run run(m_folder);
+    run.started();
+    TrialWindow& window = run.app.trialWindow();
+    run.trial();
+    // A line in the trial window, not a box that would stop the flashing.
+    QVERIFY(run.fake.notifier.messages.isEmpty());
+    QVERIFY(!QApplication::activeModalWidget());
+    QVERIFY(window.noticeLabel() && window.noticeLabel()->isVisible());
+    QVERIFY2(window.noticeLabel()->accessibleDescription().contains(reason),
+             qPrintable(window.noticeLabel()->accessibleDescription()));
+    QVERIFY(!run.app.recovery().holdsFile());
+    // Once: the next answers say nothing more, and the trials go on.
+    window.noticeLabel()->hide();
+    run.trial(false);
+    run.trial();
+    QVERIFY(window.noticeLabel()->isHidden());
+    QCOMPARE(window.trialCountBox()->text(), QStringLiteral("3"));
+    // The end question still guards them.
+    run.fake.endQuestion.answer = false;
+    QVERIFY(!window.close());
+    QCOMPARE(run.fake.endQuestion.asked, std::vector<int>{3});
+}
+
+void RecoveryTest::aFullDiskLosesNothingKeptBefore()
+{
+    const QString state = QFileInfo(m_folder).path();
+    SmallDisk disk(state, SmallDisk::Kind::Tmpfs, 64);
+    if (!disk.mounted()) {
+        QSKIP("mounting a small file system is not allowed here");
+    }
+    int kept = 0;
+    {
+        Run run(m_folder);
+        for (int i = 0; i < 3; ++i) {
+            run.trial();
+        }
+        QCOMPARE(run.kept()->trials, 3);
+        QVERIFY(SmallDisk::fill(state + QStringLiteral("/filler")));
+        // Until the journal's last block is full, answers still go in.
+        for (int i = 0; i < 200 && !run.app.trialWindow().noticeLabel(); ++i) {
+            run.trial();
+        }
+        QVERIFY(run.app.trialWindow().noticeLabel());
+        kept = run.kept()->trials;
+        QVERIFY(kept >= 3);
+        run.trial();
+        QCOMPARE(run.kept()->trials, kept);
+    }
+    // As after a kill: what was kept is offered, not an empty file.
+    Run next(m_folder);
+    next.started();
+    QCOMPARE(next.fake.recoveryOffer.offered.size(), size_t(1));
+    QCOMPARE(next.fake.recoveryOffer.offered.front().trials, kept);
+    QCOMPARE(next.fake.recoveryOffer.offered.front().record.size(), 3 * kept);
 }
 
 void RecoveryTest::aRunningRunsTrialsAreNotOffered()

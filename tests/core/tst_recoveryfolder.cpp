@@ -36,7 +36,7 @@ RecoveryStore::Clock noon()
 RecoveredTrials someTrials()
 {
     RecoveredTrials trials;
-    trials.summary = {QStringLiteral("1"), QStringLiteral("1"), QString(),
+    trials.summary = {QStringLiteral("1"), QStringLiteral("1"),   QString(),
                       QString(),           QStringLiteral("oo○"), QString()};
     trials.trials = trials.unsaved = 1;
     trials.lastChange = QDateTime(QDate(2026, 12, 20), QTime(9, 0), Qt::UTC);
@@ -134,8 +134,8 @@ void RecoveryFolderTest::otherFoldersAreRefused()
         if (runningAsRoot(base)) {
             QVERIFY(QDir().mkdir(folder));
             QVERIFY(plant(folder));
-            QVERIFY(QFile::setPermissions(folder, QFile::ReadOwner | QFile::WriteOwner |
-                                                      QFile::ExeOwner));
+            QVERIFY(QFile::setPermissions(folder,
+                                          QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
             QVERIFY(run(QStringLiteral("chown"), {QStringLiteral("nobody"), folder}));
         } else {
             // Root's, to this user; nothing is planted there.
