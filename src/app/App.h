@@ -58,8 +58,10 @@ public:
     // lost and `allowsInteraction` says the session manager lets it.
     bool endSession(const std::function<bool()>& allowsInteraction);
 
-    // Offers, one by one, the trials earlier runs left unsaved.
+    // Looks for the trials earlier runs left unsaved, off the windows'
+    // thread, and offers them once found.
     void offerLeftBehind();
+    bool lookingForLeftBehind() const { return m_recovery.lookingForLeftBehind(); }
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;

@@ -14,6 +14,27 @@
 
 #include <QDir>
 #include <QScopeGuard>
+#include <QSet>
+#include <QThread>
+
+#include <algorithm>
+
+namespace {
+
+RecoveryOffer::Trials shown(const RecoveredTrials& trials)
+{
+    RecoveryOffer::Trials shown;
+    shown.trials = trials.trials;
+    shown.unsaved = trials.unsaved;
+    shown.hits = trials.summary.hits;
+    shown.record = trials.summary.record;
+    shown.comment = trials.summary.comment;
+    shown.lastChange = trials.lastChange.toLocalTime();
+    shown.typedName = trials.typedName;
+    return shown;
+}
+
+} // namespace
 
 RecoveryKeeper::RecoveryKeeper(Services& services, SharedState& shared, TrialWindow& trialWindow,
                                const UnsavedTrials& unsaved)
@@ -72,11 +93,11 @@ void RecoveryKeeper::keep()
     }
     if (!m_store.keep(unsavedTrials())) {
         // The run goes on: the end question still guards its trials.
-        tellNotKept();
+        tellNotKept(m_store.lastFailure());
     }
 }
 
-void RecoveryKeeper::tellNotKept()
+void RecoveryKeeper::tellNotKept(RecoveryStore::Failure failure)
 {
     if (m_toldNotKept) {
         return;
@@ -84,7 +105,7 @@ void RecoveryKeeper::tellNotKept()
     m_toldNotKept = true;
     const QString folder = MessageText::path(QDir::toNativeSeparators(m_store.folder()));
     QString text;
-    switch (m_store.lastFailure()) {
+    switch (failure) {
     case RecoveryStore::Failure::FolderNotOwn:
         text = QStringLiteral("フォルダ「%1」がほかのユーザーのものなので、記録していない試行を"
                               "そこに残しません。")
@@ -130,44 +151,120 @@ RecoveredTrials RecoveryKeeper::unsavedTrials() const
 
 void RecoveryKeeper::offerLeftBehind()
 {
-    if (m_offering) {
+    if (m_looking || m_offering) {
         return;
+    }
+    m_looking = true;
+    // A store of its own: this run's keeps its file meanwhile. Every file
+    // found stays locked until offered, so that a second copy of the program
+    // starting meanwhile does not offer it too.
+    m_looker = QThread::create([this, folder = m_store.folder()] {
+        RecoveryStore looking(folder, [] { return QDateTime(); });
+        auto found = std::make_shared<std::vector<Found>>();
+        for (std::unique_ptr<RecoveryStore::LeftBehind>& file : looking.leftBehind()) {
+            std::optional<RecoveredTrials> trials =
+                RecoveryFile::replay(RecoveryStore::read(*file));
+            found->push_back({std::move(file), std::move(trials)});
+        }
+        const RecoveryStore::Failure failure = looking.lastFailure();
+        QMetaObject::invokeMethod(
+            this, [this, found, failure] { offerFound(std::move(*found), failure); },
+            Qt::QueuedConnection);
+    });
+    connect(m_looker, &QThread::finished, m_looker, &QObject::deleteLater);
+    m_looker->start();
+}
+
+RecoveryKeeper::~RecoveryKeeper()
+{
+    if (m_looker) {
+        m_looker->wait();
+    }
+}
+
+void RecoveryKeeper::offerFound(std::vector<Found> found, RecoveryStore::Failure failure)
+{
+    m_looking = false;
+    if (failure != RecoveryStore::Failure::None) {
+        tellNotKept(failure);
     }
     m_offering = true;
     const auto offered = qScopeGuard([this] { m_offering = false; });
-    // All of them stay locked until offered, so that a second copy of the
-    // program starting meanwhile does not offer them too.
-    std::vector<std::unique_ptr<RecoveryStore::LeftBehind>> files = m_store.leftBehind();
-    if (m_store.lastFailure() != RecoveryStore::Failure::None) {
-        tellNotKept();
+    // One that cannot be read stays where it is, for a person to look at.
+    found.erase(
+        std::remove_if(found.begin(), found.end(), [](const Found& one) { return !one.trials; }),
+        found.end());
+    if (found.size() > 1 && !m_stopped) {
+        std::vector<RecoveryOffer::Trials> runs;
+        runs.reserve(found.size());
+        for (const Found& one : found) {
+            runs.push_back(shown(*one.trials));
+        }
+        switch (m_services.recoveryOffer.offerAll(&m_trialWindow, runs)) {
+        case RecoveryOffer::ChoiceForAll::SaveAll:
+            saveAll(found);
+            return;
+        case RecoveryOffer::ChoiceForAll::DiscardAll:
+            for (Found& one : found) {
+                m_store.remove(std::move(one.file));
+            }
+            return;
+        case RecoveryOffer::ChoiceForAll::Later:
+            return; // the files are given back as `found` goes
+        case RecoveryOffer::ChoiceForAll::OneByOne:
+            break;
+        }
     }
-    for (std::unique_ptr<RecoveryStore::LeftBehind>& file : files) {
+    for (Found& one : found) {
         if (m_stopped) {
             return;
         }
-        // One that cannot be read stays where it is, for a person to look at.
-        if (const std::optional<RecoveredTrials> trials =
-                RecoveryFile::replay(RecoveryStore::read(*file))) {
-            offer(std::move(file), *trials);
-        }
+        offer(std::move(one.file), *one.trials);
     }
+}
+
+void RecoveryKeeper::saveAll(std::vector<Found>& found)
+{
+    int saved = 0;
+    int kept = 0;
+    QStringList told;
+    // Each run's trials replace the file it named: a second run that named
+    // the same file would replace the first one's, so it waits for a later
+    // start, to be saved elsewhere.
+    QSet<QString> written;
+    for (Found& one : found) {
+        const QString& path = one.trials->recordPath;
+        if (m_stopped || path.isEmpty() || written.contains(path) ||
+            !saveRecovered(*one.trials, path, &told)) {
+            ++kept;
+            continue;
+        }
+        written.insert(path);
+        m_store.remove(std::move(one.file));
+        ++saved;
+    }
+    QString message = QStringLiteral("%1 回の実験の試行を記録しました。").arg(saved);
+    if (kept > 0) {
+        message +=
+            QStringLiteral("\n%1 回の実験の試行は記録していません。記録するファイルがないか、"
+                           "ほかの実験と同じファイルか、書き込めなかったものです。"
+                           "次に起動したときにまた尋ねます。")
+                .arg(kept);
+    }
+    // The first few of what went wrong, not a box for each.
+    for (const QString& line : told.mid(0, 3)) {
+        message += QStringLiteral("\n\n") + line;
+    }
+    warn(message);
 }
 
 void RecoveryKeeper::offer(std::unique_ptr<RecoveryStore::LeftBehind> file,
                            const RecoveredTrials& trials)
 {
     QString path = trials.recordPath;
-    RecoveryOffer::Trials shown;
-    shown.trials = trials.trials;
-    shown.unsaved = trials.unsaved;
-    shown.hits = trials.summary.hits;
-    shown.record = trials.summary.record;
-    shown.comment = trials.summary.comment;
-    shown.lastChange = trials.lastChange.toLocalTime();
-    shown.typedName = trials.typedName;
     for (;;) {
         const RecoveryOffer::Choice choice =
-            m_services.recoveryOffer.offer(&m_trialWindow, shown, path);
+            m_services.recoveryOffer.offer(&m_trialWindow, shown(trials), path);
         if (choice == RecoveryOffer::Choice::Later || m_stopped) {
             RecoveryStore::release(std::move(file));
             return;
@@ -185,8 +282,16 @@ void RecoveryKeeper::offer(std::unique_ptr<RecoveryStore::LeftBehind> file,
     }
 }
 
-bool RecoveryKeeper::saveRecovered(const RecoveredTrials& trials, const QString& path)
+bool RecoveryKeeper::saveRecovered(const RecoveredTrials& trials, const QString& path,
+                                   QStringList* told)
 {
+    const auto tell = [this, told](const QString& message) {
+        if (!told) {
+            warn(message);
+        } else if (!message.isEmpty()) {
+            *told << message;
+        }
+    };
     if (path.isEmpty()) {
         return false;
     }
@@ -200,7 +305,7 @@ bool RecoveryKeeper::saveRecovered(const RecoveredTrials& trials, const QString&
     const RecordSaving::Outcome summary =
         RecordSaving::saveSummary(path, RecordFormat::summaryLine(trials.summary),
                                   m_shared.writtenFiles, goOn(ForeignFileQuestion::Write::Replace));
-    warn(summary.saved ? summary.notice : summary.failure);
+    tell(summary.saved ? summary.notice : summary.failure);
     if (!summary.saved) {
         return false;
     }
@@ -208,7 +313,7 @@ bool RecoveryKeeper::saveRecovered(const RecoveredTrials& trials, const QString&
         const RecordSaving::Outcome line = RecordSaving::appendExperimenter(
             path, RecordFormat::experimenterLine(*trials.experimenter), m_shared.writtenFiles,
             goOn(ForeignFileQuestion::Write::Append));
-        warn(line.saved ? line.notice : line.failure);
+        tell(line.saved ? line.notice : line.failure);
         return line.saved;
     }
     return true;

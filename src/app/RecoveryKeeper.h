@@ -11,8 +11,11 @@
 #include <QTimer>
 
 #include <memory>
+#include <optional>
+#include <vector>
 
 class ExperimenterWindow;
+class QThread;
 class TrialWindow;
 class UnsavedTrials;
 struct SharedState;
@@ -24,7 +27,9 @@ struct Services;
 // after each answer and shortly after each edit that changes what a save
 // would write, so that a run ended without its say (killed, the X server
 // gone) loses none of them; a save or the user's choice to end without one
-// removes it. At start, the files such runs left are offered.
+// removes it. At start, the files such runs left are offered: listed and
+// read off the window's thread, so that a folder of thousands keeps no
+// window waiting, then in one list where there are several.
 class RecoveryKeeper : public QObject
 {
     Q_OBJECT
@@ -32,6 +37,7 @@ class RecoveryKeeper : public QObject
 public:
     RecoveryKeeper(Services& services, SharedState& shared, TrialWindow& trialWindow,
                    const UnsavedTrials& unsaved);
+    ~RecoveryKeeper() override;
 
     const RecoveryStore& store() const { return m_store; }
 
@@ -46,8 +52,11 @@ public:
     // The trials are saved, or dropped by the user.
     void drop();
 
-    // Offers, one by one, the trials earlier runs left unsaved.
+    // Looks for the trials earlier runs left unsaved and offers them once
+    // found; returns at once.
     void offerLeftBehind();
+    // Whether the files of earlier runs are still being looked for.
+    bool lookingForLeftBehind() const { return m_looking; }
     // The program ends: no further offers.
     void stopOffering() { m_stopped = true; }
 
@@ -55,14 +64,26 @@ public:
     // typing rewrites it once, not once per key.
     static constexpr int editDelayMs = 300;
 
+    // A file an earlier run left, and the trials it holds where it could be
+    // read.
+    struct Found
+    {
+        std::unique_ptr<RecoveryStore::LeftBehind> file;
+        std::optional<RecoveredTrials> trials;
+    };
+
 private:
+    void offerFound(std::vector<Found> found, RecoveryStore::Failure failure);
+    void saveAll(std::vector<Found>& found);
     int trialCount() const;
     RecoveredTrials unsavedTrials() const;
     void offer(std::unique_ptr<RecoveryStore::LeftBehind> file, const RecoveredTrials& trials);
-    bool saveRecovered(const RecoveredTrials& trials, const QString& path);
+    // With `told`, what the user is to be told goes there instead.
+    bool saveRecovered(const RecoveredTrials& trials, const QString& path,
+                       QStringList* told = nullptr);
     void warn(const QString& message);
     // Once a run: its trials are not kept, and why.
-    void tellNotKept();
+    void tellNotKept(RecoveryStore::Failure failure);
 
     Services& m_services;
     SharedState& m_shared;
@@ -72,6 +93,8 @@ private:
     RecoveryStore m_store;
     QTimer m_delay;
     bool m_toldNotKept = false;
+    QPointer<QThread> m_looker;
+    bool m_looking = false;
     bool m_offering = false;
     bool m_stopped = false;
 };

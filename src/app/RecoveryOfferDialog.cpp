@@ -8,14 +8,16 @@
 
 #include <QDialog>
 #include <QHBoxLayout>
+#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTreeWidget>
 #include <QVBoxLayout>
 
 namespace {
 
-enum Result { LaterResult = QDialog::Rejected, SaveResult, DiscardResult };
+enum Result { LaterResult = QDialog::Rejected, SaveResult, DiscardResult, OneByOneResult };
 
 QPushButton* addButton(QDialog& dialog, QHBoxLayout& row, const QString& text, int result)
 {
@@ -52,6 +54,15 @@ QString visible(const QString& text, qsizetype limit)
 QString RecoveryOfferDialog::title()
 {
     return QStringLiteral("記録していない試行");
+}
+
+QString RecoveryOfferDialog::listDescription(std::size_t runs)
+{
+    return QStringLiteral("前に、記録しないまま終わった実験が %1 回あります。\n"
+                          "「すべて記録する」でそれぞれの記録するファイルに記録し、"
+                          "「すべて捨てる」でどれも捨てます。「一つずつ」なら一つずつ尋ね、"
+                          "「後で」なら、次に起動したときにまた尋ねます。")
+        .arg(runs);
 }
 
 QString RecoveryOfferDialog::description(const Trials& trials)
@@ -117,4 +128,61 @@ RecoveryOffer::Choice RecoveryOfferDialog::offer(QWidget* parent, const Trials& 
         return Choice::Save;
     }
     return result == DiscardResult ? Choice::Discard : Choice::Later;
+}
+
+RecoveryOffer::ChoiceForAll RecoveryOfferDialog::offerAll(QWidget* parent,
+                                                          const std::vector<Trials>& runs)
+{
+    QDialog dialog(parent);
+    dialog.setWindowTitle(title());
+    dialog.setWindowModality(Qt::ApplicationModal);
+    auto* layout = new QVBoxLayout(&dialog);
+    auto* text = new QLabel(listDescription(runs.size()), &dialog);
+    text->setWordWrap(true);
+    text->setTextFormat(Qt::PlainText);
+    layout->addWidget(text);
+    auto* list = new QTreeWidget(&dialog);
+    list->setAccessibleName(QStringLiteral("記録していない試行の一覧"));
+    list->setRootIsDecorated(false);
+    list->setUniformRowHeights(true);
+    list->setHeaderLabels({QStringLiteral("最後の変更"), QStringLiteral("試行数"),
+                           QStringLiteral("記録していない試行"), QStringLiteral("合計当たり数"),
+                           QStringLiteral("記録するファイル"), QStringLiteral("コメント")});
+    QList<QTreeWidgetItem*> items;
+    items.reserve(static_cast<qsizetype>(runs.size()));
+    for (const Trials& run : runs) {
+        const QString when = run.lastChange.isValid()
+                                 ? DateTimeText::shortDate(run.lastChange.date()) +
+                                       QLatin1Char(' ') +
+                                       DateTimeText::longTime(run.lastChange.time())
+                                 : QStringLiteral("不明");
+        const QString name =
+            run.typedName.isEmpty() ? QStringLiteral("（なし）") : MessageText::path(run.typedName);
+        QString comment = visible(run.comment, shownRecord);
+        comment.replace(QLatin1Char('\n'), QLatin1Char(' '));
+        items << new QTreeWidgetItem(QStringList{when, QString::number(run.trials),
+                                                 QString::number(run.unsaved),
+                                                 visible(run.hits, shownRecord), name, comment});
+    }
+    list->addTopLevelItems(items);
+    list->header()->setSectionResizeMode(QHeaderView::ResizeToContents);
+    layout->addWidget(list);
+    auto* row = new QHBoxLayout;
+    layout->addLayout(row);
+    addButton(dialog, *row, QStringLiteral("すべて記録する"), SaveResult);
+    addButton(dialog, *row, QStringLiteral("すべて捨てる"), DiscardResult);
+    addButton(dialog, *row, QStringLiteral("一つずつ"), OneByOneResult)->setDefault(true);
+    addButton(dialog, *row, QStringLiteral("後で"), LaterResult);
+    dialog.resize(std::max(dialog.sizeHint().width(), 640), 400);
+
+    switch (dialog.exec()) {
+    case SaveResult:
+        return ChoiceForAll::SaveAll;
+    case DiscardResult:
+        return ChoiceForAll::DiscardAll;
+    case OneByOneResult:
+        return ChoiceForAll::OneByOne;
+    default:
+        return ChoiceForAll::Later;
+    }
 }

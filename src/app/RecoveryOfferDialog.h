@@ -14,10 +14,14 @@ class RecoveryOfferDialog : public RecoveryOffer
 {
 public:
     Choice offer(QWidget* parent, const Trials& trials, QString& path) override;
+    // The list of several runs' trials, with すべて記録する, すべて捨てる,
+    // 一つずつ and 後で; Escape and the close button keep them all.
+    ChoiceForAll offerAll(QWidget* parent, const std::vector<Trials>& runs) override;
 
     static QString title();
     // The description above the name box.
     static QString description(const Trials& trials);
+    static QString listDescription(std::size_t runs);
     // How much of the running record and of the comment it shows.
     static constexpr qsizetype shownRecord = 30;
     static constexpr qsizetype shownComment = 200;

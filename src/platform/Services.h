@@ -9,6 +9,7 @@
 #include <QString>
 
 #include <chrono>
+#include <vector>
 
 class EndRequests;
 class QPrinter;
@@ -91,11 +92,14 @@ public:
 };
 
 // At start: trials a run ended from outside left unsaved, to save to `path`
-// (in: the file that run named), drop or keep for a later start.
+// (in: the file that run named), drop or keep for a later start. Where
+// several runs left theirs, one list of them first: save each to the file it
+// named, drop them all, go through them one by one, or keep them all.
 class RecoveryOffer
 {
 public:
     enum class Choice { Save, Discard, Later };
+    enum class ChoiceForAll { SaveAll, DiscardAll, OneByOne, Later };
     // What the offer shows of them: what a save would write.
     struct Trials
     {
@@ -109,6 +113,8 @@ public:
     };
     virtual ~RecoveryOffer() = default;
     virtual Choice offer(QWidget* parent, const Trials& trials, QString& path) = 0;
+    // `runs` oldest first; their `typedName`s are the files they named.
+    virtual ChoiceForAll offerAll(QWidget* parent, const std::vector<Trials>& runs) = 0;
 };
 
 struct Services

@@ -13,6 +13,7 @@
 #include "ViewerWindow.h"
 
 #include <QApplication>
+#include <QDeadlineTimer>
 #include <QDialog>
 #include <QDir>
 #include <QDirIterator>
@@ -24,6 +25,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
+#include <QTreeWidget>
 
 #include <memory>
 
@@ -57,6 +59,9 @@ private Q_SLOTS:
     void aRunningRunsTrialsAreNotOffered();
     void unreadableFilesAreLeftAlone();
     void severalAreOfferedOldestFirst();
+    void severalAreOfferedInOneList_data();
+    void severalAreOfferedInOneList();
+    void tenThousandFilesMakeOneOffer();
     void endRequestIsAnsweredAsTheLastClose_data();
     void endRequestIsAnsweredAsTheLastClose();
     void endRequestDuringThePauseAsksInsideIt();
@@ -65,6 +70,8 @@ private Q_SLOTS:
     void sessionEndAsksWhereAllowed();
     void offerDialogReadsJapaneseAndAnswers_data();
     void offerDialogReadsJapaneseAndAnswers();
+    void listDialogReadsJapaneseAndAnswers_data();
+    void listDialogReadsJapaneseAndAnswers();
 
 private:
     std::unique_ptr<QTemporaryDir> m_files;
@@ -89,8 +96,16 @@ struct Run
         EndRequests endRequests;
     };
 
-    // Lets the offer of what earlier runs left, queued by start(), happen.
-    void started() { QCoreApplication::processEvents(); }
+    // Lets the offer of what earlier runs left, queued by start() and
+    // looked for off the windows' thread, happen.
+    void started()
+    {
+        QCoreApplication::processEvents();
+        QDeadlineTimer deadline(30000);
+        while (app.lookingForLeftBehind() && !deadline.hasExpired()) {
+            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+        }
+    }
 
     // One answered trial: start at 98 and one tick (99) make ○ a hit; two
     // ticks (100) a miss.
@@ -588,6 +603,100 @@ void RecoveryTest::severalAreOfferedOldestFirst()
     QCOMPARE(recoveryFilesIn(m_folder).size(), 1);
 }
 
+void RecoveryTest::severalAreOfferedInOneList_data()
+{
+    QTest::addColumn<int>("forAll");
+    QTest::addColumn<int>("left");
+    QTest::addColumn<int>("offeredOneByOne");
+    using ChoiceForAll = RecoveryOffer::ChoiceForAll;
+    // Of four runs: one to a.txt, one to b.txt, a later one to a.txt too, one
+    // that named no file.
+    QTest::newRow("save all: each to its file, the second a.txt and the nameless kept")
+        << int(ChoiceForAll::SaveAll) << 2 << 0;
+    QTest::newRow("discard all") << int(ChoiceForAll::DiscardAll) << 0 << 0;
+    QTest::newRow("later") << int(ChoiceForAll::Later) << 4 << 0;
+    QTest::newRow("one by one") << int(ChoiceForAll::OneByOne) << 4 << 4;
+}
+
+void RecoveryTest::severalAreOfferedInOneList()
+{
+    QFETCH(int, forAll);
+    QFETCH(int, left);
+    QFETCH(int, offeredOneByOne);
+    const QString a = m_files->filePath(QStringLiteral("a.txt"));
+    const QString b = m_files->filePath(QStringLiteral("b.txt"));
+    const QStringList names{a, b, a, QString()};
+    for (int i = 0; i < names.size(); ++i) {
+        Run run(m_folder);
+        run.fake.clock.time = QTime(9, i);
+        run.app.trialWindow().recordFileBox()->setText(names[i]);
+        for (int trial = 0; trial <= i; ++trial) {
+            run.trial();
+        }
+    }
+    Run next(m_folder);
+    next.fake.recoveryOffer.forAll = RecoveryOffer::ChoiceForAll(forAll);
+    next.started();
+    QCOMPARE(next.fake.recoveryOffer.listed.size(), size_t(1));
+    const std::vector<RecoveryOffer::Trials>& listed = next.fake.recoveryOffer.listed.front();
+    QCOMPARE(listed.size(), size_t(4));
+    for (int i = 0; i < 4; ++i) {
+        QCOMPARE(listed[i].trials, i + 1);
+        QCOMPARE(listed[i].typedName, names[i]);
+    }
+    QCOMPARE(next.fake.recoveryOffer.offered.size(), size_t(offeredOneByOne));
+    QCOMPARE(recoveryFilesIn(m_files->path()).size(), left);
+    if (RecoveryOffer::ChoiceForAll(forAll) == RecoveryOffer::ChoiceForAll::SaveAll) {
+        // The first run's trials in a.txt, not replaced by the third's.
+        QVERIFY(contentOf(a).startsWith("\"\x8e\x8e\x8d\x73\x90\x94\x81\x40"
+                                        "1 "));
+        QVERIFY(contentOf(b).startsWith("\"\x8e\x8e\x8d\x73\x90\x94\x81\x40"
+                                        "2 "));
+        QCOMPARE(next.fake.notifier.messages.size(), 1);
+        const QString told = next.fake.notifier.messages.front();
+        QVERIFY2(told.contains(QStringLiteral("2 回の実験の試行を記録しました")), qPrintable(told));
+        QVERIFY2(told.contains(QStringLiteral("2 回の実験の試行は記録していません")),
+                 qPrintable(told));
+        // The two kept are offered at the next start.
+        next.fake.recoveryOffer.listed.clear();
+        next.fake.recoveryOffer.forAll = RecoveryOffer::ChoiceForAll::Later;
+        next.app.offerLeftBehind();
+        next.started();
+        QCOMPARE(next.fake.recoveryOffer.listed.size(), size_t(1));
+        QCOMPARE(next.fake.recoveryOffer.listed.front().size(), size_t(2));
+    } else {
+        QVERIFY(!QFileInfo::exists(a));
+        QVERIFY(!QFileInfo::exists(b));
+    }
+}
+
+void RecoveryTest::tenThousandFilesMakeOneOffer()
+{
+    // Planted as runs killed one after another would leave them.
+    QVERIFY(QDir().mkpath(m_folder));
+    QVERIFY(
+        QFile::setPermissions(m_folder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
+    RecoveredTrials trials;
+    trials.summary = {QStringLiteral("1"), QStringLiteral("1"),   QString(),
+                      QString(),           QStringLiteral("oo○"), QString()};
+    trials.trials = trials.unsaved = 1;
+    trials.lastChange = QDateTime(QDate(2026, 12, 20), QTime(9, 0), Qt::UTC);
+    const QByteArray journal = RecoveryFile::header(trials);
+    constexpr int files = 10000;
+    for (int i = 0; i < files; ++i) {
+        QFile file(m_folder + QStringLiteral("/unsaved-20261220T090000000-%1-1.json").arg(i + 100));
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        QCOMPARE(file.write(journal), journal.size());
+    }
+    Run run(m_folder);
+    run.fake.recoveryOffer.forAll = RecoveryOffer::ChoiceForAll::Later;
+    run.started();
+    QCOMPARE(run.fake.recoveryOffer.listed.size(), size_t(1));
+    QCOMPARE(run.fake.recoveryOffer.listed.front().size(), size_t(files));
+    QVERIFY(run.fake.recoveryOffer.offered.empty());
+    QCOMPARE(recoveryFilesIn(m_folder).size(), files);
+}
+
 void RecoveryTest::endRequestIsAnsweredAsTheLastClose_data()
 {
     QTest::addColumn<int>("trials");
@@ -801,6 +910,78 @@ void RecoveryTest::offerDialogReadsJapaneseAndAnswers()
     QCOMPARE(saveEnabled, !path.isEmpty());
     QCOMPARE(buttons, (QStringList{QStringLiteral("記録する"), QStringLiteral("捨てる"),
                                    QStringLiteral("後で")}));
+}
+
+void RecoveryTest::listDialogReadsJapaneseAndAnswers_data()
+{
+    QTest::addColumn<QString>("how");
+    QTest::addColumn<int>("choice");
+    using ChoiceForAll = RecoveryOffer::ChoiceForAll;
+    QTest::newRow("すべて記録する")
+        << QStringLiteral("すべて記録する") << int(ChoiceForAll::SaveAll);
+    QTest::newRow("すべて捨てる") << QStringLiteral("すべて捨てる")
+                                  << int(ChoiceForAll::DiscardAll);
+    QTest::newRow("一つずつ") << QStringLiteral("一つずつ") << int(ChoiceForAll::OneByOne);
+    QTest::newRow("Return goes one by one")
+        << QStringLiteral("Return") << int(ChoiceForAll::OneByOne);
+    QTest::newRow("後で") << QStringLiteral("後で") << int(ChoiceForAll::Later);
+    QTest::newRow("Escape keeps them") << QStringLiteral("Escape") << int(ChoiceForAll::Later);
+}
+
+void RecoveryTest::listDialogReadsJapaneseAndAnswers()
+{
+    QFETCH(QString, how);
+    QFETCH(int, choice);
+    QWidget parent;
+    parent.show();
+    QString text;
+    QStringList buttons;
+    int rows = 0;
+    QStringList firstRow;
+    QTimer::singleShot(0, &parent, [&] {
+        auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+        QVERIFY(dialog);
+        QCOMPARE(dialog->windowTitle(), QStringLiteral("記録していない試行"));
+        for (QLabel* label : dialog->findChildren<QLabel*>()) {
+            text += label->text();
+        }
+        auto* list = dialog->findChild<QTreeWidget*>();
+        QVERIFY(list);
+        rows = list->topLevelItemCount();
+        for (int column = 0; column < list->columnCount(); ++column) {
+            firstRow << list->topLevelItem(0)->text(column);
+        }
+        const QList<QPushButton*> all = dialog->findChildren<QPushButton*>();
+        for (QPushButton* button : all) {
+            buttons << button->text();
+        }
+        for (QPushButton* button : all) {
+            if (button->text() == how) {
+                button->click();
+                return;
+            }
+        }
+        QTest::keyClick(dialog, how == QLatin1String("Return") ? Qt::Key_Return : Qt::Key_Escape);
+    });
+    std::vector<RecoveryOffer::Trials> runs(3);
+    for (int i = 0; i < 3; ++i) {
+        runs[i].trials = 10 + i;
+        runs[i].unsaved = 5;
+        runs[i].hits = QStringLiteral("4");
+        runs[i].lastChange = QDateTime(QDate(2026, 12, 20), QTime(9, i, 7));
+        runs[i].typedName = QStringLiteral("記録%1.txt").arg(i);
+        runs[i].comment = QStringLiteral("一\r\n二");
+    }
+    RecoveryOfferDialog offer;
+    QCOMPARE(int(offer.offerAll(&parent, runs)), choice);
+    QVERIFY2(text.contains(QStringLiteral("記録しないまま終わった実験が 3 回あります")),
+             qPrintable(text));
+    QCOMPARE(rows, 3);
+    QCOMPARE(firstRow, (QStringList{QStringLiteral("2026/12/20 9時00分07秒"), QStringLiteral("10"),
+                                    QStringLiteral("5"), QStringLiteral("4"),
+                                    QStringLiteral("記録0.txt"), QStringLiteral("一 二")}));
+    QCOMPARE(buttons, (QStringList{QStringLiteral("すべて記録する"), QStringLiteral("すべて捨てる"),
+                                   QStringLiteral("一つずつ"), QStringLiteral("後で")}));
 }
 
 QTEST_MAIN(RecoveryTest)

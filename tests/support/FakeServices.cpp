@@ -71,6 +71,12 @@ bool FakePrinting::choosePrinter(QWidget*, QPrinter& printer)
     return answer;
 }
 
+RecoveryOffer::ChoiceForAll FakeRecoveryOffer::offerAll(QWidget*, const std::vector<Trials>& runs)
+{
+    listed.push_back(runs);
+    return forAll;
+}
+
 RecoveryOffer::Choice FakeRecoveryOffer::offer(QWidget*, const Trials& trials, QString& path)
 {
     offered.push_back(trials);

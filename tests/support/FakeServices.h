@@ -139,11 +139,15 @@ public:
     };
     using Offered = Trials;
     Choice offer(QWidget* parent, const Trials& trials, QString& path) override;
+    ChoiceForAll offerAll(QWidget* parent, const std::vector<Trials>& runs) override;
 
     std::deque<Answer> answers;
     std::vector<Offered> offered;
     QStringList paths;
     std::function<void()> during;
+    // The lists offered, and the answer to each: one by one unless told.
+    std::vector<std::vector<Trials>> listed;
+    ChoiceForAll forAll = ChoiceForAll::OneByOne;
 };
 
 class FakeServices
