@@ -31,8 +31,8 @@ std::unique_ptr<QLockFile> lockFor(const QString& path)
 
 } // namespace
 
-RecoveryStore::LeftBehind::LeftBehind(QString path, std::unique_ptr<QLockFile> lock)
-    : m_path(std::move(path)), m_lock(std::move(lock))
+RecoveryStore::LeftBehind::LeftBehind(QString path, std::shared_ptr<QLockFile> offering)
+    : m_path(std::move(path)), m_offering(std::move(offering))
 {
 }
 
@@ -228,22 +228,24 @@ std::vector<std::unique_ptr<RecoveryStore::LeftBehind>> RecoveryStore::leftBehin
     if (StateFolder::trust(m_folder) == StateFolder::Trust::Missing || !folderTrusted()) {
         return found;
     }
+    std::shared_ptr<QLockFile> offering = lockFor(m_folder + QStringLiteral("/offering"));
+    if (!offering->tryLock(0)) {
+        return found; // another run is offering them
+    }
     // The names start with the time of the run's first answer.
     const QStringList files = dir.entryList({filePattern}, QDir::Files, QDir::Name);
     for (const QString& name : files) {
         const QString path = dir.filePath(name);
-        if (path == m_ownPath) {
+        // A run takes its lock before it makes its file, and holds it
+        // until the file has gone.
+        if (path == m_ownPath || StateFolder::lockHeld(path + lockSuffix)) {
             continue;
-        }
-        std::unique_ptr<QLockFile> lock = lockFor(path);
-        if (!lock->tryLock(0)) {
-            continue; // its run is still on, or another run is offering it
         }
         const QFileInfo info(path);
         if (!info.exists() || info.isSymLink() || !info.isFile()) {
             continue; // its run removed it just now, or no run made it
         }
-        found.push_back(std::make_unique<LeftBehind>(path, std::move(lock)));
+        found.push_back(std::make_unique<LeftBehind>(path, offering));
     }
     // What a run killed after taking its lock and before writing, or after
     // removing its file and before giving its lock back, leaves.
@@ -251,16 +253,14 @@ std::vector<std::unique_ptr<RecoveryStore::LeftBehind>> RecoveryStore::leftBehin
     for (const QString& name : locks) {
         const QString path = dir.filePath(name);
         const QString file = path.chopped(lockSuffix.size());
-        if (QFileInfo::exists(file)) {
-            continue;
-        }
-        QLockFile stale(path);
-        stale.setStaleLockTime(0);
-        if (stale.tryLock(0)) {
-            stale.unlock();
+        // An empty one is being taken: QLockFile writes it once it holds it.
+        if (!QFileInfo::exists(file) && QFileInfo(path).size() > 0 &&
+            !StateFolder::lockHeld(path)) {
+            QFile::remove(path);
         }
     }
     if (found.empty()) {
+        offering.reset();
         removeFolderIfEmpty();
     }
     return found;
@@ -282,6 +282,8 @@ QByteArray RecoveryStore::read(const LeftBehind& file)
 void RecoveryStore::remove(std::unique_ptr<LeftBehind> file)
 {
     QFile::remove(file->path());
+    // The lock of the run that is gone, which nobody holds.
+    QFile::remove(file->path() + lockSuffix);
     file.reset();
     removeFolderIfEmpty();
 }

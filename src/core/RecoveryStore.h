@@ -29,8 +29,9 @@ class QLockFile;
 // over a lock only where the process that wrote it has gone (on Linux it
 // also holds an flock() on the lock file, which the kernel drops with the
 // process, so a reused process id cannot keep a dead run's file hidden
-// for good). The lock stays taken while the file is offered, so two runs
-// starting at once never offer the same file.
+// for good). A starting run looks at each lock without taking it, and
+// holds one lock of the folder's while it offers what it found, so two
+// runs starting at once never offer the same file.
 //
 // A run that ends normally leaves nothing: removing the last file removes
 // the program's folder, and the folders above it that this run created.
@@ -99,7 +100,7 @@ public:
     class LeftBehind
     {
     public:
-        LeftBehind(QString path, std::unique_ptr<QLockFile> lock);
+        LeftBehind(QString path, std::shared_ptr<QLockFile> offering);
         ~LeftBehind();
         LeftBehind(const LeftBehind&) = delete;
         LeftBehind& operator=(const LeftBehind&) = delete;
@@ -108,7 +109,7 @@ public:
     private:
         friend class RecoveryStore;
         QString m_path;
-        std::unique_ptr<QLockFile> m_lock;
+        std::shared_ptr<QLockFile> m_offering;
     };
 
     // Files of runs that ended without removing theirs, oldest first. Lock

@@ -24,6 +24,11 @@ enum class Trust {
 // Own.
 Trust trust(const QString& folder);
 
+// Whether a live process holds the QLockFile `lockFile` (on Linux, its
+// flock()), found without taking the lock: taking it writes and syncs a file,
+// which for thousands of files left behind takes seconds.
+bool lockHeld(const QString& lockFile);
+
 // Waits until what was written to `file` is on the disk (fdatasync). True
 // also where the file system cannot sync.
 bool syncData(QFileDevice& file);

@@ -8,6 +8,8 @@
 
 #include <cerrno>
 
+#include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -31,6 +33,20 @@ Trust trust(const QString& folder)
         return Trust::OpenToOthers;
     }
     return Trust::Own;
+}
+
+bool lockHeld(const QString& lockFile)
+{
+    const int fd = ::open(QFile::encodeName(lockFile).constData(),
+                          O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
+    if (fd < 0) {
+        return false;
+    }
+    // flock() locks belong to the open file, so that this probe meets the
+    // lock of another run in this process too.
+    const bool held = ::flock(fd, LOCK_EX | LOCK_NB) != 0 && errno == EWOULDBLOCK;
+    ::close(fd); // gives back what the probe took
+    return held;
 }
 
 bool syncData(QFileDevice& file)

@@ -5,6 +5,7 @@
 
 #include <QFileDevice>
 #include <QFileInfo>
+#include <QLockFile>
 
 #include <io.h>
 #include <windows.h>
@@ -20,6 +21,21 @@ Trust trust(const QString& folder)
         return Trust::Missing;
     }
     return info.isDir() && !info.isSymLink() ? Trust::Own : Trust::NotAFolder;
+}
+
+bool lockHeld(const QString& lockFile)
+{
+    if (!QFileInfo::exists(lockFile)) {
+        return false;
+    }
+    // Windows has no lock to look at without taking it.
+    QLockFile lock(lockFile);
+    lock.setStaleLockTime(0);
+    if (!lock.tryLock(0)) {
+        return true;
+    }
+    lock.unlock();
+    return false;
 }
 
 bool syncData(QFileDevice& file)
