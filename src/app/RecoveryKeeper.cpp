@@ -111,6 +111,12 @@ void RecoveryKeeper::tellNotKept(RecoveryStore::Failure failure)
                               "そこに残しません。")
                    .arg(folder);
         break;
+    case RecoveryStore::Failure::FolderNotAFolder:
+        text =
+            QStringLiteral("「%1」がフォルダではない（リンクかファイル）ので、記録していない試行を"
+                           "そこに残しません。")
+                .arg(folder);
+        break;
     case RecoveryStore::Failure::FolderOpenToOthers:
         text = QStringLiteral("フォルダ「%1」にはほかのユーザーも書き込めるので、記録していない"
                               "試行をそこに残しません。")

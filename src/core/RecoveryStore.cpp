@@ -95,6 +95,8 @@ bool RecoveryStore::folderTrusted()
         m_failure = Failure::Write;
         return false;
     case StateFolder::Trust::NotAFolder:
+        m_failure = Failure::FolderNotAFolder;
+        return false;
     case StateFolder::Trust::OtherOwner:
         break;
     }

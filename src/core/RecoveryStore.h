@@ -68,7 +68,8 @@ public:
 
     enum class Failure {
         None,
-        FolderNotOwn,       // another user's, a link or not a folder
+        FolderNotOwn,       // another user's
+        FolderNotAFolder,   // a link, or a file in its place
         FolderOpenToOthers, // the group or everyone may write to it
         Write,              // the folder or the file could not be written
     };

@@ -9,6 +9,7 @@
 #include "RecoveryFile.h"
 #include "RecoveryOfferDialog.h"
 #include "TestDisks.h"
+#include "TestSystem.h"
 #include "TextBox.h"
 #include "ViewerWindow.h"
 
@@ -463,7 +464,7 @@ void RecoveryTest::trialsNotKeptAreToldOnceWithoutABox_data()
     QTest::addColumn<QString>("folder");
     QTest::addColumn<QString>("reason");
     QTest::newRow("a file where the folder would be")
-        << QStringLiteral("file") << QStringLiteral("ほかのユーザーのもの");
+        << QStringLiteral("file") << QStringLiteral("がフォルダではない");
     QTest::newRow("a folder others may write to")
         << QStringLiteral("open") << QStringLiteral("ほかのユーザーも書き込める");
     QTest::newRow("a full disk") << QStringLiteral("full") << QStringLiteral("に残せません");
@@ -682,7 +683,9 @@ void RecoveryTest::tenThousandFilesMakeOneOffer()
     trials.trials = trials.unsaved = 1;
     trials.lastChange = QDateTime(QDate(2026, 12, 20), QTime(9, 0), Qt::UTC);
     const QByteArray journal = RecoveryFile::header(trials);
-    constexpr int files = 10000;
+    // Windows has no lock to look at without taking it, which syncs a file
+    // for each: fewer there.
+    const int files = TestSystem::underWine() ? 300 : 10000;
     for (int i = 0; i < files; ++i) {
         QFile file(m_folder + QStringLiteral("/unsaved-20261220T090000000-%1-1.json").arg(i + 100));
         QVERIFY(file.open(QIODevice::WriteOnly));

@@ -97,12 +97,13 @@ void RecoveryFolderTest::otherFoldersAreRefused_data()
     QTest::addColumn<int>("failure");
     const auto notOwn = int(RecoveryStore::Failure::FolderNotOwn);
     const auto open = int(RecoveryStore::Failure::FolderOpenToOthers);
+    const auto notAFolder = int(RecoveryStore::Failure::FolderNotAFolder);
     QTest::newRow("the group may write to it") << QStringLiteral("0770") << open;
     QTest::newRow("everyone may write to it") << QStringLiteral("0777") << open;
     QTest::newRow("everyone may write to it, sticky") << QStringLiteral("1777") << open;
     QTest::newRow("another user's") << QStringLiteral("other") << notOwn;
-    QTest::newRow("a link to a folder of the user's") << QStringLiteral("link") << notOwn;
-    QTest::newRow("a file in its place") << QStringLiteral("file") << notOwn;
+    QTest::newRow("a link to a folder of the user's") << QStringLiteral("link") << notAFolder;
+    QTest::newRow("a file in its place") << QStringLiteral("file") << notAFolder;
 }
 
 void RecoveryFolderTest::otherFoldersAreRefused()
