@@ -43,6 +43,7 @@ RecoveredTrials someTrials()
     return trials;
 }
 
+#ifdef Q_OS_UNIX
 bool runningAsRoot(const QTemporaryDir& base)
 {
     return QFileInfo(base.path()).ownerId() == 0;
@@ -57,6 +58,7 @@ bool run(const QString& program, const QStringList& arguments)
 }
 
 const QString planted = QStringLiteral("unsaved-20260101T000000000-1-1.json");
+#endif
 
 } // namespace
 
@@ -108,7 +110,7 @@ void RecoveryFolderTest::otherFoldersAreRefused_data()
 
 void RecoveryFolderTest::otherFoldersAreRefused()
 {
-#ifdef Q_OS_WIN
+#ifndef Q_OS_UNIX
     QSKIP("Windows leaves the folder's access to its access control lists");
 #else
     QFETCH(QString, kind);
