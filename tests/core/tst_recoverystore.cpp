@@ -349,6 +349,9 @@ void RecoveryStoreTest::offersOldestFirstAndRemovesOrKeepsThem()
 
 void RecoveryStoreTest::clearsLocksOfGoneRunsWithoutFiles()
 {
+#ifdef Q_OS_WIN
+    QSKIP("Windows does not remove a file its run holds open, as a run holds its journal");
+#endif
     QTemporaryDir base;
     QVERIFY(base.isValid());
     const QString folder = base.filePath(QStringLiteral("esp-experiment"));
