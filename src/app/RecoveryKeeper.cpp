@@ -164,7 +164,7 @@ void RecoveryKeeper::offerLeftBehind()
     // A store of its own: this run's keeps its file meanwhile. Every file
     // found stays locked until offered, so that a second copy of the program
     // starting meanwhile does not offer it too.
-    m_looker = QThread::create([this, folder = m_store.folder()] {
+    const auto look = [this, folder = m_store.folder()] {
         RecoveryStore looking(folder, [] { return QDateTime(); });
         auto found = std::make_shared<std::vector<Found>>();
         for (std::unique_ptr<RecoveryStore::LeftBehind>& file : looking.leftBehind()) {
@@ -176,9 +176,17 @@ void RecoveryKeeper::offerLeftBehind()
         QMetaObject::invokeMethod(
             this, [this, found, failure] { offerFound(std::move(*found), failure); },
             Qt::QueuedConnection);
-    });
+    };
+#ifdef Q_OS_WIN
+    // The Windows build under wine did not end once such a thread had run;
+    // and Windows takes each lock to look at it, as it always did, so there
+    // the start looks for them as before.
+    look();
+#else
+    m_looker = QThread::create(look);
     connect(m_looker, &QThread::finished, m_looker, &QObject::deleteLater);
     m_looker->start();
+#endif
 }
 
 RecoveryKeeper::~RecoveryKeeper()
