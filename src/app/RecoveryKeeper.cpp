@@ -194,11 +194,13 @@ RecoveryKeeper::~RecoveryKeeper()
     if (m_looker) {
         m_looker->wait();
     }
+    m_store.tidy();
 }
 
 void RecoveryKeeper::offerFound(std::vector<Found> found, RecoveryStore::Failure failure)
 {
     m_looking = false;
+    m_store.tidy();
     if (failure != RecoveryStore::Failure::None) {
         tellNotKept(failure);
     }

@@ -107,7 +107,7 @@ bool RecoveryStore::folderTrusted()
 void RecoveryStore::removeFolderIfEmpty()
 {
     // rmdir() takes only an empty folder, so another run's file is safe.
-    if (!QDir().rmdir(m_folder)) {
+    if (!QDir().rmdir(m_folder) && QFileInfo::exists(m_folder)) {
         return;
     }
     m_createdFolders.removeAll(m_folder);
@@ -221,6 +221,13 @@ void RecoveryStore::drop()
     m_ownLock.reset();
     m_ownPath.clear();
     removeFolderIfEmpty();
+}
+
+void RecoveryStore::tidy()
+{
+    if (m_ownPath.isEmpty()) {
+        removeFolderIfEmpty();
+    }
 }
 
 std::vector<std::unique_ptr<RecoveryStore::LeftBehind>> RecoveryStore::leftBehind()

@@ -94,6 +94,9 @@ public:
     Failure lastFailure() const { return m_failure; }
     // Removes this run's file, if any.
     void drop();
+    // Where this run holds no file, removes the folders it made that another
+    // store kept from going (looking for what runs left at the same time).
+    void tidy();
     bool holdsFile() const { return !m_ownPath.isEmpty(); }
     QString ownPath() const { return m_ownPath; }
 
