@@ -31,6 +31,7 @@ RecoveryOffer::Trials shown(const RecoveredTrials& trials)
     shown.comment = trials.summary.comment;
     shown.lastChange = trials.lastChange.toLocalTime();
     shown.typedName = trials.typedName;
+    shown.doubt = trials.doubt;
     return shown;
 }
 
@@ -250,7 +251,8 @@ void RecoveryKeeper::saveAll(std::vector<Found>& found)
     QSet<QString> written;
     for (Found& one : found) {
         const QString& path = one.trials->recordPath;
-        if (m_stopped || path.isEmpty() || written.contains(path) ||
+        // One with texts answers alone never leave is saved only after a look.
+        if (m_stopped || path.isEmpty() || !one.trials->doubt.isEmpty() || written.contains(path) ||
             !saveRecovered(*one.trials, path, &told)) {
             ++kept;
             continue;

@@ -78,7 +78,14 @@ QString RecoveryOfferDialog::description(const Trials& trials)
             : QStringLiteral("「") + MessageText::path(trials.typedName) + QStringLiteral("」");
     const QString comment = trials.comment.isEmpty() ? QStringLiteral("（なし）")
                                                      : visible(trials.comment, shownComment);
-    return QStringLiteral("前に、記録しないまま終わった実験があります。\n"
+    const QString doubt =
+        trials.doubt.isEmpty()
+            ? QString()
+            : QStringLiteral("注意：") + trials.doubt +
+                  QStringLiteral("入力したのでなければ、ほかの人が置いたファイルかもしれません。"
+                                 "記録する内容を確かめてください。\n");
+    return doubt +
+           QStringLiteral("前に、記録しないまま終わった実験があります。\n"
                           "試行数　%1回（そのうち記録していない試行　%2回）\n"
                           "合計当たり数　%3\n"
                           "試行の記録　%4\n"
@@ -87,10 +94,10 @@ QString RecoveryOfferDialog::description(const Trials& trials)
                           "記録するファイル　%7\n\n"
                           "「記録する」で下のファイルに記録し、「捨てる」でこの試行を捨てます。"
                           "「後で」なら、次に起動したときにまた尋ねます。")
-        .arg(trials.trials)
-        .arg(trials.unsaved)
-        .arg(visible(trials.hits, shownRecord), visible(trials.record, shownRecord), comment, when,
-             name);
+               .arg(trials.trials)
+               .arg(trials.unsaved)
+               .arg(visible(trials.hits, shownRecord), visible(trials.record, shownRecord), comment,
+                    when, name);
 }
 
 RecoveryOffer::Choice RecoveryOfferDialog::offer(QWidget* parent, const Trials& trials,
@@ -115,7 +122,8 @@ RecoveryOffer::Choice RecoveryOfferDialog::offer(QWidget* parent, const Trials& 
     QPushButton* save = addButton(dialog, *row, QStringLiteral("記録する"), SaveResult);
     addButton(dialog, *row, QStringLiteral("捨てる"), DiscardResult);
     addButton(dialog, *row, QStringLiteral("後で"), LaterResult);
-    save->setDefault(true);
+    // Where the texts need a look, Return does not save them unseen.
+    save->setDefault(trials.doubt.isEmpty());
     const auto nameChanged = [save, name] { save->setEnabled(!name->text().isEmpty()); };
     QObject::connect(name, &QLineEdit::textChanged, save, nameChanged);
     nameChanged();

@@ -176,30 +176,35 @@ bool isPlainFilePath(const QString& path)
     return !control && QDir::isAbsolutePath(path);
 }
 
-// What no run of the program keeps, planted or damaged.
+// What the program's own counting never leaves, damaged or planted.
 bool plausible(const RecoveredTrials& trials)
 {
+    return trials.trials > 0 && trials.unsaved <= trials.trials &&
+           trials.recordPath.isEmpty() == trials.typedName.isEmpty() &&
+           isPlainFilePath(trials.recordPath);
+}
+
+// What answers alone never leave in the boxes, though the user may have typed
+// it there: the reason to look before saving, or empty.
+QString doubtAbout(const RecoveredTrials& trials)
+{
     const RecordFormat::Summary& summary = trials.summary;
-    // The boxes' texts as an answer leaves them; an empty box is a count the
-    // user cleared.
+    // An empty box is a count the user cleared.
     for (const QString* count : {&summary.trials, &summary.hits}) {
         if (!count->isEmpty() && !isCount(*count)) {
-            return false;
+            return QStringLiteral("試行数か合計当たり数が数字ではありません。");
         }
     }
     if (isCount(summary.trials) && isCount(summary.hits) &&
         summary.hits.toLongLong() > summary.trials.toLongLong()) {
-        return false;
-    }
-    if (trials.unsaved > trials.trials || trials.trials == 0) {
-        return false;
+        return QStringLiteral("合計当たり数が試行数より多くなっています。");
     }
     const bool onlyMarks = std::all_of(summary.record.begin(), summary.record.end(), [](QChar c) {
         return c == Marks::circleLetter.front() || c == Marks::crossLetter.front() ||
                c == Marks::hit || c == Marks::miss;
     });
     if (!onlyMarks) {
-        return false;
+        return QStringLiteral("試行の記録に、o、x、○、× のほかの文字があります。");
     }
     QList<const QString*> oneLine{&summary.trials, &summary.hits, &summary.chanceProbability,
                                   &summary.espDegree, &trials.typedName};
@@ -209,10 +214,18 @@ bool plausible(const RecoveredTrials& trials)
     }
     if (std::any_of(oneLine.begin(), oneLine.end(),
                     [](const QString* text) { return holdsLineBreak(*text); })) {
-        return false;
+        return QStringLiteral("コメントのほかの欄に改行があります。");
     }
-    return isPlainFilePath(trials.recordPath) &&
-           trials.recordPath.isEmpty() == trials.typedName.isEmpty();
+    return {};
+}
+
+std::optional<RecoveredTrials> checked(std::optional<RecoveredTrials> trials)
+{
+    if (!trials || !plausible(*trials)) {
+        return std::nullopt;
+    }
+    trials->doubt = doubtAbout(*trials);
+    return trials;
 }
 
 std::optional<RecoveredTrials> fromDocument(const QJsonObject& root)
@@ -318,11 +331,7 @@ std::optional<RecoveredTrials> replay(const QByteArray& bytes)
             document.object().value(formatKey).toString() != documentFormat) {
             return std::nullopt;
         }
-        std::optional<RecoveredTrials> trials = fromDocument(document.object());
-        if (!trials || !plausible(*trials)) {
-            return std::nullopt;
-        }
-        return trials;
+        return checked(fromDocument(document.object()));
     }
     RecoveredTrials trials;
     qsizetype at = 0;
@@ -357,10 +366,10 @@ std::optional<RecoveredTrials> replay(const QByteArray& bytes)
         }
         first = false;
     }
-    if (first || !plausible(trials)) {
+    if (first) {
         return std::nullopt;
     }
-    return trials;
+    return checked(trials);
 }
 
 } // namespace RecoveryFile

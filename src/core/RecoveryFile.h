@@ -26,6 +26,10 @@ struct RecoveredTrials
     int trials = 0;
     int unsaved = 0;
     QDateTime lastChange; // UTC
+    // Read back only: why the texts are not what answers alone leave (the
+    // user typed into a count or the running record, or another user
+    // planted the file); empty where they are.
+    QString doubt;
 };
 
 // The file's content: a journal of UTF-8 JSON records, one a line, so that
@@ -49,10 +53,13 @@ void carry(RecoveredTrials& kept, const RecoveredTrials& now);
 
 // The trials the journal holds; empty where the bytes are not such a file,
 // or hold what no run of the program keeps: counts that are not whole
-// numbers or do not fit each other, a running record with anything but the
-// answer letters and marks, a line break outside the comment, a record file
-// that is not a plain absolute file path. A file the previous version wrote
-// (one JSON document) is read too.
+// numbers or do not fit each other, a record file that is not a plain
+// absolute file path. Texts that answers alone never leave but the user may
+// have typed (a count box that is not digits, more hits than trials, a
+// running record with anything but the answer letters and marks, a line
+// break outside the comment) come back with `doubt` saying so, to be shown
+// before they are saved. A file the previous version wrote (one JSON
+// document) is read too.
 std::optional<RecoveredTrials> replay(const QByteArray& bytes);
 
 } // namespace RecoveryFile

@@ -225,7 +225,7 @@ void RecoveryStore::drop()
 
 void RecoveryStore::tidy()
 {
-    if (m_ownPath.isEmpty()) {
+    if (m_ownPath.isEmpty() && !m_createdFolders.isEmpty()) {
         removeFolderIfEmpty();
     }
 }

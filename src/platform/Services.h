@@ -110,6 +110,9 @@ public:
         QString comment;
         QDateTime lastChange; // local time
         QString typedName;
+        // Why to look before saving (the texts are not what answers alone
+        // leave); empty where there is nothing to say.
+        QString doubt;
     };
     virtual ~RecoveryOffer() = default;
     virtual Choice offer(QWidget* parent, const Trials& trials, QString& path) = 0;

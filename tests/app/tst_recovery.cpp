@@ -610,13 +610,13 @@ void RecoveryTest::severalAreOfferedInOneList_data()
     QTest::addColumn<int>("left");
     QTest::addColumn<int>("offeredOneByOne");
     using ChoiceForAll = RecoveryOffer::ChoiceForAll;
-    // Of four runs: one to a.txt, one to b.txt, a later one to a.txt too, one
-    // that named no file.
-    QTest::newRow("save all: each to its file, the second a.txt and the nameless kept")
-        << int(ChoiceForAll::SaveAll) << 2 << 0;
+    // Of five runs: one to a.txt, one to b.txt, a later one to a.txt too, one
+    // that named no file, one to c.txt whose record was typed into.
+    QTest::newRow("save all: each to its file; the second a.txt, the nameless, c.txt kept")
+        << int(ChoiceForAll::SaveAll) << 3 << 0;
     QTest::newRow("discard all") << int(ChoiceForAll::DiscardAll) << 0 << 0;
-    QTest::newRow("later") << int(ChoiceForAll::Later) << 4 << 0;
-    QTest::newRow("one by one") << int(ChoiceForAll::OneByOne) << 4 << 4;
+    QTest::newRow("later") << int(ChoiceForAll::Later) << 5 << 0;
+    QTest::newRow("one by one") << int(ChoiceForAll::OneByOne) << 5 << 5;
 }
 
 void RecoveryTest::severalAreOfferedInOneList()
@@ -626,7 +626,8 @@ void RecoveryTest::severalAreOfferedInOneList()
     QFETCH(int, offeredOneByOne);
     const QString a = m_files->filePath(QStringLiteral("a.txt"));
     const QString b = m_files->filePath(QStringLiteral("b.txt"));
-    const QStringList names{a, b, a, QString()};
+    const QString c = m_files->filePath(QStringLiteral("c.txt"));
+    const QStringList names{a, b, a, QString(), c};
     for (int i = 0; i < names.size(); ++i) {
         Run run(m_folder);
         run.fake.clock.time = QTime(9, i);
@@ -634,16 +635,22 @@ void RecoveryTest::severalAreOfferedInOneList()
         for (int trial = 0; trial <= i; ++trial) {
             run.trial();
         }
+        if (names[i] == c) {
+            // Typed into the record: saved only after a look.
+            run.app.trialWindow().runningRecordBox()->setText(QStringLiteral("abc"));
+            QTRY_COMPARE(run.kept()->summary.record, QStringLiteral("abc"));
+        }
     }
     Run next(m_folder);
     next.fake.recoveryOffer.forAll = RecoveryOffer::ChoiceForAll(forAll);
     next.started();
     QCOMPARE(next.fake.recoveryOffer.listed.size(), size_t(1));
     const std::vector<RecoveryOffer::Trials>& listed = next.fake.recoveryOffer.listed.front();
-    QCOMPARE(listed.size(), size_t(4));
-    for (int i = 0; i < 4; ++i) {
+    QCOMPARE(listed.size(), size_t(5));
+    for (int i = 0; i < 5; ++i) {
         QCOMPARE(listed[i].trials, i + 1);
         QCOMPARE(listed[i].typedName, names[i]);
+        QCOMPARE(listed[i].doubt.isEmpty(), names[i] != c);
     }
     QCOMPARE(next.fake.recoveryOffer.offered.size(), size_t(offeredOneByOne));
     QCOMPARE(recoveryFilesIn(m_files->path()).size(), left);
@@ -656,15 +663,16 @@ void RecoveryTest::severalAreOfferedInOneList()
         QCOMPARE(next.fake.notifier.messages.size(), 1);
         const QString told = next.fake.notifier.messages.front();
         QVERIFY2(told.contains(QStringLiteral("2 回の実験の試行を記録しました")), qPrintable(told));
-        QVERIFY2(told.contains(QStringLiteral("2 回の実験の試行は記録していません")),
+        QVERIFY2(told.contains(QStringLiteral("3 回の実験の試行は記録していません")),
                  qPrintable(told));
+        QVERIFY(!QFileInfo::exists(c));
         // The two kept are offered at the next start.
         next.fake.recoveryOffer.listed.clear();
         next.fake.recoveryOffer.forAll = RecoveryOffer::ChoiceForAll::Later;
         next.app.offerLeftBehind();
         next.started();
         QCOMPARE(next.fake.recoveryOffer.listed.size(), size_t(1));
-        QCOMPARE(next.fake.recoveryOffer.listed.front().size(), size_t(2));
+        QCOMPARE(next.fake.recoveryOffer.listed.front().size(), size_t(3));
     } else {
         QVERIFY(!QFileInfo::exists(a));
         QVERIFY(!QFileInfo::exists(b));
@@ -820,21 +828,29 @@ void RecoveryTest::offerDialogReadsJapaneseAndAnswers_data()
     QTest::addColumn<QString>("how");
     QTest::addColumn<int>("choice");
     QTest::addColumn<QString>("pathAfter");
+    QTest::addColumn<QString>("doubt");
 
     const auto save = int(RecoveryOffer::Choice::Save);
     const auto discard = int(RecoveryOffer::Choice::Discard);
     const auto later = int(RecoveryOffer::Choice::Later);
     const QString path = QStringLiteral("/home/subject/記録.txt");
-    QTest::newRow("記録する") << path << QStringLiteral("記録する") << save << path;
-    QTest::newRow("Return saves") << path << QStringLiteral("Return") << save << path;
+    QTest::newRow("記録する") << path << QStringLiteral("記録する") << save << path << QString();
+    QTest::newRow("Return saves") << path << QStringLiteral("Return") << save << path << QString();
     QTest::newRow("another name typed")
-        << path << QStringLiteral("type") << save << path + QStringLiteral("2");
-    QTest::newRow("捨てる") << path << QStringLiteral("捨てる") << discard << path;
-    QTest::newRow("後で") << path << QStringLiteral("後で") << later << path;
-    QTest::newRow("Escape keeps them") << path << QStringLiteral("Escape") << later << path;
-    QTest::newRow("closed, kept") << path << QStringLiteral("close") << later << path;
+        << path << QStringLiteral("type") << save << path + QStringLiteral("2") << QString();
+    QTest::newRow("捨てる") << path << QStringLiteral("捨てる") << discard << path << QString();
+    QTest::newRow("後で") << path << QStringLiteral("後で") << later << path << QString();
+    QTest::newRow("Escape keeps them")
+        << path << QStringLiteral("Escape") << later << path << QString();
+    QTest::newRow("closed, kept") << path << QStringLiteral("close") << later << path << QString();
     QTest::newRow("no name: Return does not save")
-        << QString() << QStringLiteral("Return") << later << QString();
+        << QString() << QStringLiteral("Return") << later << QString() << QString();
+    QTest::newRow("texts to look at: Return does not save")
+        << path << QStringLiteral("Return") << later << path
+        << QStringLiteral("試行の記録に、o、x、○、× のほかの文字があります。");
+    QTest::newRow("texts to look at: 記録する saves")
+        << path << QStringLiteral("記録する") << save << path
+        << QStringLiteral("試行の記録に、o、x、○、× のほかの文字があります。");
 }
 
 void RecoveryTest::offerDialogReadsJapaneseAndAnswers()
@@ -843,12 +859,14 @@ void RecoveryTest::offerDialogReadsJapaneseAndAnswers()
     QFETCH(QString, how);
     QFETCH(int, choice);
     QFETCH(QString, pathAfter);
+    QFETCH(QString, doubt);
     QWidget parent;
     parent.show();
     QString title;
     QString text;
     QStringList buttons;
     bool saveEnabled = false;
+    bool saveDefault = false;
     QTimer::singleShot(0, &parent, [&] {
         auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
         QVERIFY(dialog);
@@ -861,6 +879,7 @@ void RecoveryTest::offerDialogReadsJapaneseAndAnswers()
             buttons << button->text();
             if (button->text() == QStringLiteral("記録する")) {
                 saveEnabled = button->isEnabled();
+                saveDefault = button->isDefault() && button->isEnabled();
             }
         }
         for (QPushButton* button : all) {
@@ -896,7 +915,11 @@ void RecoveryTest::offerDialogReadsJapaneseAndAnswers()
     trials.comment = QStringLiteral("一行目\r\n二行目\u202E");
     trials.lastChange = QDateTime(QDate(2026, 12, 20), QTime(9, 5, 7));
     trials.typedName = QStringLiteral("記録.txt");
+    trials.doubt = doubt;
     QCOMPARE(int(offer.offer(&parent, trials, chosen)), choice);
+    if (!doubt.isEmpty()) {
+        QVERIFY2(text.startsWith(QStringLiteral("注意：") + doubt), qPrintable(text));
+    }
     QCOMPARE(chosen, pathAfter);
     QCOMPARE(title, QStringLiteral("記録していない試行"));
     QVERIFY2(text.contains(QStringLiteral("試行数　12回（そのうち記録していない試行　5回）")),
@@ -911,6 +934,7 @@ void RecoveryTest::offerDialogReadsJapaneseAndAnswers()
              qPrintable(text));
     QVERIFY2(text.contains(QStringLiteral("コメント　一行目\n二行目U+202E\n")), qPrintable(text));
     QCOMPARE(saveEnabled, !path.isEmpty());
+    QCOMPARE(saveDefault, doubt.isEmpty() && !path.isEmpty());
     QCOMPARE(buttons, (QStringList{QStringLiteral("記録する"), QStringLiteral("捨てる"),
                                    QStringLiteral("後で")}));
 }

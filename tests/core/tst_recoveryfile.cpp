@@ -24,6 +24,8 @@ private Q_SLOTS:
     void readsThePreviousVersionsFile();
     void refusesWhatItDidNotWrite_data();
     void refusesWhatItDidNotWrite();
+    void doubtsTextsAnswersNeverLeave_data();
+    void doubtsTextsAnswersNeverLeave();
 };
 
 namespace {
@@ -265,35 +267,16 @@ void RecoveryFileTest::refusesWhatItDidNotWrite_data()
     QTest::newRow("a second header") << header + header;
     QTest::newRow("a change without a header") << change;
 
-    // What a planted file holds and no run writes.
-    QTest::newRow("a trial count that is no number")
-        << with([](RecoveredTrials& t) { t.summary.trials = QStringLiteral("3x"); });
-    QTest::newRow("hits that are no number")
-        << with([](RecoveredTrials& t) { t.summary.hits = QStringLiteral("-1"); });
-    QTest::newRow("more hits than trials")
-        << with([](RecoveredTrials& t) { t.summary.hits = QStringLiteral("4"); });
+    // What a planted file holds and no run's counting leaves.
     QTest::newRow("more unsaved trials than trials")
         << with([](RecoveredTrials& t) { t.unsaved = 4; });
     QTest::newRow("no trials") << with([](RecoveredTrials& t) { t.trials = t.unsaved = 0; });
-    QTest::newRow("a record with other letters")
-        << with([](RecoveredTrials& t) { t.summary.record = QStringLiteral("oo○\r\nrm -rf"); });
-    QTest::newRow("a line break in the file name")
-        << with([](RecoveredTrials& t) { t.typedName = QStringLiteral("a\nb"); });
-    QTest::newRow("a line break in the ESP degree")
-        << with([](RecoveredTrials& t) { t.summary.espDegree = QStringLiteral("2\r\n\"x"); });
-    QTest::newRow("a line separator in the experimenter's name") << with([](RecoveredTrials& t) {
-        t.experimenter = RecordFormat::Experimenter{QString::fromUtf16(u"a\u2028b"), QString(),
-                                                    QString(), QString()};
-    });
     QTest::newRow("a relative record path")
         << with([](RecoveredTrials& t) { t.recordPath = QStringLiteral(".bash_aliases"); });
     QTest::newRow("a control character in the record path")
         << with([](RecoveredTrials& t) { t.recordPath = QStringLiteral("/tmp/a\x01"); });
     QTest::newRow("a record path without a typed name")
         << with([](RecoveredTrials& t) { t.typedName.clear(); });
-    QTest::newRow("a planted change: a line break in the record")
-        << header + QByteArray("{\"recordAdded\":\"\\r\\n\",\"lastChange\":"
-                               "\"2026-12-20T09:05:08.000Z\"}\n");
     QTest::newRow("a planted change: no time")
         << header + QByteArray("{\"lastChange\":\"yesterday\"}\n");
 }
@@ -302,6 +285,60 @@ void RecoveryFileTest::refusesWhatItDidNotWrite()
 {
     QFETCH(QByteArray, bytes);
     QVERIFY(!RecoveryFile::replay(bytes));
+}
+
+void RecoveryFileTest::doubtsTextsAnswersNeverLeave_data()
+{
+    // The boxes are the user's to type in, so these may be the user's own;
+    // or another user's, planted: read back, with the reason to look first.
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<QString>("doubt");
+    const RecoveredTrials good = sample(QStringLiteral("x"));
+    const QByteArray header = RecoveryFile::header(good);
+    const auto with = [&good](const std::function<void(RecoveredTrials&)>& edit) {
+        RecoveredTrials trials = good;
+        edit(trials);
+        return RecoveryFile::header(trials);
+    };
+    const QString notDigits = QStringLiteral("数字ではありません");
+    const QString lineBreak = QStringLiteral("改行があります");
+    QTest::newRow("answers only: no doubt") << header << QString();
+    QTest::newRow("a comment of several lines: no doubt")
+        << with([](RecoveredTrials& t) { t.summary.comment = QStringLiteral("一\r\n二"); })
+        << QString();
+    QTest::newRow("a trial count that is no number")
+        << with([](RecoveredTrials& t) { t.summary.trials = QStringLiteral("3x"); }) << notDigits;
+    QTest::newRow("hits that are no number")
+        << with([](RecoveredTrials& t) { t.summary.hits = QStringLiteral("-1"); }) << notDigits;
+    QTest::newRow("more hits than trials")
+        << with([](RecoveredTrials& t) { t.summary.hits = QStringLiteral("4"); })
+        << QStringLiteral("試行数より多く");
+    QTest::newRow("a record with other letters")
+        << with([](RecoveredTrials& t) { t.summary.record = QStringLiteral("oo○\r\nrm -rf"); })
+        << QStringLiteral("ほかの文字");
+    QTest::newRow("a line break in the file name")
+        << with([](RecoveredTrials& t) { t.typedName = QStringLiteral("a\nb"); }) << lineBreak;
+    QTest::newRow("a line break in the ESP degree")
+        << with([](RecoveredTrials& t) { t.summary.espDegree = QStringLiteral("2\r\n\"x"); })
+        << lineBreak;
+    QTest::newRow("a line separator in the experimenter's name") << with([](RecoveredTrials& t) {
+        t.experimenter = RecordFormat::Experimenter{QString::fromUtf16(u"a\u2028b"), QString(),
+                                                    QString(), QString()};
+    }) << lineBreak;
+    QTest::newRow("a change that adds a line break to the record")
+        << header + QByteArray("{\"recordAdded\":\"\\r\\n\",\"lastChange\":"
+                               "\"2026-12-20T09:05:08.000Z\"}\n")
+        << QStringLiteral("ほかの文字");
+}
+
+void RecoveryFileTest::doubtsTextsAnswersNeverLeave()
+{
+    QFETCH(QByteArray, bytes);
+    QFETCH(QString, doubt);
+    const std::optional<RecoveredTrials> back = RecoveryFile::replay(bytes);
+    QVERIFY(back);
+    QVERIFY2(doubt.isEmpty() ? back->doubt.isEmpty() : back->doubt.contains(doubt),
+             qPrintable(back->doubt));
 }
 
 QTEST_APPLESS_MAIN(RecoveryFileTest)
