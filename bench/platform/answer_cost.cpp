@@ -3,8 +3,8 @@
 
 // What one answer costs the running record box: the trial window appends
 // one triplet to the box and the box is repainted. Measured with 10^2, 10^4
-// and 10^5 triplets already in the box, without and with the recovery file
-// that each unsaved answer rewrites (QSaveFile, on the disk of the build
+// and 10^5 triplets already in the box, without and with the recovery
+// journal that each unsaved answer is appended to (on the disk of the build
 // tree, as the user's state folder would be on a home disk); then how long
 // showing a very long one-line text in the viewer's text box and typing
 // into it take, and what pasting many lines into the record box costs.
@@ -112,7 +112,7 @@ RecoveredTrials unsavedTrials(const QString& record, qsizetype triplets)
 // `triplets`, so that its end is as answers leave it rather than as a long
 // text set at once is cut; the 101 consecutive answers timed then include
 // the occasional one that cuts a block of the display. With `store`, each
-// answer also rewrites the recovery file.
+// answer also goes into the recovery journal, as the program keeps it.
 double secondsPerAnswer(qsizetype triplets, RecoveryStore* store = nullptr)
 {
     constexpr int samples = 101;
@@ -127,8 +127,8 @@ double secondsPerAnswer(qsizetype triplets, RecoveryStore* store = nullptr)
         const double seconds = Bench::medianSeconds(1, [&] {
             record.box->append(triplet);
             record.box->repaintNow();
-            if (store && !store->keep(RecoveryFile::encode(
-                             unsavedTrials(record.box->text(), triplets - warmUp + sample + 1)))) {
+            if (store &&
+                !store->keep(unsavedTrials(record.box->text(), triplets - warmUp + sample + 1))) {
                 std::fprintf(stderr, "the recovery file could not be written\n");
                 std::exit(1);
             }
@@ -225,23 +225,35 @@ int main(int argc, char* argv[])
     Bench::printFigure("answer_ratio_1e5_to_1e2", most / few, "ratio", "none, reported");
 
     QTemporaryDir disk(QCoreApplication::applicationDirPath() + QStringLiteral("/state-XXXXXX"));
-    RecoveryStore store(disk.filePath(QStringLiteral("esp-experiment")));
-    const double keptFew = secondsPerAnswer(100, &store);
-    const double keptMany = secondsPerAnswer(10000, &store);
-    const double keptMost = secondsPerAnswer(100000, &store);
-    store.drop();
+    RecoveryStore store(disk.filePath(QStringLiteral("esp-experiment")),
+                        [] { return QDateTime::currentDateTimeUtc(); });
+    const auto kept = [&store](qsizetype triplets) {
+        const double seconds = secondsPerAnswer(triplets, &store);
+        store.drop();
+        return seconds;
+    };
+    const double keptFew = kept(100);
+    const double keptMany = kept(10000);
+    const double keptMost = kept(100000);
     Bench::printFigure("answer_kept_1e2_triplets", keptFew * 1e6, "us", "none, see ratio");
     Bench::printFigure("answer_kept_1e4_triplets", keptMany * 1e6, "us", "none, see ratio");
     Bench::printFigure("answer_kept_1e5_triplets", keptMost * 1e6, "us", "none, see ratio");
     Bench::printFigure("recovery_cost_ratio_1e2", keptFew / few, "ratio", "none, reported");
     Bench::printFigure("recovery_cost_ratio_1e4", keptMany / many, "ratio", "none, reported");
     Bench::printFigure("recovery_cost_ratio_1e5", keptMost / most, "ratio", "none, reported");
-    // Most of the difference is QSaveFile's fsync, which waits for the disk;
-    // the file's content itself is quick to make.
+    // What keeping adds to an answer: one record appended and its
+    // fdatasync, whatever the length of the run.
+    const double keepingFew = keptFew - few;
+    const double keepingMost = keptMost - most;
+    Bench::printFigure("keeping_1e2_triplets", keepingFew * 1e6, "us", "none, see ratio");
+    Bench::printFigure("keeping_1e4_triplets", (keptMany - many) * 1e6, "us", "none, see ratio");
+    Bench::printFigure("keeping_1e5_triplets", keepingMost * 1e6, "us", "none, see ratio");
+    Bench::printFigure("keeping_ratio_1e5_to_1e2", keepingMost / keepingFew, "ratio", "<= 2");
+    // The whole file, written once per run and where the journal has grown.
     Answers many5;
     const RecoveredTrials longest = unsavedTrials(many5.record(100000), 100000);
-    const double encoding = Bench::medianSeconds(21, [&] { (void)RecoveryFile::encode(longest); });
-    Bench::printFigure("recovery_encode_1e5_triplets", encoding * 1e6, "us", "none, reported");
+    const double encoding = Bench::medianSeconds(21, [&] { (void)RecoveryFile::header(longest); });
+    Bench::printFigure("recovery_header_1e5_triplets", encoding * 1e6, "us", "none, reported");
 
     Answers answers;
     // 5 Mi characters: more than 5 MB of record file in any encoding.

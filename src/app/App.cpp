@@ -6,16 +6,15 @@
 #include "EndSignals.h"
 #include "ExperimenterWindow.h"
 #include "RollbackCopy.h"
-#include "SaveStep.h"
 #include "Services.h"
 #include "TextBox.h"
 #include "ViewerWindow.h"
 
 #include <QCloseEvent>
-#include <QDir>
 #include <QGuiApplication>
 #include <QScopeGuard>
 #include <QSessionManager>
+#include <QTimer>
 
 namespace {
 
@@ -29,23 +28,13 @@ void bringToFront(QWidget* window)
 } // namespace
 
 App::App(Services& services)
-    : m_services(services), m_trialWindow(m_shared, services), m_recovery(services.recoveryFolder)
+    : m_services(services), m_trialWindow(m_shared, services),
+      m_recovery(services, m_shared, m_trialWindow, m_unsaved)
 {
     connect(&m_trialWindow, &TrialWindow::experimenterWindowRequested, this,
             &App::showExperimenterWindow);
     connect(&m_trialWindow, &TrialWindow::summarySaved, this, &App::onSummarySaved);
-    connect(&m_trialWindow, &TrialWindow::trialRecorded, this, &App::keepUnsaved);
     m_trialWindow.installEventFilter(this);
-
-    m_recoveryDelay.setSingleShot(true);
-    m_recoveryDelay.setInterval(editDelayMs);
-    connect(&m_recoveryDelay, &QTimer::timeout, this, &App::keepUnsaved);
-    for (TextBox* box : {m_trialWindow.trialCountBox(), m_trialWindow.totalHitsBox(),
-                         m_trialWindow.chanceProbabilityBox(), m_trialWindow.espDegreeBox(),
-                         m_trialWindow.runningRecordBox(), m_trialWindow.commentBox(),
-                         m_trialWindow.recordFileBox()}) {
-        connect(box, &TextBox::changed, this, &App::keepUnsavedSoon);
-    }
 
     if (services.endRequests) {
         connect(services.endRequests, &EndRequests::endRequested, this, &App::requestEnd);
@@ -61,9 +50,7 @@ App::~App()
 {
     // Ending without a say from the user (the session ended, say) keeps the
     // trials for the next start, the last edits included.
-    if (m_recoveryDelay.isActive()) {
-        keepUnsaved();
-    }
+    m_recovery.keepPending();
     delete m_viewerWindow;
     delete m_experimenterWindow;
 }
@@ -107,16 +94,11 @@ void App::showExperimenterWindow()
         m_experimenterWindow->setAttribute(Qt::WA_DeleteOnClose);
         m_experimenterWindow->installEventFilter(this);
         connect(m_experimenterWindow, &ExperimenterWindow::viewerRequested, this, &App::showViewer);
-        for (TextBox* box : {m_experimenterWindow->nameBox(), m_experimenterWindow->birthDateBox(),
-                             m_experimenterWindow->dateBox(), m_experimenterWindow->timeBox()}) {
-            connect(box, &TextBox::changed, this, &App::keepUnsavedSoon);
-        }
-        // A window that goes takes its fields out of the file.
-        connect(m_experimenterWindow, &QObject::destroyed, this, &App::keepUnsavedSoon);
+        m_recovery.watch(m_experimenterWindow);
         m_trialWindow.show();
     }
     bringToFront(m_experimenterWindow);
-    keepUnsavedSoon();
+    m_recovery.keepSoon();
 }
 
 void App::showViewer()
@@ -137,7 +119,6 @@ int App::trialCount() const
 void App::onSummarySaved()
 {
     m_unsaved.saved(trialCount());
-    m_recoveryDelay.stop();
     m_recovery.drop();
 }
 
@@ -186,7 +167,6 @@ bool App::confirmEnd(QWidget* parent, int lost)
         return false;
     }
     m_unsaved.dropped(trialCount());
-    m_recoveryDelay.stop();
     m_recovery.drop();
     return true;
 }
@@ -212,7 +192,7 @@ void App::requestEnd()
     if (lost > 0 && !confirmEnd(questionParent(), lost)) {
         return;
     }
-    m_ending = true;
+    m_recovery.stopOffering();
     // Closes every window, which nothing holds back any more, and leaves
     // every event loop, a pause's included.
     QCoreApplication::quit();
@@ -257,105 +237,14 @@ int App::openWindowsBesides(const QWidget* window) const
     return open;
 }
 
-void App::keepUnsavedSoon()
-{
-    if (m_unsaved.count(trialCount()) > 0) {
-        m_recoveryDelay.start();
-    }
-}
-
-void App::keepUnsaved()
-{
-    m_recoveryDelay.stop();
-    if (m_unsaved.count(trialCount()) == 0) {
-        return;
-    }
-    // Where the state folder cannot be written there is nothing better to do:
-    // the run goes on, and the end question still guards its trials.
-    m_recovery.keep(RecoveryFile::encode(unsavedTrials()));
-}
-
-RecoveredTrials App::unsavedTrials() const
-{
-    RecoveredTrials trials;
-    trials.summary = m_trialWindow.summary();
-    if (m_experimenterWindow && m_experimenterWindow->isVisible()) {
-        trials.experimenter = m_experimenterWindow->fields();
-    }
-    trials.typedName = m_trialWindow.recordFileBox()->text();
-    if (!trials.typedName.isEmpty()) {
-        trials.recordPath = QDir::current().absoluteFilePath(trials.typedName);
-    }
-    trials.trials = trialCount();
-    trials.unsaved = m_unsaved.count(trials.trials);
-    trials.lastChange = QDateTime(m_services.clock.today(), m_services.clock.timeOfDay()).toUTC();
-    return trials;
-}
-
 void App::rollBackUnfinishedRewrites()
 {
-    for (const QString& message : RollbackCopy::rollBackUnfinished(m_recovery.folder())) {
+    for (const QString& message : RollbackCopy::rollBackUnfinished(m_recovery.store().folder())) {
         m_services.notifier.warn(&m_trialWindow, message);
     }
 }
 
 void App::offerLeftBehind()
 {
-    if (m_offering) {
-        return;
-    }
-    m_offering = true;
-    const auto offered = qScopeGuard([this] { m_offering = false; });
-    // All of them stay locked until offered, so that a second copy of the
-    // program starting meanwhile does not offer them too.
-    std::vector<std::unique_ptr<RecoveryStore::LeftBehind>> files = m_recovery.leftBehind();
-    for (std::unique_ptr<RecoveryStore::LeftBehind>& file : files) {
-        if (m_ending) {
-            return;
-        }
-        // One that cannot be read stays where it is, for a person to look at.
-        if (const std::optional<RecoveredTrials> trials =
-                RecoveryFile::decode(RecoveryStore::read(*file))) {
-            offer(std::move(file), *trials);
-        }
-    }
-}
-
-void App::offer(std::unique_ptr<RecoveryStore::LeftBehind> file, const RecoveredTrials& trials)
-{
-    QString path = trials.recordPath;
-    for (;;) {
-        const RecoveryOffer::Choice choice =
-            m_services.recoveryOffer.offer(&m_trialWindow, trials.trials, trials.unsaved,
-                                           trials.lastChange.toLocalTime(), trials.typedName, path);
-        if (choice == RecoveryOffer::Choice::Later || m_ending) {
-            RecoveryStore::release(std::move(file));
-            return;
-        }
-        if (choice == RecoveryOffer::Choice::Discard) {
-            m_recovery.remove(std::move(file));
-            return;
-        }
-        // A failure has been told; the offer comes back with the name as it
-        // was, to be put right.
-        if (saveRecovered(trials, path)) {
-            m_recovery.remove(std::move(file));
-            return;
-        }
-    }
-}
-
-bool App::saveRecovered(const RecoveredTrials& trials, const QString& path)
-{
-    if (path.isEmpty()) {
-        return false;
-    }
-    // The saves of "記録する" and "次"; going back from their question comes
-    // back to the offer.
-    SaveStep save(m_services, m_shared.writtenFiles);
-    if (!save.saveSummary(&m_trialWindow, path, trials.summary)) {
-        return false;
-    }
-    return !trials.experimenter ||
-           save.appendExperimenter(&m_trialWindow, path, *trials.experimenter);
+    m_recovery.offerLeftBehind();
 }

@@ -3,18 +3,15 @@
 
 #pragma once
 
-#include "RecoveryFile.h"
-#include "RecoveryStore.h"
+#include "RecoveryKeeper.h"
 #include "SharedState.h"
 #include "TrialWindow.h"
 #include "UnsavedTrials.h"
 
 #include <QObject>
 #include <QPointer>
-#include <QTimer>
 
 #include <functional>
-#include <memory>
 
 class ExperimenterWindow;
 // NOLINTNEXTLINE(cppcoreguidelines-virtual-class-destructor): Qt's, made and destroyed by Qt alone
@@ -32,13 +29,8 @@ struct Services;
 // trials taken since the last successful save, the close waits for the
 // user's answer to the end question, and going back cancels it. A request
 // to end from outside (a signal, the session manager) is answered the same
-// way.
-//
-// From the first unsaved answer on, a recovery file keeps those trials,
-// rewritten after each answer and shortly after each edit that changes what
-// a save would write, so that a run ended without its say (killed, the X
-// server gone) loses none of them; a save or the user's choice to end
-// without one removes it. At start, the files such runs left are offered.
+// way. Trials no save has put in a file are kept meanwhile by the
+// RecoveryKeeper, which offers at start what earlier runs left.
 class App : public QObject
 {
     Q_OBJECT
@@ -56,7 +48,7 @@ public:
     TrialWindow& trialWindow() { return m_trialWindow; }
     ExperimenterWindow* experimenterWindow() const;
     ViewerWindow* viewerWindow() const;
-    const RecoveryStore& recovery() const { return m_recovery; }
+    const RecoveryStore& recovery() const { return m_recovery.store(); }
 
     // What each new experimenter window starts with in its name and birth
     // date boxes (the command line's), instead of nothing.
@@ -77,12 +69,10 @@ public:
     // Puts back the old content of record files whose rewrite in place an
     // earlier run left unfinished, and says so.
     void rollBackUnfinishedRewrites();
-    // Offers, one by one, the trials earlier runs left unsaved.
+    // Looks for the trials earlier runs left unsaved, off the windows'
+    // thread, and offers them once found.
     void offerLeftBehind();
-
-    // How long an edit waits before the recovery file takes it, so that
-    // typing rewrites it once, not once per key.
-    static constexpr int editDelayMs = 300;
+    bool lookingForLeftBehind() const { return m_recovery.lookingForLeftBehind(); }
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -98,24 +88,14 @@ private:
     bool confirmEnd(QWidget* parent, int lost);
     QWidget* questionParent();
 
-    // After an edit, once typing has paused; after an answer, at once.
-    void keepUnsavedSoon();
-    void keepUnsaved();
-    RecoveredTrials unsavedTrials() const;
-    void offer(std::unique_ptr<RecoveryStore::LeftBehind> file, const RecoveredTrials& trials);
-    bool saveRecovered(const RecoveredTrials& trials, const QString& path);
-
     Services& m_services;
     SharedState m_shared;
     TrialWindow m_trialWindow;
     QPointer<ExperimenterWindow> m_experimenterWindow;
     QPointer<ViewerWindow> m_viewerWindow;
     UnsavedTrials m_unsaved;
-    RecoveryStore m_recovery;
-    QTimer m_recoveryDelay;
+    RecoveryKeeper m_recovery;
     QString m_presetName;
     QString m_presetBirthDate;
     bool m_asking = false;
-    bool m_offering = false;
-    bool m_ending = false;
 };

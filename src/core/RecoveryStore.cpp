@@ -31,14 +31,17 @@ std::unique_ptr<QLockFile> lockFor(const QString& path)
 
 } // namespace
 
-RecoveryStore::LeftBehind::LeftBehind(QString path, std::unique_ptr<QLockFile> lock)
-    : m_path(std::move(path)), m_lock(std::move(lock))
+RecoveryStore::LeftBehind::LeftBehind(QString path, std::shared_ptr<QLockFile> offering)
+    : m_path(std::move(path)), m_offering(std::move(offering))
 {
 }
 
 RecoveryStore::LeftBehind::~LeftBehind() = default;
 
-RecoveryStore::RecoveryStore(const QString& folder) : m_folder(QDir::cleanPath(folder)) {}
+RecoveryStore::RecoveryStore(const QString& folder, Clock clock)
+    : m_folder(QDir::cleanPath(folder)), m_clock(std::move(clock))
+{
+}
 
 RecoveryStore::~RecoveryStore() = default;
 
@@ -77,13 +80,34 @@ bool RecoveryStore::makeFolder()
             return false;
         }
     }
-    return QFileInfo(m_folder).isDir();
+    return folderTrusted();
+}
+
+bool RecoveryStore::folderTrusted()
+{
+    switch (StateFolder::trust(m_folder)) {
+    case StateFolder::Trust::Own:
+        return true;
+    case StateFolder::Trust::OpenToOthers:
+        m_failure = Failure::FolderOpenToOthers;
+        return false;
+    case StateFolder::Trust::Missing:
+        m_failure = Failure::Write;
+        return false;
+    case StateFolder::Trust::NotAFolder:
+        m_failure = Failure::FolderNotAFolder;
+        return false;
+    case StateFolder::Trust::OtherOwner:
+        break;
+    }
+    m_failure = Failure::FolderNotOwn;
+    return false;
 }
 
 void RecoveryStore::removeFolderIfEmpty()
 {
     // rmdir() takes only an empty folder, so another run's file is safe.
-    if (!QDir().rmdir(m_folder)) {
+    if (!QDir().rmdir(m_folder) && QFileInfo::exists(m_folder)) {
         return;
     }
     m_createdFolders.removeAll(m_folder);
@@ -92,24 +116,52 @@ void RecoveryStore::removeFolderIfEmpty()
     }
 }
 
-bool RecoveryStore::keep(const QByteArray& content)
+bool RecoveryStore::keep(const RecoveredTrials& trials)
 {
+    bool kept = false;
+    if (m_kept && canAppend() && m_bytes <= 4 * m_headerBytes + (1 << 20)) {
+        const QByteArray change = RecoveryFile::change(*m_kept, trials);
+        kept = change.isEmpty() || append(change);
+    } else {
+        const QByteArray header = RecoveryFile::header(trials);
+        kept = rewrite(header);
+        m_headerBytes = header.size();
+    }
+    if (!kept) {
+        m_kept.reset();
+        return false;
+    }
+    if (!m_kept) {
+        m_kept.emplace();
+    }
+    RecoveryFile::carry(*m_kept, trials);
+    return true;
+}
+
+bool RecoveryStore::rewrite(const QByteArray& content)
+{
+    m_kept.reset();
+    m_journal.close();
+    m_failure = Failure::Write;
     if (m_ownPath.isEmpty()) {
         // The process id tells runs apart; the count, stores of one process
         // (the tests' runs).
         static std::atomic<int> stores{0};
-        const QString name = QStringLiteral("unsaved-%1-%2-%3.json")
-                                 .arg(QDateTime::currentDateTimeUtc().toString(
-                                     QStringLiteral("yyyyMMdd'T'HHmmsszzz")))
-                                 .arg(QCoreApplication::applicationPid())
-                                 .arg(++stores);
+        const QString name =
+            QStringLiteral("unsaved-%1-%2-%3.json")
+                .arg(m_clock().toUTC().toString(QStringLiteral("yyyyMMdd'T'HHmmsszzz")))
+                .arg(QCoreApplication::applicationPid())
+                .arg(++stores);
         const QString path = m_folder + QLatin1Char('/') + name;
         std::unique_ptr<QLockFile> lock = lockFor(path);
         // A run that has just dropped the last file may take the empty folder
         // away between its making and the lock: make it once more.
         bool locked = false;
         for (int attempt = 0; attempt < 2 && !locked; ++attempt) {
-            locked = makeFolder() && lock->tryLock(0);
+            if (!makeFolder()) {
+                return false;
+            }
+            locked = lock->tryLock(0);
         }
         if (!locked) {
             return false;
@@ -125,15 +177,46 @@ bool RecoveryStore::keep(const QByteArray& content)
         return false;
     }
     file.setPermissions(ownerOnly);
-    if (file.write(content) != content.size()) {
+    if (file.write(content) != content.size() || !file.flush()) {
         file.cancelWriting();
         return false;
     }
-    return file.commit();
+    if (!file.commit()) {
+        return false;
+    }
+    m_bytes = content.size();
+    m_journal.setFileName(m_ownPath);
+    // Unbuffered: a write that fails says so at once, not at a later flush.
+    if (!m_journal.open(QIODevice::WriteOnly | QIODevice::Append | QIODevice::Unbuffered)) {
+        return false;
+    }
+    m_failure = Failure::None;
+    return true;
+}
+
+bool RecoveryStore::append(const QByteArray& record)
+{
+    if (!m_journal.isOpen()) {
+        m_failure = Failure::Write;
+        return false;
+    }
+    if (m_journal.write(record) != record.size() || !StateFolder::syncData(m_journal)) {
+        // What got through is a last record cut short, which a replay passes
+        // over; nothing more goes after it.
+        m_journal.close();
+        m_kept.reset();
+        m_failure = Failure::Write;
+        return false;
+    }
+    m_bytes += record.size();
+    return true;
 }
 
 void RecoveryStore::drop()
 {
+    m_kept.reset();
+    m_journal.close();
+    m_bytes = 0;
     if (m_ownPath.isEmpty()) {
         return;
     }
@@ -143,28 +226,38 @@ void RecoveryStore::drop()
     removeFolderIfEmpty();
 }
 
+void RecoveryStore::tidy()
+{
+    if (m_ownPath.isEmpty() && !m_createdFolders.isEmpty()) {
+        removeFolderIfEmpty();
+    }
+}
+
 std::vector<std::unique_ptr<RecoveryStore::LeftBehind>> RecoveryStore::leftBehind()
 {
     std::vector<std::unique_ptr<LeftBehind>> found;
     const QDir dir(m_folder);
-    if (!dir.exists()) {
+    if (StateFolder::trust(m_folder) == StateFolder::Trust::Missing || !folderTrusted()) {
         return found;
+    }
+    std::shared_ptr<QLockFile> offering = lockFor(m_folder + QStringLiteral("/offering"));
+    if (!offering->tryLock(0)) {
+        return found; // another run is offering them
     }
     // The names start with the time of the run's first answer.
     const QStringList files = dir.entryList({filePattern}, QDir::Files, QDir::Name);
     for (const QString& name : files) {
         const QString path = dir.filePath(name);
-        if (path == m_ownPath) {
+        // A run takes its lock before it makes its file, and holds it
+        // until the file has gone.
+        if (path == m_ownPath || StateFolder::lockHeld(path + lockSuffix)) {
             continue;
         }
-        std::unique_ptr<QLockFile> lock = lockFor(path);
-        if (!lock->tryLock(0)) {
-            continue; // its run is still on, or another run is offering it
+        const QFileInfo info(path);
+        if (!info.exists() || info.isSymLink() || !info.isFile()) {
+            continue; // its run removed it just now, or no run made it
         }
-        if (!QFileInfo::exists(path)) {
-            continue; // its run removed it just now
-        }
-        found.push_back(std::make_unique<LeftBehind>(path, std::move(lock)));
+        found.push_back(std::make_unique<LeftBehind>(path, offering));
     }
     // What a run killed after taking its lock and before writing, or after
     // removing its file and before giving its lock back, leaves.
@@ -172,16 +265,14 @@ std::vector<std::unique_ptr<RecoveryStore::LeftBehind>> RecoveryStore::leftBehin
     for (const QString& name : locks) {
         const QString path = dir.filePath(name);
         const QString file = path.chopped(lockSuffix.size());
-        if (QFileInfo::exists(file)) {
-            continue;
-        }
-        QLockFile stale(path);
-        stale.setStaleLockTime(0);
-        if (stale.tryLock(0)) {
-            stale.unlock();
+        // An empty one is being taken: QLockFile writes it once it holds it.
+        if (!QFileInfo::exists(file) && QFileInfo(path).size() > 0 &&
+            !StateFolder::lockHeld(path)) {
+            QFile::remove(path);
         }
     }
     if (found.empty()) {
+        offering.reset();
         removeFolderIfEmpty();
     }
     return found;
@@ -190,7 +281,7 @@ std::vector<std::unique_ptr<RecoveryStore::LeftBehind>> RecoveryStore::leftBehin
 QByteArray RecoveryStore::read(const LeftBehind& file)
 {
     const QFileInfo info(file.path());
-    if (!info.isFile() || info.size() > maxFileBytes) {
+    if (!info.isFile() || info.isSymLink() || info.size() > maxFileBytes) {
         return {};
     }
     QFile in(file.path());
@@ -203,6 +294,8 @@ QByteArray RecoveryStore::read(const LeftBehind& file)
 void RecoveryStore::remove(std::unique_ptr<LeftBehind> file)
 {
     QFile::remove(file->path());
+    // The lock of the run that is gone, which nobody holds.
+    QFile::remove(file->path() + lockSuffix);
     file.reset();
     removeFolderIfEmpty();
 }

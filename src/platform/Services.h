@@ -11,6 +11,7 @@
 
 #include <chrono>
 #include <optional>
+#include <vector>
 
 class EndRequests;
 class QPrinter;
@@ -93,15 +94,33 @@ public:
     virtual bool choosePrinter(QWidget* parent, QPrinter& printer) = 0;
 };
 
-// At start: trials a run ended from outside left unsaved, to save to `path` (in: the file that
-// run named), drop or keep for a later start.
+// At start: trials a run ended from outside left unsaved, to save to `path`
+// (in: the file that run named), drop or keep for a later start. Where
+// several runs left theirs, one list of them first: save each to the file it
+// named, drop them all, go through them one by one, or keep them all.
 class RecoveryOffer
 {
 public:
     enum class Choice { Save, Discard, Later };
+    enum class ChoiceForAll { SaveAll, DiscardAll, OneByOne, Later };
+    // What the offer shows of them: what a save would write.
+    struct Trials
+    {
+        int trials = 0;
+        int unsaved = 0;
+        QString hits;
+        QString record;
+        QString comment;
+        QDateTime lastChange; // local time
+        QString typedName;
+        // Why to look before saving (the texts are not what answers alone
+        // leave); empty where there is nothing to say.
+        QString doubt;
+    };
     virtual ~RecoveryOffer() = default;
-    virtual Choice offer(QWidget* parent, int trials, int unsaved, const QDateTime& lastChange,
-                         const QString& typedName, QString& path) = 0;
+    virtual Choice offer(QWidget* parent, const Trials& trials, QString& path) = 0;
+    // `runs` oldest first; their `typedName`s are the files they named.
+    virtual ChoiceForAll offerAll(QWidget* parent, const std::vector<Trials>& runs) = 0;
 };
 
 // The class window's file dialogs: the record files to open, and where to

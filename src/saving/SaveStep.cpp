@@ -42,7 +42,11 @@ bool SaveStep::save(QWidget* parent, const QString& path, const QString& line,
             : RecordSaving::appendExperimenter(path, line, m_written, goOn);
     const QString message = outcome.message();
     if (!message.isEmpty()) {
-        m_services.notifier.warn(asking.data(), message);
+        if (m_told != nullptr) {
+            m_told->append(message);
+        } else {
+            m_services.notifier.warn(asking.data(), message);
+        }
     }
     return outcome.saved();
 }

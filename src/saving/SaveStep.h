@@ -7,6 +7,7 @@
 #include "Services.h"
 
 #include <QString>
+#include <QStringList>
 
 class QWidget;
 class WrittenFiles;
@@ -22,6 +23,10 @@ class SaveStep
 public:
     SaveStep(Services& services, WrittenFiles& written);
 
+    // What the user is to be told goes into `told` instead of a message
+    // box: for many saves in a row, told once at their end.
+    void tellInto(QStringList* told) { m_told = told; }
+
     // The summary line as the whole content of the file.
     bool saveSummary(QWidget* parent, const QString& path, const RecordFormat::Summary& summary);
     // An experimenter line added at the end of the file.
@@ -34,4 +39,5 @@ private:
 
     Services& m_services;
     WrittenFiles& m_written;
+    QStringList* m_told = nullptr;
 };

@@ -118,6 +118,25 @@ void TrialWindow::buildControls()
     connect(m_recordFileBox, &TextBox::changed, this, &TrialWindow::onRecordFileChanged);
 }
 
+void TrialWindow::showNotice(const QString& line, const QString& details)
+{
+    if (!m_noticeLabel) {
+        // The free corner beside "記録する"; made only when needed, so that the
+        // window is otherwise as it always was.
+        m_noticeLabel = Controls::label(this, QString(), {120, 4440, 2760, 615}, 9);
+        m_noticeLabel->setWordWrap(true);
+        m_noticeLabel->setTextFormat(Qt::PlainText);
+        m_noticeLabel->setAccessibleName(QStringLiteral("お知らせ"));
+        QPalette palette = m_noticeLabel->palette();
+        palette.setColor(QPalette::WindowText, Qt::darkRed);
+        m_noticeLabel->setPalette(palette);
+    }
+    m_noticeLabel->setText(line);
+    m_noticeLabel->setToolTip(details);
+    m_noticeLabel->setAccessibleDescription(details);
+    m_noticeLabel->show();
+}
+
 void TrialWindow::load()
 {
     m_flashTimer->setInterval(0);

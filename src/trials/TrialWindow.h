@@ -48,6 +48,11 @@ public:
     QPushButton* crossButton() const { return m_crossButton; }
     QPushButton* circleButton() const { return m_circleButton; }
     QPushButton* saveButton() const { return m_saveButton; }
+    // A line below the counts that tells of something the user should know
+    // without stopping the trials (no modal box: the flashing goes on).
+    // `details` are its tool tip and what a screen reader says beside it.
+    void showNotice(const QString& line, const QString& details);
+    QLabel* noticeLabel() const { return m_noticeLabel; }
 
 Q_SIGNALS:
     // "記録する" has saved (or had nothing to save): the experimenter window
@@ -101,6 +106,7 @@ private:
     TextBox* m_recordFileBox = nullptr;
     TextBox* m_espDegreeBox = nullptr;
     QLabel* m_espDegreeLabel = nullptr;
+    QLabel* m_noticeLabel = nullptr;
     QPushButton* m_startButton = nullptr;
     QPushButton* m_chanceButton = nullptr;
     QPushButton* m_crossButton = nullptr;

@@ -283,8 +283,12 @@ void MessageBoxesTest::recoveryOfferKeys()
         closedByKey = !alive || !alive->isVisible();
     });
     QString path = QStringLiteral("記録.txt");
-    const RecoveryOffer::Choice chosen = RecoveryOfferDialog().offer(
-        &window, 12, 5, QDateTime(QDate(2026, 12, 29), QTime(3, 45, 39)), markupName, path);
+    RecoveryOffer::Trials trials;
+    trials.trials = 12;
+    trials.unsaved = 5;
+    trials.lastChange = QDateTime(QDate(2026, 12, 29), QTime(3, 45, 39));
+    trials.typedName = markupName;
+    const RecoveryOffer::Choice chosen = RecoveryOfferDialog().offer(&window, trials, path);
     QVERIFY(wasUp);
     QVERIFY(closedByKey);
     QVERIFY(shownName);

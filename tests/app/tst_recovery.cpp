@@ -9,10 +9,13 @@
 #include "RecoveryFile.h"
 #include "RecoveryOfferDialog.h"
 #include "RollbackCopy.h"
+#include "TestDisks.h"
+#include "TestSystem.h"
 #include "TextBox.h"
 #include "ViewerWindow.h"
 
 #include <QApplication>
+#include <QDeadlineTimer>
 #include <QDialog>
 #include <QDir>
 #include <QDirIterator>
@@ -24,6 +27,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
+#include <QTreeWidget>
 
 #include <memory>
 
@@ -51,10 +55,16 @@ private Q_SLOTS:
     void offerAnswers();
     void savingOverAnotherFileAsksFirst_data();
     void savingOverAnotherFileAsksFirst();
+    void trialsNotKeptAreToldOnceWithoutABox_data();
+    void trialsNotKeptAreToldOnceWithoutABox();
+    void aFullDiskLosesNothingKeptBefore();
     void aRunningRunsTrialsAreNotOffered();
     void unreadableFilesAreLeftAlone();
     void unfinishedRewriteIsRolledBackBeforeTheOffer();
     void severalAreOfferedOldestFirst();
+    void severalAreOfferedInOneList_data();
+    void severalAreOfferedInOneList();
+    void tenThousandFilesMakeOneOffer();
     void endRequestIsAnsweredAsTheLastClose_data();
     void endRequestIsAnsweredAsTheLastClose();
     void endRequestDuringThePauseAsksInsideIt();
@@ -63,6 +73,8 @@ private Q_SLOTS:
     void sessionEndAsksWhereAllowed();
     void offerDialogReadsJapaneseAndAnswers_data();
     void offerDialogReadsJapaneseAndAnswers();
+    void listDialogReadsJapaneseAndAnswers_data();
+    void listDialogReadsJapaneseAndAnswers();
 
 private:
     std::unique_ptr<QTemporaryDir> m_files;
@@ -87,8 +99,16 @@ struct Run
         EndRequests endRequests;
     };
 
-    // Lets the offer of what earlier runs left, queued by start(), happen.
-    void started() { QCoreApplication::processEvents(); }
+    // Lets the offer of what earlier runs left, queued by start() and
+    // looked for off the windows' thread, happen.
+    void started()
+    {
+        QCoreApplication::processEvents();
+        QDeadlineTimer deadline(30000);
+        while (app.lookingForLeftBehind() && !deadline.hasExpired()) {
+            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+        }
+    }
 
     // One answered trial: start at 98 and one tick (99) make ○ a hit; two
     // ticks (100) a miss.
@@ -114,7 +134,7 @@ struct Run
         if (!file.open(QIODevice::ReadOnly)) {
             return std::nullopt;
         }
-        return RecoveryFile::decode(file.readAll());
+        return RecoveryFile::replay(file.readAll());
     }
 
     Services fake;
@@ -441,6 +461,98 @@ void RecoveryTest::savingOverAnotherFileAsksFirst()
     QCOMPARE(recoveryFilesIn(m_folder).size(), goOn ? 0 : 1);
 }
 
+void RecoveryTest::trialsNotKeptAreToldOnceWithoutABox_data()
+{
+    QTest::addColumn<QString>("folder");
+    QTest::addColumn<QString>("reason");
+    QTest::newRow("a file where the folder would be")
+        << QStringLiteral("file") << QStringLiteral("がフォルダではない");
+    QTest::newRow("a folder others may write to")
+        << QStringLiteral("open") << QStringLiteral("ほかのユーザーも書き込める");
+    QTest::newRow("a full disk") << QStringLiteral("full") << QStringLiteral("に残せません");
+}
+
+void RecoveryTest::trialsNotKeptAreToldOnceWithoutABox()
+{
+    QFETCH(QString, folder);
+    QFETCH(QString, reason);
+    std::unique_ptr<SmallDisk> disk;
+    if (folder == QLatin1String("file")) {
+        QVERIFY(QDir().mkpath(QFileInfo(m_folder).path()));
+        QFile file(m_folder);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+    } else if (folder == QLatin1String("open")) {
+#ifdef Q_OS_WIN
+        QSKIP("Windows leaves the folder's access to its access control lists");
+#endif
+        QVERIFY(QDir().mkpath(m_folder));
+        QVERIFY(QFile::setPermissions(m_folder,
+                                      QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner |
+                                          QFile::ReadGroup | QFile::WriteGroup | QFile::ExeGroup |
+                                          QFile::ReadOther | QFile::WriteOther | QFile::ExeOther));
+    } else {
+        disk = std::make_unique<SmallDisk>(QFileInfo(m_folder).path(), SmallDisk::Kind::Tmpfs, 64);
+        if (!disk->mounted()) {
+            QSKIP("mounting a small file system is not allowed here");
+        }
+        QVERIFY(SmallDisk::fill(QFileInfo(m_folder).path() + QStringLiteral("/filler")));
+    }
+    Run run(m_folder);
+    run.started();
+    TrialWindow& window = run.app.trialWindow();
+    run.trial();
+    // A line in the trial window, not a box that would stop the flashing.
+    QVERIFY(run.fake.notifier.messages.isEmpty());
+    QVERIFY(!QApplication::activeModalWidget());
+    QVERIFY(window.noticeLabel() && window.noticeLabel()->isVisible());
+    QVERIFY2(window.noticeLabel()->accessibleDescription().contains(reason),
+             qPrintable(window.noticeLabel()->accessibleDescription()));
+    QVERIFY(!run.app.recovery().holdsFile());
+    // Once: the next answers say nothing more, and the trials go on.
+    window.noticeLabel()->hide();
+    run.trial(false);
+    run.trial();
+    QVERIFY(window.noticeLabel()->isHidden());
+    QCOMPARE(window.trialCountBox()->text(), QStringLiteral("3"));
+    // The end question still guards them.
+    run.fake.endQuestion.answer = false;
+    QVERIFY(!window.close());
+    QCOMPARE(run.fake.endQuestion.asked, std::vector<int>{3});
+}
+
+void RecoveryTest::aFullDiskLosesNothingKeptBefore()
+{
+    const QString state = QFileInfo(m_folder).path();
+    SmallDisk disk(state, SmallDisk::Kind::Tmpfs, 64);
+    if (!disk.mounted()) {
+        QSKIP("mounting a small file system is not allowed here");
+    }
+    int kept = 0;
+    {
+        Run run(m_folder);
+        for (int i = 0; i < 3; ++i) {
+            run.trial();
+        }
+        QCOMPARE(run.kept()->trials, 3);
+        QVERIFY(SmallDisk::fill(state + QStringLiteral("/filler")));
+        // Until the journal's last block is full, answers still go in.
+        for (int i = 0; i < 200 && !run.app.trialWindow().noticeLabel(); ++i) {
+            run.trial();
+        }
+        QVERIFY(run.app.trialWindow().noticeLabel());
+        kept = run.kept()->trials;
+        QVERIFY(kept >= 3);
+        run.trial();
+        QCOMPARE(run.kept()->trials, kept);
+    }
+    // As after a kill: what was kept is offered, not an empty file.
+    Run next(m_folder);
+    next.started();
+    QCOMPARE(next.fake.recoveryOffer.offered.size(), size_t(1));
+    QCOMPARE(next.fake.recoveryOffer.offered.front().trials, kept);
+    QCOMPARE(next.fake.recoveryOffer.offered.front().record.size(), 3 * kept);
+}
+
 void RecoveryTest::aRunningRunsTrialsAreNotOffered()
 {
     auto running = std::make_unique<Run>(m_folder);
@@ -506,12 +618,14 @@ void RecoveryTest::unfinishedRewriteIsRolledBackBeforeTheOffer()
 
 void RecoveryTest::severalAreOfferedOldestFirst()
 {
-    for (int trials = 1; trials <= 3; ++trials) {
+    // Each run a minute later by the clock the file names carry, the oldest
+    // made last.
+    for (int trials = 3; trials >= 1; --trials) {
         Run run(m_folder);
+        run.fake.clock.time = QTime(9, trials);
         for (int i = 0; i < trials; ++i) {
             run.trial();
         }
-        QTest::qWait(2); // later by the clock the file names carry
     }
     Run next(m_folder);
     next.fake.recoveryOffer.answers = {{RecoveryOffer::Choice::Discard, std::nullopt},
@@ -524,6 +638,110 @@ void RecoveryTest::severalAreOfferedOldestFirst()
     }
     QCOMPARE(counts, (std::vector<int>{1, 2, 3}));
     QCOMPARE(recoveryFilesIn(m_folder).size(), 1);
+}
+
+void RecoveryTest::severalAreOfferedInOneList_data()
+{
+    QTest::addColumn<int>("forAll");
+    QTest::addColumn<int>("left");
+    QTest::addColumn<int>("offeredOneByOne");
+    using ChoiceForAll = RecoveryOffer::ChoiceForAll;
+    // Of five runs: one to a.txt, one to b.txt, a later one to a.txt too, one
+    // that named no file, one to c.txt whose record was typed into.
+    QTest::newRow("save all: each to its file; the second a.txt, the nameless, c.txt kept")
+        << int(ChoiceForAll::SaveAll) << 3 << 0;
+    QTest::newRow("discard all") << int(ChoiceForAll::DiscardAll) << 0 << 0;
+    QTest::newRow("later") << int(ChoiceForAll::Later) << 5 << 0;
+    QTest::newRow("one by one") << int(ChoiceForAll::OneByOne) << 5 << 5;
+}
+
+void RecoveryTest::severalAreOfferedInOneList()
+{
+    QFETCH(int, forAll);
+    QFETCH(int, left);
+    QFETCH(int, offeredOneByOne);
+    const QString a = m_files->filePath(QStringLiteral("a.txt"));
+    const QString b = m_files->filePath(QStringLiteral("b.txt"));
+    const QString c = m_files->filePath(QStringLiteral("c.txt"));
+    const QStringList names{a, b, a, QString(), c};
+    for (int i = 0; i < names.size(); ++i) {
+        Run run(m_folder);
+        run.fake.clock.time = QTime(9, i);
+        run.app.trialWindow().recordFileBox()->setText(names[i]);
+        for (int trial = 0; trial <= i; ++trial) {
+            run.trial();
+        }
+        if (names[i] == c) {
+            // Typed into the record: saved only after a look.
+            run.app.trialWindow().runningRecordBox()->setText(QStringLiteral("abc"));
+            QTRY_COMPARE(run.kept()->summary.record, QStringLiteral("abc"));
+        }
+    }
+    Run next(m_folder);
+    next.fake.recoveryOffer.forAll = RecoveryOffer::ChoiceForAll(forAll);
+    next.started();
+    QCOMPARE(next.fake.recoveryOffer.listed.size(), size_t(1));
+    const std::vector<RecoveryOffer::Trials>& listed = next.fake.recoveryOffer.listed.front();
+    QCOMPARE(listed.size(), size_t(5));
+    for (int i = 0; i < 5; ++i) {
+        QCOMPARE(listed[i].trials, i + 1);
+        QCOMPARE(listed[i].typedName, names[i]);
+        QCOMPARE(listed[i].doubt.isEmpty(), names[i] != c);
+    }
+    QCOMPARE(next.fake.recoveryOffer.offered.size(), size_t(offeredOneByOne));
+    QCOMPARE(recoveryFilesIn(m_files->path()).size(), left);
+    if (RecoveryOffer::ChoiceForAll(forAll) == RecoveryOffer::ChoiceForAll::SaveAll) {
+        // The first run's trials in a.txt, not replaced by the third's.
+        QVERIFY(contentOf(a).startsWith("\"\x8e\x8e\x8d\x73\x90\x94\x81\x40"
+                                        "1 "));
+        QVERIFY(contentOf(b).startsWith("\"\x8e\x8e\x8d\x73\x90\x94\x81\x40"
+                                        "2 "));
+        QCOMPARE(next.fake.notifier.messages.size(), 1);
+        const QString told = next.fake.notifier.messages.front();
+        QVERIFY2(told.contains(QStringLiteral("2 回の実験の試行を記録しました")), qPrintable(told));
+        QVERIFY2(told.contains(QStringLiteral("3 回の実験の試行は記録していません")),
+                 qPrintable(told));
+        QVERIFY(!QFileInfo::exists(c));
+        // The two kept are offered at the next start.
+        next.fake.recoveryOffer.listed.clear();
+        next.fake.recoveryOffer.forAll = RecoveryOffer::ChoiceForAll::Later;
+        next.app.offerLeftBehind();
+        next.started();
+        QCOMPARE(next.fake.recoveryOffer.listed.size(), size_t(1));
+        QCOMPARE(next.fake.recoveryOffer.listed.front().size(), size_t(3));
+    } else {
+        QVERIFY(!QFileInfo::exists(a));
+        QVERIFY(!QFileInfo::exists(b));
+    }
+}
+
+void RecoveryTest::tenThousandFilesMakeOneOffer()
+{
+    // Planted as runs killed one after another would leave them.
+    QVERIFY(QDir().mkpath(m_folder));
+    QVERIFY(
+        QFile::setPermissions(m_folder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
+    RecoveredTrials trials;
+    trials.summary = {QStringLiteral("1"), QStringLiteral("1"),   QString(),
+                      QString(),           QStringLiteral("oo○"), QString()};
+    trials.trials = trials.unsaved = 1;
+    trials.lastChange = QDateTime(QDate(2026, 12, 20), QTime(9, 0), Qt::UTC);
+    const QByteArray journal = RecoveryFile::header(trials);
+    // Windows has no lock to look at without taking it, which syncs a file
+    // for each: fewer there.
+    const int files = TestSystem::underWine() ? 300 : 10000;
+    for (int i = 0; i < files; ++i) {
+        QFile file(m_folder + QStringLiteral("/unsaved-20261220T090000000-%1-1.json").arg(i + 100));
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        QCOMPARE(file.write(journal), journal.size());
+    }
+    Run run(m_folder);
+    run.fake.recoveryOffer.forAll = RecoveryOffer::ChoiceForAll::Later;
+    run.started();
+    QCOMPARE(run.fake.recoveryOffer.listed.size(), size_t(1));
+    QCOMPARE(run.fake.recoveryOffer.listed.front().size(), size_t(files));
+    QVERIFY(run.fake.recoveryOffer.offered.empty());
+    QCOMPARE(recoveryFilesIn(m_folder).size(), files);
 }
 
 void RecoveryTest::endRequestIsAnsweredAsTheLastClose_data()
@@ -646,21 +864,29 @@ void RecoveryTest::offerDialogReadsJapaneseAndAnswers_data()
     QTest::addColumn<QString>("how");
     QTest::addColumn<int>("choice");
     QTest::addColumn<QString>("pathAfter");
+    QTest::addColumn<QString>("doubt");
 
     const auto save = int(RecoveryOffer::Choice::Save);
     const auto discard = int(RecoveryOffer::Choice::Discard);
     const auto later = int(RecoveryOffer::Choice::Later);
     const QString path = QStringLiteral("/home/subject/記録.txt");
-    QTest::newRow("記録する") << path << QStringLiteral("記録する") << save << path;
-    QTest::newRow("Return saves") << path << QStringLiteral("Return") << save << path;
+    QTest::newRow("記録する") << path << QStringLiteral("記録する") << save << path << QString();
+    QTest::newRow("Return saves") << path << QStringLiteral("Return") << save << path << QString();
     QTest::newRow("another name typed")
-        << path << QStringLiteral("type") << save << path + QStringLiteral("2");
-    QTest::newRow("捨てる") << path << QStringLiteral("捨てる") << discard << path;
-    QTest::newRow("後で") << path << QStringLiteral("後で") << later << path;
-    QTest::newRow("Escape keeps them") << path << QStringLiteral("Escape") << later << path;
-    QTest::newRow("closed, kept") << path << QStringLiteral("close") << later << path;
+        << path << QStringLiteral("type") << save << path + QStringLiteral("2") << QString();
+    QTest::newRow("捨てる") << path << QStringLiteral("捨てる") << discard << path << QString();
+    QTest::newRow("後で") << path << QStringLiteral("後で") << later << path << QString();
+    QTest::newRow("Escape keeps them")
+        << path << QStringLiteral("Escape") << later << path << QString();
+    QTest::newRow("closed, kept") << path << QStringLiteral("close") << later << path << QString();
     QTest::newRow("no name: Return does not save")
-        << QString() << QStringLiteral("Return") << later << QString();
+        << QString() << QStringLiteral("Return") << later << QString() << QString();
+    QTest::newRow("texts to look at: Return does not save")
+        << path << QStringLiteral("Return") << later << path
+        << QStringLiteral("試行の記録に、o、x、○、× のほかの文字があります。");
+    QTest::newRow("texts to look at: 記録する saves")
+        << path << QStringLiteral("記録する") << save << path
+        << QStringLiteral("試行の記録に、o、x、○、× のほかの文字があります。");
 }
 
 void RecoveryTest::offerDialogReadsJapaneseAndAnswers()
@@ -669,12 +895,14 @@ void RecoveryTest::offerDialogReadsJapaneseAndAnswers()
     QFETCH(QString, how);
     QFETCH(int, choice);
     QFETCH(QString, pathAfter);
+    QFETCH(QString, doubt);
     QWidget parent;
     parent.show();
     QString title;
     QString text;
     QStringList buttons;
     bool saveEnabled = false;
+    bool saveDefault = false;
     QTimer::singleShot(0, &parent, [&] {
         auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
         QVERIFY(dialog);
@@ -687,6 +915,7 @@ void RecoveryTest::offerDialogReadsJapaneseAndAnswers()
             buttons << button->text();
             if (button->text() == QStringLiteral("記録する")) {
                 saveEnabled = button->isEnabled();
+                saveDefault = button->isDefault() && button->isEnabled();
             }
         }
         for (QPushButton* button : all) {
@@ -714,18 +943,108 @@ void RecoveryTest::offerDialogReadsJapaneseAndAnswers()
     });
     RecoveryOfferDialog offer;
     QString chosen = path;
-    QCOMPARE(int(offer.offer(&parent, 12, 5, QDateTime(QDate(2026, 12, 20), QTime(9, 5, 7)),
-                             QStringLiteral("記録.txt"), chosen)),
-             choice);
+    RecoveryOffer::Trials trials;
+    trials.trials = 12;
+    trials.unsaved = 5;
+    trials.hits = QStringLiteral("7");
+    trials.record = QStringLiteral("oo○ox×").repeated(6);
+    trials.comment = QStringLiteral("一行目\r\n二行目\u202E");
+    trials.lastChange = QDateTime(QDate(2026, 12, 20), QTime(9, 5, 7));
+    trials.typedName = QStringLiteral("記録.txt");
+    trials.doubt = doubt;
+    QCOMPARE(int(offer.offer(&parent, trials, chosen)), choice);
+    if (!doubt.isEmpty()) {
+        QVERIFY2(text.startsWith(QStringLiteral("注意：") + doubt), qPrintable(text));
+    }
     QCOMPARE(chosen, pathAfter);
     QCOMPARE(title, QStringLiteral("記録していない試行"));
     QVERIFY2(text.contains(QStringLiteral("試行数　12回（そのうち記録していない試行　5回）")),
              qPrintable(text));
     QVERIFY2(text.contains(QStringLiteral("2026/12/20 9:05:07")), qPrintable(text));
     QVERIFY2(text.contains(QStringLiteral("「記録.txt」")), qPrintable(text));
+    // What a save would write, before it is written: the record's start, the
+    // comment with what would not show as itself by its code point.
+    QVERIFY2(text.contains(QStringLiteral("合計当たり数　7\n")), qPrintable(text));
+    QVERIFY2(text.contains(QStringLiteral("試行の記録　") + trials.record.left(30) +
+                           QStringLiteral("…\n")),
+             qPrintable(text));
+    QVERIFY2(text.contains(QStringLiteral("コメント　一行目\n二行目U+202E\n")), qPrintable(text));
     QCOMPARE(saveEnabled, !path.isEmpty());
+    QCOMPARE(saveDefault, doubt.isEmpty() && !path.isEmpty());
     QCOMPARE(buttons, (QStringList{QStringLiteral("記録する"), QStringLiteral("捨てる"),
                                    QStringLiteral("後で")}));
+}
+
+void RecoveryTest::listDialogReadsJapaneseAndAnswers_data()
+{
+    QTest::addColumn<QString>("how");
+    QTest::addColumn<int>("choice");
+    using ChoiceForAll = RecoveryOffer::ChoiceForAll;
+    QTest::newRow("すべて記録する")
+        << QStringLiteral("すべて記録する") << int(ChoiceForAll::SaveAll);
+    QTest::newRow("すべて捨てる") << QStringLiteral("すべて捨てる")
+                                  << int(ChoiceForAll::DiscardAll);
+    QTest::newRow("一つずつ") << QStringLiteral("一つずつ") << int(ChoiceForAll::OneByOne);
+    QTest::newRow("Return goes one by one")
+        << QStringLiteral("Return") << int(ChoiceForAll::OneByOne);
+    QTest::newRow("後で") << QStringLiteral("後で") << int(ChoiceForAll::Later);
+    QTest::newRow("Escape keeps them") << QStringLiteral("Escape") << int(ChoiceForAll::Later);
+}
+
+void RecoveryTest::listDialogReadsJapaneseAndAnswers()
+{
+    QFETCH(QString, how);
+    QFETCH(int, choice);
+    QWidget parent;
+    parent.show();
+    QString text;
+    QStringList buttons;
+    int rows = 0;
+    QStringList firstRow;
+    QTimer::singleShot(0, &parent, [&] {
+        auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+        QVERIFY(dialog);
+        QCOMPARE(dialog->windowTitle(), QStringLiteral("記録していない試行"));
+        for (QLabel* label : dialog->findChildren<QLabel*>()) {
+            text += label->text();
+        }
+        auto* list = dialog->findChild<QTreeWidget*>();
+        QVERIFY(list);
+        rows = list->topLevelItemCount();
+        for (int column = 0; column < list->columnCount(); ++column) {
+            firstRow << list->topLevelItem(0)->text(column);
+        }
+        const QList<QPushButton*> all = dialog->findChildren<QPushButton*>();
+        for (QPushButton* button : all) {
+            buttons << button->text();
+        }
+        for (QPushButton* button : all) {
+            if (button->text() == how) {
+                button->click();
+                return;
+            }
+        }
+        QTest::keyClick(dialog, how == QLatin1String("Return") ? Qt::Key_Return : Qt::Key_Escape);
+    });
+    std::vector<RecoveryOffer::Trials> runs(3);
+    for (int i = 0; i < 3; ++i) {
+        runs[i].trials = 10 + i;
+        runs[i].unsaved = 5;
+        runs[i].hits = QStringLiteral("4");
+        runs[i].lastChange = QDateTime(QDate(2026, 12, 20), QTime(9, i, 7));
+        runs[i].typedName = QStringLiteral("記録%1.txt").arg(i);
+        runs[i].comment = QStringLiteral("一\r\n二");
+    }
+    RecoveryOfferDialog offer;
+    QCOMPARE(int(offer.offerAll(&parent, runs)), choice);
+    QVERIFY2(text.contains(QStringLiteral("記録しないまま終わった実験が 3 回あります")),
+             qPrintable(text));
+    QCOMPARE(rows, 3);
+    QCOMPARE(firstRow, (QStringList{QStringLiteral("2026/12/20 9:00:07"), QStringLiteral("10"),
+                                    QStringLiteral("5"), QStringLiteral("4"),
+                                    QStringLiteral("記録0.txt"), QStringLiteral("一 二")}));
+    QCOMPARE(buttons, (QStringList{QStringLiteral("すべて記録する"), QStringLiteral("すべて捨てる"),
+                                   QStringLiteral("一つずつ"), QStringLiteral("後で")}));
 }
 
 QTEST_MAIN(RecoveryTest)

@@ -85,7 +85,7 @@ private Q_SLOTS:
     void identityFollowsTheFile();
 
 private:
-    StateFolder m_state;
+    TestStateFolder m_state;
     QString pathOf(const QString& name) const { return m_dir->filePath(name); }
     std::unique_ptr<TestFolder> m_dir;
 };

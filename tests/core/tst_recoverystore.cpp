@@ -2,6 +2,7 @@
 // SPDX-License-Identifier: MIT
 
 #include "RecoveryStore.h"
+#include "TestDisks.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -14,6 +15,7 @@
 #include <QTest>
 
 #include <cstdio>
+#include <cstdlib>
 #include <memory>
 
 // The recovery files of several runs on one account: each run's own, written
@@ -29,6 +31,9 @@ class RecoveryStoreTest : public QObject
 
 private Q_SLOTS:
     void keepsItsOwnFileAtomically();
+    void keepsAJournalAppendedTo();
+    void aFullDiskNeverEmptiesTheFile_data();
+    void aFullDiskNeverEmptiesTheFile();
     void leavesNoFolderItMade_data();
     void leavesNoFolderItMade();
     void offersOnlyFilesOfRunsThatHaveGone();
@@ -57,10 +62,11 @@ QStringList entries(const QString& folder)
 class OtherRun
 {
 public:
-    OtherRun(const QString& folder, const QByteArray& content)
+    OtherRun(const QString& folder, const QByteArray& content, int minute = 0)
     {
         m_process.setProgram(QCoreApplication::applicationFilePath());
-        m_process.setArguments({QStringLiteral("--keep"), folder, QString::fromUtf8(content)});
+        m_process.setArguments({QStringLiteral("--keep"), folder, QString::fromUtf8(content),
+                                QString::number(minute)});
         m_process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
         m_process.start();
         while (m_process.waitForReadyRead(30000) && !m_process.canReadLine()) {
@@ -85,6 +91,43 @@ private:
     QString m_path;
 };
 
+// The time the file names carry: a later start is a later time.
+QDateTime at(int minute)
+{
+    return QDateTime(QDate(2026, 12, 20), QTime(9, minute), Qt::UTC);
+}
+
+RecoveryStore::Clock clockAt(int minute)
+{
+    return [minute] { return at(minute); };
+}
+
+RecoveredTrials trialsOf(int count)
+{
+    RecoveredTrials trials;
+    trials.summary.trials = QString::number(count);
+    trials.summary.hits = QString::number(count / 2);
+    for (int i = 0; i < count; ++i) {
+        trials.summary.record += i % 2 ? QStringLiteral("ox×") : QStringLiteral("oo○");
+    }
+    trials.summary.comment = QStringLiteral("コメント");
+    trials.typedName = QStringLiteral("記録.txt");
+    trials.recordPath = QStringLiteral("/home/subject/記録.txt");
+    trials.trials = trials.unsaved = count;
+    trials.lastChange = at(0).addSecs(count);
+    return trials;
+}
+
+// The number of trials the file gives back; -1 where it gives back nothing.
+int trialsIn(const QString& path)
+{
+    const std::optional<RecoveredTrials> trials = RecoveryFile::replay(contentOf(path));
+    if (!trials) {
+        return -1;
+    }
+    return trials->summary.record.size() == 3 * trials->trials ? trials->trials : -2;
+}
+
 QStringList pathsOf(const std::vector<std::unique_ptr<RecoveryStore::LeftBehind>>& files)
 {
     QStringList paths;
@@ -101,16 +144,16 @@ void RecoveryStoreTest::keepsItsOwnFileAtomically()
     QTemporaryDir base;
     QVERIFY(base.isValid());
     const QString folder = base.filePath(QStringLiteral("state/esp-experiment"));
-    RecoveryStore store(folder);
+    RecoveryStore store(folder, clockAt(0));
     QVERIFY(!store.holdsFile());
     QVERIFY(!QFileInfo::exists(folder));
 
-    QVERIFY(store.keep("first"));
+    QVERIFY(store.rewrite("first"));
     const QString path = store.ownPath();
     QCOMPARE(QFileInfo(path).path(), folder);
     QCOMPARE(contentOf(path), QByteArray("first"));
     QVERIFY(QFileInfo::exists(path + QStringLiteral(".lock")));
-    QVERIFY(store.keep("second, longer than the first"));
+    QVERIFY(store.rewrite("second, longer than the first"));
     QCOMPARE(store.ownPath(), path);
     QCOMPARE(contentOf(path), QByteArray("second, longer than the first"));
     // QSaveFile's temporary file went with the rename.
@@ -121,6 +164,84 @@ void RecoveryStoreTest::keepsItsOwnFileAtomically()
 #endif
     // A run never offers its own file to itself.
     QVERIFY(store.leftBehind().empty());
+}
+
+void RecoveryStoreTest::keepsAJournalAppendedTo()
+{
+    QTemporaryDir base;
+    QVERIFY(base.isValid());
+    RecoveryStore store(base.filePath(QStringLiteral("esp-experiment")), clockAt(0));
+    QVERIFY(store.keep(trialsOf(1)));
+    const QString path = store.ownPath();
+    QCOMPARE(contentOf(path), RecoveryFile::header(trialsOf(1)));
+    for (int count = 2; count <= 5; ++count) {
+        QVERIFY(store.keep(trialsOf(count)));
+    }
+    QCOMPARE(trialsIn(path), 5);
+    QByteArray expected = RecoveryFile::header(trialsOf(1));
+    for (int count = 2; count <= 5; ++count) {
+        expected += RecoveryFile::change(trialsOf(count - 1), trialsOf(count));
+    }
+    QCOMPARE(contentOf(path), expected);
+    QCOMPARE(store.bytes(), expected.size());
+    // After a save the next trials start a file of their own.
+    store.drop();
+    QVERIFY(store.keep(trialsOf(6)));
+    QCOMPARE(contentOf(store.ownPath()), RecoveryFile::header(trialsOf(6)));
+}
+
+void RecoveryStoreTest::aFullDiskNeverEmptiesTheFile_data()
+{
+    QTest::addColumn<bool>("fullFromTheStart");
+    QTest::newRow("filled while the run keeps its trials") << false;
+    QTest::newRow("full before the first answer") << true;
+}
+
+void RecoveryStoreTest::aFullDiskNeverEmptiesTheFile()
+{
+    QFETCH(bool, fullFromTheStart);
+    QTemporaryDir base;
+    QVERIFY(base.isValid());
+    const QString mountPoint = base.filePath(QStringLiteral("disk"));
+    SmallDisk disk(mountPoint, SmallDisk::Kind::Tmpfs, 256);
+    if (!disk.mounted()) {
+        QSKIP("mounting a small file system is not allowed here");
+    }
+    const QString filler = mountPoint + QStringLiteral("/filler");
+    RecoveryStore store(mountPoint + QStringLiteral("/state/esp-experiment"), clockAt(0));
+    int kept = 0;
+    if (!fullFromTheStart) {
+        for (kept = 1; kept <= 3; ++kept) {
+            QVERIFY(store.keep(trialsOf(kept)));
+        }
+        --kept;
+    }
+    QVERIFY(SmallDisk::fill(filler));
+    // Appends go on into the file's last block until it is full, then fail;
+    // the file gives back the last trials kept, cut record or not.
+    int count = kept + 1;
+    for (; count < kept + 2000 && store.keep(trialsOf(count)); ++count) {
+    }
+    QVERIFY2(count < kept + 2000, "the disk never filled");
+    const int lastKept = count - 1;
+    QCOMPARE(store.lastFailure(), RecoveryStore::Failure::Write);
+    if (lastKept > 0) {
+        QCOMPARE(trialsIn(store.ownPath()), lastKept);
+    }
+    // While the disk stays full, later answers fail and harm nothing.
+    for (int more = 1; more <= 3; ++more) {
+        QVERIFY(!store.keep(trialsOf(count + more)));
+    }
+    if (lastKept > 0) {
+        QCOMPARE(trialsIn(store.ownPath()), lastKept);
+    }
+    // Room again: the next answer makes the file anew, with every trial.
+    QVERIFY(QFile::remove(filler));
+    QVERIFY(store.keep(trialsOf(count + 4)));
+    QCOMPARE(trialsIn(store.ownPath()), count + 4);
+    QVERIFY(store.keep(trialsOf(count + 5)));
+    QCOMPARE(trialsIn(store.ownPath()), count + 5);
+    store.drop();
 }
 
 void RecoveryStoreTest::leavesNoFolderItMade_data()
@@ -152,8 +273,8 @@ void RecoveryStoreTest::leavesNoFolderItMade()
         QVERIFY(QDir(base.path()).mkpath(made));
     }
     {
-        RecoveryStore store(base.filePath(folder));
-        QVERIFY(store.keep("trials"));
+        RecoveryStore store(base.filePath(folder), clockAt(0));
+        QVERIFY(store.rewrite("trials"));
         store.drop();
         QVERIFY(!store.holdsFile());
     }
@@ -174,7 +295,7 @@ void RecoveryStoreTest::offersOnlyFilesOfRunsThatHaveGone()
     const QString folder = base.filePath(QStringLiteral("esp-experiment"));
     OtherRun other(folder, "its trials");
     QVERIFY(QFileInfo::exists(other.path()));
-    RecoveryStore store(folder);
+    RecoveryStore store(folder, clockAt(0));
     QVERIFY(store.leftBehind().empty());
 
     other.kill();
@@ -190,8 +311,8 @@ void RecoveryStoreTest::offersEachFileToOneRunAtATime()
     const QString folder = base.filePath(QStringLiteral("esp-experiment"));
     OtherRun other(folder, "its trials");
     other.kill();
-    RecoveryStore first(folder);
-    RecoveryStore second(folder);
+    RecoveryStore first(folder, clockAt(0));
+    RecoveryStore second(folder, clockAt(0));
     auto offered = first.leftBehind();
     QCOMPARE(offered.size(), size_t(1));
     QVERIFY(second.leftBehind().empty());
@@ -204,13 +325,14 @@ void RecoveryStoreTest::offersOldestFirstAndRemovesOrKeepsThem()
     QTemporaryDir base;
     QVERIFY(base.isValid());
     const QString folder = base.filePath(QStringLiteral("esp-experiment"));
-    OtherRun older(folder, "older");
-    QTest::qWait(5); // a later start, by the clock the names carry
-    OtherRun newer(folder, "newer");
+    // Started in the other order: the names, not the order of their making, say
+    // which is older.
+    OtherRun newer(folder, "newer", 2);
+    OtherRun older(folder, "older", 1);
     older.kill();
     newer.kill();
 
-    RecoveryStore store(folder);
+    RecoveryStore store(folder, clockAt(0));
     auto files = store.leftBehind();
     QCOMPARE(pathsOf(files), (QStringList{older.path(), newer.path()}));
     store.remove(std::move(files[0]));
@@ -227,13 +349,16 @@ void RecoveryStoreTest::offersOldestFirstAndRemovesOrKeepsThem()
 
 void RecoveryStoreTest::clearsLocksOfGoneRunsWithoutFiles()
 {
+#ifdef Q_OS_WIN
+    QSKIP("Windows does not remove a file its run holds open, as a run holds its journal");
+#endif
     QTemporaryDir base;
     QVERIFY(base.isValid());
     const QString folder = base.filePath(QStringLiteral("esp-experiment"));
     OtherRun other(folder, "trials");
     // A run between its lock and its first write, or its file and its lock.
     QVERIFY(QFile::remove(other.path()));
-    RecoveryStore store(folder);
+    RecoveryStore store(folder, clockAt(0));
     QVERIFY(store.leftBehind().empty());
     QVERIFY(QFileInfo::exists(other.path() + QStringLiteral(".lock")));
     other.kill();
@@ -288,9 +413,11 @@ void RecoveryStoreTest::defaultFolderFollowsXdgStateHome()
 int main(int argc, char* argv[])
 {
     QCoreApplication application(argc, argv);
-    if (argc == 4 && qstrcmp(argv[1], "--keep") == 0) {
-        RecoveryStore store(QString::fromLocal8Bit(argv[2]));
-        if (!store.keep(QByteArray(argv[3]))) {
+    if (argc == 5 && qstrcmp(argv[1], "--keep") == 0) {
+        // The content as it is, not as a journal: what the store does with
+        // files is the same.
+        RecoveryStore store(QString::fromLocal8Bit(argv[2]), clockAt(std::atoi(argv[4])));
+        if (!store.rewrite(QByteArray(argv[3]))) {
             return 1;
         }
         std::printf("%s\n", store.ownPath().toLocal8Bit().constData());

@@ -35,7 +35,7 @@ private:
     [[nodiscard]] bool plant(const QString& name, const QByteArray& bytes,
                              QFile::Permissions permissions = QFile::ReadOwner |
                                                               QFile::WriteOwner) const;
-    std::unique_ptr<StateFolder> m_state;
+    std::unique_ptr<TestStateFolder> m_state;
     std::unique_ptr<TestFolder> m_dir;
 };
 
@@ -62,7 +62,7 @@ FileOpening::Identity identityOf(const QString& path)
 
 void RollbackCopyTest::init()
 {
-    m_state = std::make_unique<StateFolder>();
+    m_state = std::make_unique<TestStateFolder>();
     m_dir = std::make_unique<TestFolder>();
     QVERIFY(m_dir->isValid());
     QVERIFY(QDir().mkdir(statePath()));

@@ -20,6 +20,7 @@
 #include "WrittenFiles.h"
 
 #include <QCoreApplication>
+#include <QDateTime>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -69,9 +70,9 @@ void print(const QJsonObject& outcome)
 
 int saveRecord(bool summary, const QString& record, const QString& folder)
 {
-    RecoveryStore store(folder);
+    RecoveryStore store(folder, [] { return QDateTime::currentDateTimeUtc(); });
     const RecoveredTrials trials = trialsOf(20);
-    if (!store.keep(RecoveryFile::encode(trials))) {
+    if (!store.keep(trials)) {
         std::fputs("the trials could not be kept\n", stderr);
         return 2;
     }
@@ -101,13 +102,13 @@ int saveRecord(bool summary, const QString& record, const QString& folder)
 // The run's first answer kept where `before` is 0, a later one otherwise.
 int keep(const QString& folder, int before, int count)
 {
-    RecoveryStore store(folder);
-    if (before > 0 && !store.keep(RecoveryFile::encode(trialsOf(before)))) {
+    RecoveryStore store(folder, [] { return QDateTime::currentDateTimeUtc(); });
+    if (before > 0 && !store.keep(trialsOf(before))) {
         std::fputs("the trials could not be kept\n", stderr);
         return 2;
     }
     bool kept = false;
-    const long calls = armed([&] { kept = store.keep(RecoveryFile::encode(trialsOf(count))); });
+    const long calls = armed([&] { kept = store.keep(trialsOf(count)); });
     print({{QStringLiteral("calls"), double(calls)}, {QStringLiteral("saved"), kept}});
     return 0;
 }
@@ -120,12 +121,12 @@ int start(const QString& folder)
     for (const QString& message : told) {
         messages.append(message);
     }
-    RecoveryStore store(folder);
+    RecoveryStore store(folder, [] { return QDateTime::currentDateTimeUtc(); });
     QJsonArray offered;
     QJsonArray unreadable;
     for (const std::unique_ptr<RecoveryStore::LeftBehind>& file : store.leftBehind()) {
         if (const std::optional<RecoveredTrials> trials =
-                RecoveryFile::decode(RecoveryStore::read(*file))) {
+                RecoveryFile::replay(RecoveryStore::read(*file))) {
             offered.append(trials->trials);
         } else {
             unreadable.append(file->path());

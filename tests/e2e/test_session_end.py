@@ -40,11 +40,27 @@ def boxes(session, trial_window):
             for box in (Trial.TRIAL_COUNT, Trial.TOTAL_HITS, Trial.RUNNING_RECORD, Trial.COMMENT)]
 
 
+SUMMARY_FIELDS = ("trials", "hits", "chanceProbability", "espDegree", "record", "comment")
+
+
 def kept(session):
+    """The trials the one recovery file holds, as the program replays its
+    journal: the first line every field, each later one the fields that
+    changed, the running record's added triplets as "recordAdded"; a last
+    line without its line break is one cut short."""
     files = session.recovery_files()
     assert len(files) == 1, f"recovery files: {files}"
     with open(files[0], encoding="utf-8") as f:
-        return json.load(f)
+        lines = f.read().split("\n")[:-1]
+    assert lines, "the recovery file holds no whole record"
+    state = {}
+    for line in lines:
+        record = json.loads(line)
+        added = record.pop("recordAdded", "")
+        state.update(record)
+        state["record"] += added
+    state["summary"] = {field: state.pop(field) for field in SUMMARY_FIELDS}
+    return state
 
 
 def wait_kept(session, predicate, what):

@@ -71,11 +71,15 @@ bool FakePrinting::choosePrinter(QWidget*, QPrinter& printer)
     return answer;
 }
 
-RecoveryOffer::Choice FakeRecoveryOffer::offer(QWidget*, int trials, int unsaved,
-                                               const QDateTime& lastChange,
-                                               const QString& typedName, QString& path)
+RecoveryOffer::ChoiceForAll FakeRecoveryOffer::offerAll(QWidget*, const std::vector<Trials>& runs)
 {
-    offered.push_back({trials, unsaved, lastChange, typedName});
+    listed.push_back(runs);
+    return forAll;
+}
+
+RecoveryOffer::Choice FakeRecoveryOffer::offer(QWidget*, const Trials& trials, QString& path)
+{
+    offered.push_back(trials);
     paths << path;
     if (during) {
         auto action = std::move(during);

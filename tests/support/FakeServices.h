@@ -143,20 +143,17 @@ public:
         Choice choice = Choice::Later;
         std::optional<QString> path;
     };
-    struct Offered
-    {
-        int trials = 0;
-        int unsaved = 0;
-        QDateTime lastChange;
-        QString typedName;
-    };
-    Choice offer(QWidget* parent, int trials, int unsaved, const QDateTime& lastChange,
-                 const QString& typedName, QString& path) override;
+    using Offered = Trials;
+    Choice offer(QWidget* parent, const Trials& trials, QString& path) override;
+    ChoiceForAll offerAll(QWidget* parent, const std::vector<Trials>& runs) override;
 
     std::deque<Answer> answers;
     std::vector<Offered> offered;
     QStringList paths;
     std::function<void()> during;
+    // The lists offered, and the answer to each: one by one unless told.
+    std::vector<std::vector<Trials>> listed;
+    ChoiceForAll forAll = ChoiceForAll::OneByOne;
 };
 
 // The class window's file dialogs, answered with what the test has set.

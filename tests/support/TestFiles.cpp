@@ -39,13 +39,13 @@ TestFolder::~TestFolder()
     }
 }
 
-StateFolder::StateFolder()
+TestStateFolder::TestStateFolder()
     : m_before(qgetenv("XDG_STATE_HOME")), m_wasSet(qEnvironmentVariableIsSet("XDG_STATE_HOME"))
 {
     qputenv("XDG_STATE_HOME", QFile::encodeName(m_dir.path()));
 }
 
-StateFolder::~StateFolder()
+TestStateFolder::~TestStateFolder()
 {
     if (m_wasSet) {
         qputenv("XDG_STATE_HOME", m_before);

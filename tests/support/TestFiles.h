@@ -41,13 +41,13 @@ private:
 // files and the rollback copies of rewrites in place, for as long as it
 // lives: a test writes nothing into the home of the user who runs it. (On
 // Windows that folder is the profile's, which no variable moves.)
-class StateFolder
+class TestStateFolder
 {
 public:
-    StateFolder();
-    ~StateFolder();
-    StateFolder(const StateFolder&) = delete;
-    StateFolder& operator=(const StateFolder&) = delete;
+    TestStateFolder();
+    ~TestStateFolder();
+    TestStateFolder(const TestStateFolder&) = delete;
+    TestStateFolder& operator=(const TestStateFolder&) = delete;
 
     bool isValid() const { return m_dir.isValid(); }
 
