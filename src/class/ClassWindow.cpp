@@ -10,6 +10,7 @@
 #include "ClassPrintout.h"
 #include "ClassReader.h"
 #include "ClassTableModel.h"
+#include "DisagreementColours.h"
 #include "MessageText.h"
 #include "PooledRowModel.h"
 #include "PrintFailure.h"
@@ -84,7 +85,7 @@ ClassWindow::ClassWindow(const ClassServices& services, QWidget* parent)
     m_model = new ClassTableModel(this);
     m_pooledModel = new PooledRowModel(*m_model, this);
     m_sorted = new QSortFilterProxyModel(this);
-    m_sorted->setSourceModel(m_model);
+    m_sorted->setSourceModel(new DisagreementColours(m_model, this));
     m_sorted->setSortRole(ClassTableModel::SortRole);
     m_sorted->setSortLocaleAware(true);
     m_reader = new ClassReader(this);

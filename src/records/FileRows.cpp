@@ -137,8 +137,8 @@ FileRow rowOfText(const QString& file, const QString& text, Detail detail)
                         .arg(QString::number(*hits), QString::number(*trials));
         return row;
     }
-    row.trials = *trials;
-    row.hits = *hits;
+    row.storedTrials = *trials;
+    row.storedHits = *hits;
     row.comment = reading.summary.comment;
     takeExperimenterLines(row, QStringView(text).mid(reading.end));
 
@@ -146,8 +146,9 @@ FileRow rowOfText(const QString& file, const QString& text, Detail detail)
     row.circleMarks = std::count_if(marks.cbegin(), marks.cend(),
                                     [&text](qsizetype at) { return text[at] == Marks::hit; });
     row.crossMarks = marks.size() - row.circleMarks;
-    row.marksDisagree =
-        row.circleMarks != row.hits || row.circleMarks + row.crossMarks != row.trials;
+    row.trials = row.circleMarks + row.crossMarks;
+    row.hits = row.circleMarks;
+    row.marksDisagree = row.hits != row.storedHits || row.trials != row.storedTrials;
     if (detail == Detail::Trials) {
         row.triplets.reserve(marks.size());
         for (const qsizetype at : marks) {
@@ -159,8 +160,8 @@ FileRow rowOfText(const QString& file, const QString& text, Detail detail)
     row.storedProbabilityValue = storedValue(row.storedProbability, row.comment);
     row.normalProbability = ChanceProbability::tailProbability(static_cast<double>(row.trials),
                                                                static_cast<float>(row.hits));
-    // Within the tail's range: the counts were checked against maxTrials.
-    row.exactProbability = *binomialUpperTail(row.trials, row.hits);
+    // Within the tail's range: the marks are fewer than the text's characters.
+    row.exactProbability = binomialUpperTail(row.trials, row.hits).value_or(1.0);
     if (row.trials > 0) {
         const double n = static_cast<double>(row.trials);
         row.z = (2 * static_cast<double>(row.hits) - n) / std::sqrt(n);
@@ -242,6 +243,9 @@ PooledRow pool(const QList<FileRow>& rows)
             continue;
         }
         ++pooled.files;
+        if (row.marksDisagree) {
+            ++pooled.disagreeingFiles;
+        }
         pooled.trials += row.trials;
         pooled.hits += row.hits;
         pooled.circleMarks += row.circleMarks;

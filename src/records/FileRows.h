@@ -46,10 +46,16 @@ struct FileRow
     QString date;
     QString comment; // the summary line's, line breaks as stored
 
+    // What the row counts, here and in every total, picture and sentence:
+    // the marks of the running record, which a typed-over box cannot
+    // change. They equal the stored counts unless the file was edited.
     qint64 trials = 0;
     qint64 hits = 0;
     qint64 circleMarks = 0;
     qint64 crossMarks = 0;
+    // The summary line's counts, as the pupil's boxes held them.
+    qint64 storedTrials = 0;
+    qint64 storedHits = 0;
     bool marksDisagree = false; // with the stored counts: an edited file
     QString storedProbability;  // the text as stored
     // The same as a number: "12.345%" is 0.12345; "上欄に表示" takes the value
@@ -73,7 +79,8 @@ struct PooledRow
 {
     int files = 0; // rows with figures
     int failedFiles = 0;
-    int repeatedFiles = 0; // rows that named a file again
+    int repeatedFiles = 0;    // rows that named a file again
+    int disagreeingFiles = 0; // of files, those counted by marks unlike their stored counts
     qint64 trials = 0;
     qint64 hits = 0;
     qint64 circleMarks = 0;

@@ -27,6 +27,8 @@ const std::array<ColumnInfo, Count> columnInfo = {{
     {QStringLiteral("実験日"), false},
     {QStringLiteral("試行数"), true},
     {QStringLiteral("的中数"), true},
+    {QStringLiteral("試行数（記録）"), true},
+    {QStringLiteral("的中数（記録）"), true},
     {QStringLiteral("○の数"), true},
     {QStringLiteral("×の数"), true},
     {QStringLiteral("記録との食い違い"), false},
@@ -60,7 +62,18 @@ QString score(double value, Figures figures)
                : QString::number(value, 'g', QLocale::FloatingPointShortest);
 }
 
-// Why a row has no figures, or that its z is missing; empty for a full row.
+// A count by the marks, and for reading the stored one beside it where an
+// edit made them differ, so that neither figure is hidden.
+QString countedCell(qint64 counted, qint64 stored, Figures figures)
+{
+    if (figures == Figures::ForCsv || counted == stored) {
+        return count(counted);
+    }
+    return QStringLiteral("%1（記録 %2）").arg(count(counted), count(stored));
+}
+
+// Why a row has no figures, that its z is missing or that it is counted
+// unlike its stored counts; empty for a full row.
 QString fileNote(const FileRow& row)
 {
     if (!row.ok()) {
@@ -70,10 +83,15 @@ QString fileNote(const FileRow& row)
         return QStringLiteral("「%1」と同じファイルです。合計には一度だけ入ります。")
             .arg(row.repeatOf);
     }
-    if (!row.z) {
-        return QStringLiteral("試行がなく、合計にだけ入ります。");
+    QString note;
+    if (row.marksDisagree) {
+        note = QStringLiteral("記録の数（%1 回中 %2 回）は○×の印と食い違うので、印で数えています。")
+                   .arg(count(row.storedTrials), count(row.storedHits));
     }
-    return QString();
+    if (!row.z) {
+        note += QStringLiteral("試行がなく、合計にだけ入ります。");
+    }
+    return note;
 }
 
 } // namespace
@@ -111,9 +129,13 @@ QString fileCell(const FileRow& row, Column column, Figures figures)
     case Date:
         return row.date;
     case Trials:
-        return count(row.trials);
+        return countedCell(row.trials, row.storedTrials, figures);
     case Hits:
-        return count(row.hits);
+        return countedCell(row.hits, row.storedHits, figures);
+    case StoredTrials:
+        return count(row.storedTrials);
+    case StoredHits:
+        return count(row.storedHits);
     case Circles:
         return count(row.circleMarks);
     case Crosses:
@@ -155,6 +177,14 @@ QString noExactProbabilityNote(const PooledRow& pooled)
                      .arg(count(maxTailTrials));
 }
 
+QString disagreeingFilesNote(const PooledRow& pooled)
+{
+    return pooled.disagreeingFiles > 0
+               ? QStringLiteral("記録の数が○×の印と食い違う %1 ファイルは、印で数えています。")
+                     .arg(pooled.disagreeingFiles)
+               : QString();
+}
+
 QString pooledCell(const PooledRow& pooled, Column column, Figures figures)
 {
     switch (column) {
@@ -178,7 +208,8 @@ QString pooledCell(const PooledRow& pooled, Column column, Figures figures)
         return pooled.stoufferProbability ? probability(*pooled.stoufferProbability, figures)
                                           : QString();
     case Note:
-        return unreadFilesNote(pooled) + noExactProbabilityNote(pooled);
+        return unreadFilesNote(pooled) + disagreeingFilesNote(pooled) +
+               noExactProbabilityNote(pooled);
     default:
         return QString();
     }

@@ -17,6 +17,8 @@ private Q_SLOTS:
     void sentence_data();
     void sentence();
     void countsEachFileWithTrialsOnce();
+    void editedFilesCountByTheirMarks_data();
+    void editedFilesCountByTheirMarks();
 };
 
 void ChanceCountTest::usualRange_data()
@@ -115,6 +117,42 @@ void ChanceCountTest::countsEachFileWithTrialsOnce()
     const ChanceCount count = chanceCountOf(rows);
     QCOMPARE(count.files, 3);
     QCOMPARE(count.reached, 2);
+}
+
+void ChanceCountTest::editedFilesCountByTheirMarks_data()
+{
+    QTest::addColumn<QString>("typedHits"); // over the 12 of 20 the marks hold; empty: none
+    QTest::addColumn<int>("reached");
+    QTest::addColumn<int>("disagreeing");
+
+    QTest::newRow("as saved") << QString() << 0 << 0;
+    QTest::newRow("20 of 20 typed over 12") << QStringLiteral("20") << 0 << 1;
+    QTest::newRow("fewer typed in") << QStringLiteral("3") << 0 << 1;
+}
+
+// A count typed over the record's marks moves no file below 0.05, and the
+// sentence says how many files it read by their marks.
+void ChanceCountTest::editedFilesCountByTheirMarks()
+{
+    QFETCH(QString, typedHits);
+    QFETCH(int, reached);
+    QFETCH(int, disagreeing);
+
+    ClassFixtures::Pupil pupil;
+    pupil.trials = 20;
+    pupil.hits = 12;
+    QString text = ClassFixtures::recordText(pupil);
+    if (!typedHits.isEmpty()) {
+        text.replace(QStringLiteral("的中数　12 "), QStringLiteral("的中数　%1 ").arg(typedHits));
+    }
+    const QList<FileRow> rows = {rowOfText(QStringLiteral("a.txt"), text)};
+    const ChanceCount count = chanceCountOf(rows);
+    QCOMPARE(count.files, 1);
+    QCOMPARE(count.reached, reached);
+    QCOMPARE(count.disagreeing, disagreeing);
+    QCOMPARE(
+        chanceSentence(count).contains(QStringLiteral("食い違う %1 ファイルは").arg(disagreeing)),
+        disagreeing > 0);
 }
 
 QTEST_GUILESS_MAIN(ChanceCountTest)

@@ -25,6 +25,7 @@ private Q_SLOTS:
     void repeatsAsMarkRepeatsMarksThem();
     void pooledRowStaysApart();
     void textsShowWhatWouldNotShow();
+    void editedRecordCountsByItsMarks();
 };
 
 namespace {
@@ -42,6 +43,16 @@ QStringList filesInViewOrder(const QSortFilterProxyModel& sorted)
         files.append(sorted.index(row, ClassColumns::File).data().toString());
     }
     return files;
+}
+
+// 6 of 10 by the marks, with 10 typed into the hits box before saving.
+FileRow editedRow(const QString& file)
+{
+    Pupil pupil;
+    pupil.hits = 6;
+    QString text = ClassFixtures::recordText(pupil);
+    text.replace(QStringLiteral("的中数　6 "), QStringLiteral("的中数　10 "));
+    return rowOfText(file, text);
 }
 
 QStringList names(std::initializer_list<const char*> latin1)
@@ -265,6 +276,29 @@ void ClassTableModelTest::textsShowWhatWouldNotShow()
              QStringLiteral("一行目\n二行目"));
     QCOMPARE(model.index(0, ClassColumns::Trials).data(Qt::TextAlignmentRole).toInt(),
              int(Qt::AlignRight | Qt::AlignVCenter));
+}
+
+// The typed-over count shows beside the counted one, the row is marked for
+// its colour, and the pooled row and z follow the marks.
+void ClassTableModelTest::editedRecordCountsByItsMarks()
+{
+    ClassTableModel model;
+    model.appendRows(
+        {editedRow(QStringLiteral("edited.txt")), rowOf(QStringLiteral("plain.txt"), {})});
+    QCOMPARE(model.index(0, ClassColumns::Hits).data().toString(), QStringLiteral("6（記録 10）"));
+    QCOMPARE(model.index(0, ClassColumns::Trials).data().toString(), QStringLiteral("10"));
+    QCOMPARE(model.index(0, ClassColumns::Hits).data(ClassTableModel::SortRole),
+             QVariant(qint64(6)));
+    QVERIFY(model.index(0, ClassColumns::Hits).data(ClassTableModel::DisagreesRole).toBool());
+    QVERIFY(!model.index(1, ClassColumns::Hits).data(ClassTableModel::DisagreesRole).toBool());
+    QVERIFY(model.index(0, ClassColumns::Note)
+                .data()
+                .toString()
+                .contains(QStringLiteral("10 回中 10 回")));
+    QCOMPARE(model.pooled().hits, 6 + 5);
+    QCOMPARE(model.pooled().disagreeingFiles, 1);
+    QVERIFY(ClassColumns::pooledText(model.pooled(), ClassColumns::Note)
+                .contains(QStringLiteral("食い違う 1 ファイル")));
 }
 
 QTEST_GUILESS_MAIN(ClassTableModelTest)

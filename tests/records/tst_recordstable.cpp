@@ -1,9 +1,11 @@
 // SPDX-FileCopyrightText: 2026 The esp-experiment developers
 // SPDX-License-Identifier: MIT
 
+#include "BinomialTail.h"
 #include "ChanceProbability.h"
 #include "Cp932.h"
 #include "DisplayWidth.h"
+#include "RecordColumns.h"
 #include "RecordFile.h"
 #include "RecordFormat.h"
 #include "RecordsCommand.h"
@@ -115,8 +117,8 @@ QString RecordsTableTest::writeRecord(const QString& name, const QString& text)
 void RecordsTableTest::rowsOfRecords_data()
 {
     QTest::addColumn<QString>("text");
-    QTest::addColumn<qint64>("trials");
-    QTest::addColumn<qint64>("hits");
+    QTest::addColumn<qint64>("storedTrials");
+    QTest::addColumn<qint64>("storedHits");
     QTest::addColumn<qint64>("circles");
     QTest::addColumn<qint64>("crosses");
     QTest::addColumn<bool>("disagree");
@@ -130,6 +132,13 @@ void RecordsTableTest::rowsOfRecords_data()
     QTest::newRow("edited: a triplet cut out of the record")
         << summary(QStringLiteral("3"), QStringLiteral("2"), QStringLiteral("oo○xx○")) << qint64(3)
         << qint64(2) << qint64(2) << qint64(0) << true;
+    QTest::newRow("edited: hits typed over, 10 of 10 after 6 of 10")
+        << summary(QStringLiteral("10"), QStringLiteral("10"),
+                   QStringLiteral("oo○xx○oo○xx○oo○xx○ox×xo×ox×xo×"))
+        << qint64(10) << qint64(10) << qint64(6) << qint64(4) << true;
+    QTest::newRow("edited: counts typed into an empty record")
+        << summary(QStringLiteral("5"), QStringLiteral("5"), QString()) << qint64(5) << qint64(5)
+        << qint64(0) << qint64(0) << true;
     QTest::newRow("no trials: empty boxes") << summary(QString(), QString(), QString()) << qint64(0)
                                             << qint64(0) << qint64(0) << qint64(0) << false;
     QTest::newRow("labels and letters in the comment and the experimenter line")
@@ -146,24 +155,52 @@ void RecordsTableTest::rowsOfRecords_data()
         << qint64(0) << qint64(0) << qint64(0) << qint64(0) << false;
 }
 
+// The row counts by the marks, whatever the boxes were made to hold, and
+// keeps the stored counts beside them; its figures follow the marks.
 void RecordsTableTest::rowsOfRecords()
 {
     QFETCH(QString, text);
-    QFETCH(qint64, trials);
-    QFETCH(qint64, hits);
+    QFETCH(qint64, storedTrials);
+    QFETCH(qint64, storedHits);
     QFETCH(qint64, circles);
     QFETCH(qint64, crosses);
     QFETCH(bool, disagree);
 
     const FileRow row = rowOfText(QStringLiteral("a.txt"), text);
     QVERIFY2(row.ok(), qPrintable(row.error));
-    QCOMPARE(row.trials, trials);
-    QCOMPARE(row.hits, hits);
+    QCOMPARE(row.storedTrials, storedTrials);
+    QCOMPARE(row.storedHits, storedHits);
     QCOMPARE(row.circleMarks, circles);
     QCOMPARE(row.crossMarks, crosses);
+    QCOMPARE(row.trials, circles + crosses);
+    QCOMPARE(row.hits, circles);
     QCOMPARE(row.marksDisagree, disagree);
     QCOMPARE(row.storedProbability, QStringLiteral("12.345%"));
-    QCOMPARE(row.z.has_value(), trials > 0);
+    QCOMPARE(row.z.has_value(), row.trials > 0);
+    QCOMPARE(row.exactProbability, *binomialUpperTail(row.trials, row.hits));
+
+    const QList<FileRow> rows = {row};
+    const PooledRow pooled = pool(rows);
+    QCOMPARE(pooled.trials, row.trials);
+    QCOMPARE(pooled.hits, row.hits);
+    QCOMPARE(pooled.disagreeingFiles, disagree ? 1 : 0);
+    // Both figures where they differ, for reading; the counted one for a spreadsheet.
+    QCOMPARE(
+        RecordColumns::fileCell(row, RecordColumns::Trials, RecordColumns::Figures::ForReading),
+        row.trials == storedTrials
+            ? QString::number(row.trials)
+            : QStringLiteral("%1（記録 %2）")
+                  .arg(QString::number(row.trials), QString::number(storedTrials)));
+    QCOMPARE(RecordColumns::fileCell(row, RecordColumns::Hits, RecordColumns::Figures::ForCsv),
+             QString::number(row.hits));
+    QCOMPARE(
+        RecordColumns::fileCell(row, RecordColumns::StoredHits, RecordColumns::Figures::ForCsv),
+        QString::number(storedHits));
+    QCOMPARE(
+        RecordColumns::pooledCell(pooled, RecordColumns::Note, RecordColumns::Figures::ForReading)
+            .contains(QStringLiteral("食い違う 1 ファイル")),
+        disagree);
+    QCOMPARE(terminalTable(rows, pooled).contains(QStringLiteral("印で数えています")), disagree);
 }
 
 void RecordsTableTest::rowFiguresOfARecord()
@@ -432,10 +469,13 @@ void RecordsTableTest::pooledTailWithinItsRange()
     QFETCH(int, files);
     QFETCH(bool, exact);
 
+    // No file holds this many marks: the row is made by hand.
     const QString most = QString::number(maxTrials);
-    const FileRow row = rowOfText(QStringLiteral("a.txt"),
-                                  summary(most, QString::number(maxTrials / 2), QString()));
+    FileRow row = rowOfText(QStringLiteral("a.txt"), summary(QString(), QString(), QString()));
     QVERIFY2(row.ok(), qPrintable(row.error));
+    row.trials = row.storedTrials = maxTrials;
+    row.hits = row.storedHits = maxTrials / 2;
+    row.z = 0.0;
     const QList<FileRow> rows(files, row);
     const PooledRow pooled = pool(rows);
     QCOMPARE(pooled.trials, files * maxTrials);
@@ -521,20 +561,23 @@ void RecordsTableTest::csvBytesOfASmallCase()
     };
     const QByteArray expected =
         QStringLiteral(
-            "\uFEFF種類,ファイル,氏名,生年月日,実験日,試行数,的中数,○の数,×の数,記録との食い違い,"
-            "偶然で出る率（記録）,偶然で出る率（記録の値）,偶然で出る率（再計算）,正確な確率,z,"
-            "Stouffer の Z,Z の片側確率,コメント,備考\r\n"
-            "ファイル,a.txt,山田 太郎,2010/4/1,2026/12/20,10,8,8,2,,12.345%,0.12345,"
+            "\uFEFF種類,ファイル,氏名,生年月日,実験日,試行数,的中数,試行数（記録）,的中数（記録）,"
+            "○の数,×の数,記録との食い違い,偶然で出る率（記録）,偶然で出る率（記録の値）,"
+            "偶然で出る率（再計算）,正確な確率,z,Stouffer の Z,Z の片側確率,コメント,備考\r\n"
+            "ファイル,a.txt,山田 太郎,2010/4/1,2026/12/20,10,8,10,8,8,2,,12.345%,0.12345,"
             "0.028983736724833176,0.0546875,1.8973665961010275,,,\"一行目\r\n二行目\",\r\n"
-            "ファイル,\"'=1+1,\"\"b\"\".txt\",,,,3,3,2,1,あり,上欄に表示,1e-07,0.04181320382727077,"
-            "0.125,1.7320508075688774,,,偶然に出る率1E-07,\r\n"
-            "ファイル,空.txt,,,,,,,,,,,,,,,,,ファイルが空です（要約の行がありません）。\r\n"
-            "ファイル,'-c.txt,,,,0,0,0,0,,12.345%,0.12345,0.5,1,,,,,"
+            // Counted by its marks, 2 of 3, not by the 3 of 3 typed over them.
+            "ファイル,\"'=1+1,\"\"b\"\".txt\",,,,3,2,3,3,2,1,あり,上欄に表示,1e-07,"
+            "0.2820762539115705,0.5,0.5773502691896258,,,偶然に出る率1E-07,"
+            "記録の数（3 回中 3 回）は○×の印と食い違うので、印で数えています。\r\n"
+            "ファイル,空.txt,,,,,,,,,,,,,,,,,,,ファイルが空です（要約の行がありません）。\r\n"
+            "ファイル,'-c.txt,,,,0,0,0,0,0,0,,12.345%,0.12345,0.5,1,,,,,"
             "試行がなく、合計にだけ入ります。\r\n"
-            "合計,合計（3 ファイル）,,,,13,11,10,3,,,,,0.01123046875,,2.5663856578914626,"
-            "0.005138225008485544,,読めなかった 1 ファイルは入っていません。\r\n")
+            "合計,合計（3 ファイル）,,,,13,10,,,10,3,,,,,0.046142578125,,1.7498890769637367,"
+            "0.04006872793487803,,読めなかった 1 ファイルは入っていません。"
+            "記録の数が○×の印と食い違う 1 ファイルは、印で数えています。\r\n")
             .toUtf8();
-    QCOMPARE(csvTable(rows, pool(rows)), expected);
+    QCOMPARE(QString::fromUtf8(csvTable(rows, pool(rows))), QString::fromUtf8(expected));
 }
 
 // Every line has its column gaps where the rule line has them, counted in

@@ -55,7 +55,11 @@ ChanceCount chanceCountOf(const QList<FileRow>& rows)
 {
     int files = 0;
     int reached = 0;
+    int disagreeing = 0;
     for (const FileRow& row : rows) {
+        if (row.hasFigures() && row.marksDisagree) {
+            ++disagreeing;
+        }
         if (!row.hasFigures() || !row.z) {
             continue;
         }
@@ -64,13 +68,29 @@ ChanceCount chanceCountOf(const QList<FileRow>& rows)
             ++reached;
         }
     }
-    return chanceCount(files, reached);
+    ChanceCount count = chanceCount(files, reached);
+    count.disagreeing = disagreeing;
+    return count;
 }
+
+namespace {
+
+QString disagreementSentence(const ChanceCount& count)
+{
+    return count.disagreeing > 0
+               ? QStringLiteral("記録の数が○×の印と食い違う %1 ファイルは、書き換えられた数ではなく"
+                                "印で数えています。")
+                     .arg(count.disagreeing)
+               : QString();
+}
+
+} // namespace
 
 QString chanceSentence(const ChanceCount& count)
 {
     if (count.files == 0) {
-        return QStringLiteral("試行のある記録ファイルがまだないので、偶然と比べられません。");
+        return QStringLiteral("試行のある記録ファイルがまだないので、偶然と比べられません。") +
+               disagreementSentence(count);
     }
     QString verdict;
     if (count.reached > count.usualHigh) {
@@ -83,6 +103,8 @@ QString chanceSentence(const ChanceCount& count)
     return QStringLiteral("偶然だけでも、%1 ファイルのうち平均 %2 ファイル（%1 × 0.05）は"
                           "正確な確率が 0.05 未満になります。偶然だけなら 20 回に 19 回は "
                           "%3 ファイルです。実際に 0.05 未満になったのは %4 ファイルで、%5")
-        .arg(QString::number(count.files), shortNumber(count.expected),
-             range(count.usualLow, count.usualHigh), QString::number(count.reached), verdict);
+               .arg(QString::number(count.files), shortNumber(count.expected),
+                    range(count.usualLow, count.usualHigh), QString::number(count.reached),
+                    verdict) +
+           disagreementSentence(count);
 }

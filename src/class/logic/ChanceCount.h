@@ -20,6 +20,9 @@ struct ChanceCount
     double expected = 0;
     int usualLow = 0; // the central range that holds at least 95 %
     int usualHigh = 0;
+    // Of files, those whose stored counts an edit made differ from their
+    // marks, which they are counted by.
+    int disagreeing = 0;
 };
 
 ChanceCount chanceCount(int files, int reached);

@@ -36,6 +36,8 @@ QVariant ClassTableModel::data(const QModelIndex& index, int role) const
         const QString tip = ClassColumns::fileToolTip(row, index.column());
         return tip.isEmpty() ? QVariant() : QVariant(tip);
     }
+    case DisagreesRole:
+        return row.hasFigures() && row.marksDisagree;
     case Qt::TextAlignmentRole:
         return ClassColumns::isNumeric(index.column()) ? QVariant(Qt::AlignRight | Qt::AlignVCenter)
                                                        : QVariant(Qt::AlignLeft | Qt::AlignVCenter);

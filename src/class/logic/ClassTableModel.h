@@ -17,6 +17,9 @@ class ClassTableModel : public QAbstractTableModel
 public:
     // The value a column sorts by: a number where the cell shows one.
     static constexpr int SortRole = Qt::UserRole;
+    // True on the cells of a row counted by its marks because its stored
+    // counts differ from them, for the window to colour.
+    static constexpr int DisagreesRole = Qt::UserRole + 1;
 
     explicit ClassTableModel(QObject* parent = nullptr);
 
