@@ -285,6 +285,31 @@ void RecordsTableTest::experimenterDetails_data()
     QTest::newRow("time of day with a space")
         << QStringList{QStringLiteral("Jo"), QString(), d, QStringLiteral("9:05:07 AM")}
         << QString() << QStringLiteral("Jo") << QString() << d;
+    // The first word three columns wide ends on a zone boundary.
+    QTest::newRow("birth date with spaces, an era's")
+        << QStringList{QStringLiteral("花子"), QStringLiteral("S63 4 1"), d, t} << QString()
+        << QStringLiteral("花子") << QStringLiteral("S63 4 1") << d;
+    QTest::newRow("birth date with spaces, a month's name")
+        << QStringList{QStringLiteral("Taro Kato"), QStringLiteral("Apr 1 1988"), d, t} << QString()
+        << QStringLiteral("Taro Kato") << QStringLiteral("Apr 1 1988") << d;
+    QTest::newRow("birth date with spaces, empty date")
+        << QStringList{QStringLiteral("花子"), QStringLiteral("S63 4 1"), QString(), t} << QString()
+        << QStringLiteral("花子") << QStringLiteral("S63 4 1") << QString();
+    QTest::newRow("empty time") << QStringList{QStringLiteral("花子"), QStringLiteral("2010/4/1"),
+                                               d, QString()}
+                                << QString() << QStringLiteral("花子") << QStringLiteral("2010/4/1")
+                                << d;
+    QTest::newRow("empty time, then another line")
+        << QStringList{QStringLiteral("花子"),
+                       QString(),
+                       d,
+                       QString(),
+                       QStringLiteral("花子2"),
+                       QString(),
+                       QStringLiteral("2026/12/21"),
+                       t}
+        << QString() << QStringLiteral("花子、花子2") << QString()
+        << QStringLiteral("2026/12/20、2026/12/21");
     QTest::newRow("a second 次 with the name cleared")
         << QStringList{QStringLiteral("花子"),
                        QStringLiteral("2010/4/1"),
