@@ -190,9 +190,14 @@ FileRow rowOfFile(const QString& path, Detail detail)
         // The reason alone: the row names the file already.
         row.error = read.reason.text;
     }
-    // Links, "./" and ".." resolved: the names a shell's patterns and a
-    // user's typing give the same file. Hard links stay apart.
-    row.identity = QFileInfo(path).canonicalFilePath();
+    // The file as the system knows it (device and inode, volume and file
+    // index): hard and symbolic links, another case or an 8.3 name, "./" and
+    // ".." all give one file. A file that could not be read has only its
+    // resolved path.
+    row.identity = read.identity.known
+                       ? QStringLiteral("%1:%2").arg(QString::number(read.identity.volume),
+                                                     QString::number(read.identity.file))
+                       : QFileInfo(path).canonicalFilePath();
     return row;
 }
 

@@ -31,8 +31,8 @@ struct FileRow
 {
     QString file;  // as given
     QString error; // Japanese; a row with an error has no figures
-    // The file itself, whatever name it was given by; empty where it could
-    // not be found.
+    // The file itself, whatever name it was given by (its device and inode,
+    // or volume serial and file index); empty where it could not be found.
     QString identity;
     // Set where an earlier row read the same file: the name that row was
     // given. Such a row shows no figures and is not pooled again.

@@ -22,6 +22,7 @@
 #include <QTest>
 
 #include <cmath>
+#include <filesystem>
 
 namespace {
 
@@ -31,6 +32,14 @@ QString summary(const QString& trials, const QString& hits, const QString& recor
     return QStringLiteral("\"試行数　") + trials + QStringLiteral(" 的中数　") + hits +
            QStringLiteral(" 偶然で出る率　12.345% 超能力度　8.10 記録　") + record +
            QStringLiteral(" コメント　") + comment + QStringLiteral("\"\r\n");
+}
+
+bool makeHardLink(const QString& target, const QString& name)
+{
+    std::error_code error;
+    std::filesystem::create_hard_link(std::filesystem::path(target.toStdWString()),
+                                      std::filesystem::path(name.toStdWString()), error);
+    return !error;
 }
 
 // Ten trials, eight hits, as the program writes them.
@@ -520,6 +529,9 @@ void RecordsTableTest::fileNamedTwiceCountsOnce_data()
     QTest::newRow("./ in front") << QStringLiteral("./a.txt") << true;
     QTest::newRow("through ..") << QStringLiteral("sub/../a.txt") << true;
     QTest::newRow("through a symbolic link") << QStringLiteral("link.txt") << true;
+    QTest::newRow("through a hard link") << QStringLiteral("hard.txt") << true;
+    QTest::newRow("the name in another case") << QStringLiteral("A.TXT") << true;
+    QTest::newRow("by its full path") << QStringLiteral("<full>") << true;
     QTest::newRow("another file of the same bytes") << QStringLiteral("copy.txt") << false;
 }
 
@@ -534,6 +546,10 @@ void RecordsTableTest::fileNamedTwiceCountsOnce()
     if (second == QLatin1String("link.txt")) {
         QSKIP("a symbolic link takes a privilege on Windows; QFile::link makes a shortcut file");
     }
+#else
+    if (second == QLatin1String("A.TXT")) {
+        QSKIP("names differ by case on this system's file systems");
+    }
 #endif
 
     const QString text = summary(QStringLiteral("10"), QStringLiteral("8"), tenEight);
@@ -541,7 +557,12 @@ void RecordsTableTest::fileNamedTwiceCountsOnce()
     writeRecord(QStringLiteral("copy.txt"), text);
     QVERIFY(QDir(m_dir->path()).mkdir(QStringLiteral("sub")));
     QVERIFY(QFile::link(QStringLiteral("a.txt"), m_dir->filePath(QStringLiteral("link.txt"))));
+    QVERIFY(makeHardLink(m_dir->filePath(QStringLiteral("a.txt")),
+                         m_dir->filePath(QStringLiteral("hard.txt"))));
     QVERIFY(QDir::setCurrent(m_dir->path()));
+    if (second == QLatin1String("<full>")) {
+        second = m_dir->filePath(QStringLiteral("a.txt"));
+    }
 
     const QList<FileRow> rows = rowsOfFiles({QStringLiteral("a.txt"), second});
     QVERIFY(rows[0].ok() && rows[1].ok());

@@ -82,13 +82,25 @@ void ClassTableModel::putRows(const QList<FileRow>& rows)
             added.append(row);
             continue;
         }
-        // A repeat stays one: its figures are counted where the file first came.
-        const QString repeatOf = at->repeatOf;
         *at = row;
-        at->repeatOf = repeatOf;
         const auto index = static_cast<int>(at - m_rows.begin());
         Q_EMIT dataChanged(this->index(index, 0), this->index(index, columnCount() - 1));
         changed = true;
+    }
+    if (changed) {
+        // A save that puts a new file in place gives the name a new identity,
+        // and the system may hand the old one to the next new file: repeats
+        // are told anew, each file's figures still where it first came.
+        m_repeats.clear();
+        for (auto row = m_rows.begin(); row != m_rows.end(); ++row) {
+            const QString before = row->repeatOf;
+            row->repeatOf.clear();
+            m_repeats.mark(*row);
+            if (row->repeatOf != before) {
+                const auto index = static_cast<int>(row - m_rows.begin());
+                Q_EMIT dataChanged(this->index(index, 0), this->index(index, columnCount() - 1));
+            }
+        }
     }
     if (!added.isEmpty()) {
         appendRows(added);
