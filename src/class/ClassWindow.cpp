@@ -181,6 +181,11 @@ void ClassWindow::buildControls()
     tablesLayout->setSpacing(0);
     tablesLayout->addWidget(m_filesView, 1);
     tablesLayout->addWidget(m_pooledView);
+    m_otherFilesLabel = new QLabel(this);
+    m_otherFilesLabel->setWordWrap(true);
+    m_otherFilesLabel->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    m_otherFilesLabel->hide();
+    tablesLayout->addWidget(m_otherFilesLabel);
 
     auto* pictureSide = new QWidget(this);
     auto* pictureLayout = new QVBoxLayout(pictureSide);
@@ -310,6 +315,8 @@ void ClassWindow::onPrintClicked()
 
 void ClassWindow::onRowsRead()
 {
+    m_otherFilesLabel->setText(m_model->otherFilesText());
+    m_otherFilesLabel->setVisible(!m_otherFilesLabel->text().isEmpty());
     const QList<FileRow>& rows = m_model->rows();
     m_picture->setHistogram(zHistogramOf(zValuesOf(rows)));
     const QString sentence = rows.isEmpty() ? emptyHint : chanceSentence(chanceCountOf(rows));

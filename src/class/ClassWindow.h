@@ -74,6 +74,7 @@ public:
     QTableView* pooledView() const { return m_pooledView; }
     ZHistogramPicture* picture() const { return m_picture; }
     QLabel* sentenceLabel() const { return m_sentenceLabel; }
+    QLabel* otherFilesLabel() const { return m_otherFilesLabel; }
     QProgressBar* progressBar() const { return m_progressBar; }
     const ClassTableModel& model() const { return *m_model; }
     ClassReader& reader() const { return *m_reader; }
@@ -119,6 +120,7 @@ private:
     QTableView* m_pooledView = nullptr;
     ZHistogramPicture* m_picture = nullptr;
     QLabel* m_sentenceLabel = nullptr;
+    QLabel* m_otherFilesLabel = nullptr; // what the folder holds besides records
     bool m_columnsFitted = false;
 
     QString m_classFolder;

@@ -8,6 +8,7 @@
 #include "MarkExtraction.h"
 #include "Marks.h"
 #include "RecordFile.h"
+#include "RecordFormat.h"
 #include "RecordSummary.h"
 #include "TemporaryNames.h"
 
@@ -120,6 +121,13 @@ FileRow rowOfText(const QString& file, const QString& text, Detail detail)
     const SummaryReading reading = readSummary(text);
     if (!reading.ok) {
         row.error = reading.error;
+        // What "次" alone wrote, or a record cut short, even within its first
+        // label, is a pupil's still.
+        const auto startsAs = [&text](const QString& label) {
+            return text.startsWith(label) || label.startsWith(text);
+        };
+        row.notRecord = !text.isEmpty() && !startsAs(u'"' + RecordFormat::summaryLabels().trials) &&
+                        !startsAs(RecordFormat::nameLabel());
         return row;
     }
     const std::optional<qint64> trials = parseCount(reading.summary.trials);
@@ -179,6 +187,20 @@ FileRow rowOfFile(const QString& path, Detail detail)
         row.file = path;
         row.error = QStringLiteral("保存の途中の一時ファイルで、記録ファイルではありません。");
         row.identity = QFileInfo(path).canonicalFilePath();
+        row.notRecord = true;
+        return row;
+    }
+    // What the class window saves beside the records, which may be far
+    // larger than any record: known by name, never read.
+    const QString suffix = QFileInfo(path).suffix();
+    if (suffix.compare(QLatin1String("csv"), Qt::CaseInsensitive) == 0 ||
+        suffix.compare(QLatin1String("pdf"), Qt::CaseInsensitive) == 0) {
+        FileRow row;
+        row.file = path;
+        row.error =
+            QStringLiteral("%1 のファイルで、記録ファイルではありません。").arg(suffix.toUpper());
+        row.identity = QFileInfo(path).canonicalFilePath();
+        row.notRecord = true;
         return row;
     }
     const RecordFile::ReadResult read = RecordFile::read(path);
@@ -190,14 +212,10 @@ FileRow rowOfFile(const QString& path, Detail detail)
         // The reason alone: the row names the file already.
         row.error = read.reason.text;
     }
-    // The file as the system knows it (device and inode, volume and file
-    // index): hard and symbolic links, another case or an 8.3 name, "./" and
-    // ".." all give one file. A file that could not be read has only its
-    // resolved path.
-    row.identity = read.identity.known
-                       ? QStringLiteral("%1:%2").arg(QString::number(read.identity.volume),
-                                                     QString::number(read.identity.file))
-                       : QFileInfo(path).canonicalFilePath();
+    // Links, "./" and ".." resolved: the names a shell's patterns and a
+    // user's typing give the same file.
+    row.identity = QFileInfo(path).canonicalFilePath();
+    row.fileIdentity = read.identity;
     return row;
 }
 
@@ -211,12 +229,18 @@ void markRepeats(QList<FileRow>& rows)
 
 void RepeatMarker::mark(FileRow& row)
 {
-    if (row.identity.isEmpty()) {
+    // The system's identity where the file was read: a hard link, another
+    // case or an 8.3 name resolve to paths of their own.
+    const QString key = row.fileIdentity.known
+                            ? QStringLiteral("%1:%2").arg(QString::number(row.fileIdentity.volume),
+                                                          QString::number(row.fileIdentity.file))
+                            : row.identity;
+    if (key.isEmpty()) {
         return;
     }
-    const auto first = m_firstNames.constFind(row.identity);
+    const auto first = m_firstNames.constFind(key);
     if (first == m_firstNames.constEnd()) {
-        m_firstNames.insert(row.identity, row.file);
+        m_firstNames.insert(key, row.file);
     } else {
         row.repeatOf = *first;
     }
@@ -239,6 +263,10 @@ PooledRow pool(const QList<FileRow>& rows)
     double zSum = 0;
     int scored = 0;
     for (const FileRow& row : rows) {
+        if (row.notRecord) {
+            ++pooled.otherFiles;
+            continue;
+        }
         if (!row.ok()) {
             ++pooled.failedFiles;
             continue;

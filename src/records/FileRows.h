@@ -4,6 +4,7 @@
 #pragma once
 
 #include "BinomialTail.h"
+#include "FileOpening.h"
 
 #include <QChar>
 #include <QHash>
@@ -31,9 +32,13 @@ struct FileRow
 {
     QString file;  // as given
     QString error; // Japanese; a row with an error has no figures
-    // The file itself, whatever name it was given by (its device and inode,
-    // or volume serial and file index); empty where it could not be found.
+    // The name resolved: links, "./" and ".."; empty where it could not be
+    // found. What a CSV or PDF must not be written over.
     QString identity;
+    // The file itself, whatever name reached it: its device and inode, or
+    // volume serial and file index, so that hard links, another case and an
+    // 8.3 name give one file too. Known where the file was read.
+    FileOpening::Identity fileIdentity;
     // Set where an earlier row read the same file: the name that row was
     // given. Such a row shows no figures and is not pooled again.
     QString repeatOf;
@@ -70,6 +75,11 @@ struct FileRow
     // counted in circleMarks and crossMarks.
     QList<Trial> triplets;
 
+    // The file holds no record at all: a CSV or PDF of the class window's, a
+    // save's temporary file, anything else in a class's folder. It has an
+    // error, but is no pupil whose file could not be read.
+    bool notRecord = false;
+
     bool ok() const { return error.isEmpty(); }
     // Read, and not a file an earlier row read already: shown and pooled.
     bool hasFigures() const { return ok() && repeatOf.isEmpty(); }
@@ -77,8 +87,9 @@ struct FileRow
 
 struct PooledRow
 {
-    int files = 0; // rows with figures
-    int failedFiles = 0;
+    int files = 0;            // rows with figures
+    int failedFiles = 0;      // records that could not be read, not counting otherFiles
+    int otherFiles = 0;       // files that hold no record
     int repeatedFiles = 0;    // rows that named a file again
     int disagreeingFiles = 0; // of files, those counted by marks unlike their stored counts
     qint64 trials = 0;
@@ -120,7 +131,7 @@ public:
     void clear() { m_firstNames.clear(); }
 
 private:
-    QHash<QString, QString> m_firstNames; // by FileRow::identity
+    QHash<QString, QString> m_firstNames; // by the file's identity, else its resolved name
 };
 
 // rowOfFile of each, then markRepeats.

@@ -185,6 +185,14 @@ QString disagreeingFilesNote(const PooledRow& pooled)
                : QString();
 }
 
+QString otherFilesNote(const PooledRow& pooled)
+{
+    return pooled.otherFiles > 0
+               ? QStringLiteral("記録ファイルでない %1 ファイルは数えていません。")
+                     .arg(pooled.otherFiles)
+               : QString();
+}
+
 QString pooledCell(const PooledRow& pooled, Column column, Figures figures)
 {
     switch (column) {
@@ -208,7 +216,7 @@ QString pooledCell(const PooledRow& pooled, Column column, Figures figures)
         return pooled.stoufferProbability ? probability(*pooled.stoufferProbability, figures)
                                           : QString();
     case Note:
-        return unreadFilesNote(pooled) + disagreeingFilesNote(pooled) +
+        return unreadFilesNote(pooled) + otherFilesNote(pooled) + disagreeingFilesNote(pooled) +
                noExactProbabilityNote(pooled);
     default:
         return QString();

@@ -58,6 +58,7 @@ QString pooledCell(const PooledRow& pooled, Column column, Figures figures);
 QString unreadFilesNote(const PooledRow& pooled);
 QString noExactProbabilityNote(const PooledRow& pooled);
 QString disagreeingFilesNote(const PooledRow& pooled);
+QString otherFilesNote(const PooledRow& pooled);
 
 enum class LineBreaks {
     AsCodePoints, // as every other control

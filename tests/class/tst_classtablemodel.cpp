@@ -5,6 +5,7 @@
 #include "ClassFixtures.h"
 #include "ClassTableModel.h"
 #include "PooledRowModel.h"
+#include "TemporaryNames.h"
 
 #include <QSignalSpy>
 #include <QSortFilterProxyModel>
@@ -26,6 +27,8 @@ private Q_SLOTS:
     void pooledRowStaysApart();
     void textsShowWhatWouldNotShow();
     void editedRecordCountsByItsMarks();
+    void filesThatAreNoRecordsStandApart_data();
+    void filesThatAreNoRecordsStandApart();
 };
 
 namespace {
@@ -130,7 +133,7 @@ void ClassTableModelTest::sortsByValue()
         rows.append(rowOf(QStringLiteral("f%1").arg(i), pupils[i]));
     }
     // And a file without figures, which has no value to sort by.
-    rows.append(rowOfText(QStringLiteral("bad"), QStringLiteral("壊れたファイル")));
+    rows.append(rowOfText(QStringLiteral("bad"), QStringLiteral("\"試行数　壊れたファイル")));
     model.appendRows(rows);
 
     QSortFilterProxyModel sorted;
@@ -299,6 +302,52 @@ void ClassTableModelTest::editedRecordCountsByItsMarks()
     QCOMPARE(model.pooled().disagreeingFiles, 1);
     QVERIFY(ClassColumns::pooledText(model.pooled(), ClassColumns::Note)
                 .contains(QStringLiteral("食い違う 1 ファイル")));
+}
+
+void ClassTableModelTest::filesThatAreNoRecordsStandApart_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QByteArray>("bytes"); // empty: a record
+    QTest::addColumn<bool>("record");
+
+    QTest::newRow("a record") << QStringLiteral("1_a.txt") << QByteArray() << true;
+    QTest::newRow("the window's own CSV")
+        << QStringLiteral("集計.csv") << QByteArray("\xEF\xBB\xBF\xE7\xA8\xAE") << false;
+    // Named like a record's first bytes: the name says enough.
+    QTest::newRow("result sheets") << QStringLiteral("結果.PDF") << QByteArray("%PDF-1.4") << false;
+    QTest::newRow("a memo") << QStringLiteral("memo.txt") << QByteArray("milk\r\n") << false;
+    QTest::newRow("a save's temporary file")
+        << TemporaryNames::forName(QStringLiteral("1_a.txt")) << QByteArray() << false;
+    QTest::newRow("a record cut short")
+        << QStringLiteral("cut.txt") << QByteArray("\"\x8E\x8E") << true;
+}
+
+// The class folder holds the window's CSV and PDFs beside the records: they
+// are named apart, never a pupil's row nor a file that could not be read.
+void ClassTableModelTest::filesThatAreNoRecordsStandApart()
+{
+    QFETCH(QString, name);
+    QFETCH(QByteArray, bytes);
+    QFETCH(bool, record);
+
+    QTemporaryDir dir;
+    const QString path = dir.filePath(name);
+    QVERIFY(bytes.isEmpty() ? ClassFixtures::writeRecord(path, {})
+                            : ClassFixtures::writeBytes(path, bytes));
+    ClassTableModel model;
+    model.appendRows({rowOf(QStringLiteral("other.txt"), {}), rowOfFile(path)});
+    QCOMPARE(model.rowCount(), record ? 2 : 1);
+    QCOMPARE(model.otherFiles(), record ? QStringList() : QStringList{path});
+    QCOMPARE(model.pooled().otherFiles, record ? 0 : 1);
+    QCOMPARE(model.pooled().failedFiles, 0 + (record && !bytes.isEmpty() ? 1 : 0));
+    QCOMPARE(model.otherFilesText().contains(name), !record);
+    QCOMPARE(ClassColumns::pooledText(model.pooled(), ClassColumns::Note)
+                 .contains(QStringLiteral("記録ファイルでない 1 ファイル")),
+             !record);
+    // Given again, as a live folder does: still once, still apart.
+    model.putRows({rowOfFile(path)});
+    QCOMPARE(model.rowCount(), record ? 2 : 1);
+    QCOMPARE(model.otherFiles().size(), record ? 0 : 1);
 }
 
 QTEST_GUILESS_MAIN(ClassTableModelTest)

@@ -427,9 +427,11 @@ void RecordsTableTest::temporaryFileIsNoRecord()
     QCOMPARE(rows[1].error,
              QStringLiteral("保存の途中の一時ファイルで、記録ファイルではありません。"));
     QCOMPARE(rows[1].trials, qint64(0));
+    QVERIFY(rows[1].notRecord);
     const PooledRow pooled = pool(rows);
     QCOMPARE(pooled.files, 1);
-    QCOMPARE(pooled.failedFiles, 1);
+    QCOMPARE(pooled.failedFiles, 0);
+    QCOMPARE(pooled.otherFiles, 1);
     QCOMPARE(pooled.trials, qint64(10));
 }
 
@@ -462,7 +464,8 @@ void RecordsTableTest::badFileAmongGoodOnes()
                                  rowOfFile(other)};
     const PooledRow pooled = pool(rows);
     QCOMPARE(pooled.files, 2);
-    QCOMPARE(pooled.failedFiles, 2);
+    QCOMPARE(pooled.failedFiles, 1); // the missing one: "other.txt" is no record
+    QCOMPARE(pooled.otherFiles, 1);
     QCOMPARE(pooled.trials, qint64(13));
     QCOMPARE(pooled.hits, qint64(10)); // (C(13,10) + C(13,11) + C(13,12) + C(13,13)) / 2^13
     QVERIFY(pooled.exactProbability);
@@ -760,7 +763,8 @@ void RecordsTableTest::narrowTerminalsGetTheNarrowForm()
                                               : QStringLiteral("合計（2 ファイル）")) &&
                  lines[5].endsWith(QStringLiteral("1.750")),
              qPrintable(lines[5]));
-    QVERIFY2(lines[6].startsWith(QStringLiteral("読めなかった 1 ファイル")), qPrintable(lines[6]));
+    QVERIFY2(lines[6].startsWith(QStringLiteral("記録ファイルでない 1 ファイル")),
+             qPrintable(lines[6]));
     // The trial count ends where the rule of its column does.
     const qsizetype fileRuleEnd = lines[1].indexOf(QStringLiteral("-  -"));
     QCOMPARE(lines[2].indexOf(QStringLiteral("10")) + 1,

@@ -5,9 +5,43 @@
 
 #include "ClassColumns.h"
 
+#include <QFileInfo>
+
 ClassTableModel::ClassTableModel(QObject* parent) : QAbstractTableModel(parent)
 {
+    updatePooled();
+}
+
+void ClassTableModel::updatePooled()
+{
     m_pooled = pool(m_rows);
+    m_pooled.otherFiles = static_cast<int>(m_otherFiles.size());
+}
+
+QList<FileRow> ClassTableModel::keepRecords(const QList<FileRow>& rows)
+{
+    QList<FileRow> records;
+    for (const FileRow& row : rows) {
+        if (!row.notRecord) {
+            records.append(row);
+        } else if (!m_otherFiles.contains(row.file)) {
+            m_otherFiles.append(row.file);
+        }
+    }
+    return records;
+}
+
+QString ClassTableModel::otherFilesText() const
+{
+    if (m_otherFiles.isEmpty()) {
+        return QString();
+    }
+    QStringList names;
+    for (const QString& file : m_otherFiles) {
+        names.append(ClassColumns::shownOnOneLine(QFileInfo(file).fileName()));
+    }
+    return QStringLiteral("記録ファイルでないファイル（数えていません）：%1")
+        .arg(names.join(QStringLiteral("、")));
 }
 
 int ClassTableModel::rowCount(const QModelIndex& parent) const
@@ -54,9 +88,15 @@ QVariant ClassTableModel::headerData(int section, Qt::Orientation orientation, i
     return ClassColumns::header(section);
 }
 
-void ClassTableModel::appendRows(const QList<FileRow>& rows)
+void ClassTableModel::appendRows(const QList<FileRow>& given)
 {
+    const qsizetype othersBefore = m_otherFiles.size();
+    const QList<FileRow> rows = keepRecords(given);
     if (rows.isEmpty()) {
+        if (m_otherFiles.size() != othersBefore) {
+            updatePooled();
+            Q_EMIT pooledChanged();
+        }
         return;
     }
     const auto first = static_cast<int>(m_rows.size());
@@ -67,7 +107,7 @@ void ClassTableModel::appendRows(const QList<FileRow>& rows)
         m_repeats.mark(*row);
     }
     endInsertRows();
-    m_pooled = pool(m_rows);
+    updatePooled();
     Q_EMIT pooledChanged();
 }
 
@@ -82,6 +122,7 @@ void ClassTableModel::putRows(const QList<FileRow>& rows)
             added.append(row);
             continue;
         }
+        // A pupil's record caught as no record keeps its row, saying why.
         *at = row;
         const auto index = static_cast<int>(at - m_rows.begin());
         Q_EMIT dataChanged(this->index(index, 0), this->index(index, columnCount() - 1));
@@ -105,20 +146,21 @@ void ClassTableModel::putRows(const QList<FileRow>& rows)
     if (!added.isEmpty()) {
         appendRows(added);
     } else if (changed) {
-        m_pooled = pool(m_rows);
+        updatePooled();
         Q_EMIT pooledChanged();
     }
 }
 
 void ClassTableModel::clear()
 {
-    if (m_rows.isEmpty()) {
+    if (m_rows.isEmpty() && m_otherFiles.isEmpty()) {
         return;
     }
     beginResetModel();
     m_rows.clear();
+    m_otherFiles.clear();
     m_repeats.clear();
     endResetModel();
-    m_pooled = pool(m_rows);
+    updatePooled();
     Q_EMIT pooledChanged();
 }

@@ -36,6 +36,11 @@ public:
     void clear();
 
     const QList<FileRow>& rows() const { return m_rows; }
+    // The files given or found that hold no record (FileRow::notRecord), in
+    // the order they came: listed apart, never a row, never a pupil.
+    const QStringList& otherFiles() const { return m_otherFiles; }
+    // One line that names them, for the window; empty without any.
+    QString otherFilesText() const;
     const PooledRow& pooled() const { return m_pooled; }
 
 Q_SIGNALS:
@@ -43,7 +48,12 @@ Q_SIGNALS:
     void pooledChanged();
 
 private:
+    // The new rows that are records; the others go to m_otherFiles.
+    QList<FileRow> keepRecords(const QList<FileRow>& rows);
+    void updatePooled();
+
     QList<FileRow> m_rows;
+    QStringList m_otherFiles;
     PooledRow m_pooled;
     // Kept as the rows come: markRepeats over the whole table for every
     // batch took 20 ms a batch at 10,000 files.
