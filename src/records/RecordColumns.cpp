@@ -3,6 +3,7 @@
 
 #include "RecordColumns.h"
 
+#include "FileNames.h"
 #include "MessageText.h"
 
 #include <QLocale>
@@ -227,15 +228,24 @@ QString shownText(const QString& text, LineBreaks lineBreaks)
 {
     QString result;
     result.reserve(text.size());
-    const QList<uint> codePoints = QStringView(text).toUcs4();
-    for (qsizetype i = 0; i < codePoints.size(); ++i) {
-        const char32_t c = codePoints[i];
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const QChar unit = text[i];
+        // A byte of a file's name that was no UTF-8 (FileNames.h), as "\x82".
+        if (const int byte = FileNames::escapedByte(unit); byte >= 0) {
+            result += QStringLiteral("\\x") + QString::number(byte, 16).toUpper();
+            continue;
+        }
+        char32_t c = unit.unicode();
+        if (unit.isHighSurrogate() && i + 1 < text.size() && text[i + 1].isLowSurrogate()) {
+            c = QChar::surrogateToUcs4(unit, text[i + 1]);
+            ++i;
+        }
         if (lineBreaks == LineBreaks::AsCodePoints || (c != U'\r' && c != U'\n')) {
             result += MessageText::character(c);
         } else if (lineBreaks == LineBreaks::Kept) {
             result += QChar(c);
         } else {
-            if (c == U'\r' && i + 1 < codePoints.size() && codePoints[i + 1] == U'\n') {
+            if (c == U'\r' && i + 1 < text.size() && text[i + 1] == u'\n') {
                 ++i;
             }
             result += QStringLiteral("↵");
