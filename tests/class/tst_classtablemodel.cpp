@@ -309,17 +309,20 @@ void ClassTableModelTest::filesThatAreNoRecordsStandApart_data()
     QTest::addColumn<QString>("name");
     QTest::addColumn<QByteArray>("bytes"); // empty: a record
     QTest::addColumn<bool>("record");
+    QTest::addColumn<bool>("listed"); // apart from the records
 
-    QTest::newRow("a record") << QStringLiteral("1_a.txt") << QByteArray() << true;
+    QTest::newRow("a record") << QStringLiteral("1_a.txt") << QByteArray() << true << false;
     QTest::newRow("the window's own CSV")
-        << QStringLiteral("集計.csv") << QByteArray("\xEF\xBB\xBF\xE7\xA8\xAE") << false;
-    // Named like a record's first bytes: the name says enough.
-    QTest::newRow("result sheets") << QStringLiteral("結果.PDF") << QByteArray("%PDF-1.4") << false;
-    QTest::newRow("a memo") << QStringLiteral("memo.txt") << QByteArray("milk\r\n") << false;
+        << QStringLiteral("集計.csv") << QByteArray("\xEF\xBB\xBF\xE7\xA8\xAE") << false << true;
+    // Known by its name, never read.
+    QTest::newRow("result sheets")
+        << QStringLiteral("結果.PDF") << QByteArray("%PDF-1.4") << false << true;
+    QTest::newRow("a memo") << QStringLiteral("memo.txt") << QByteArray("milk\r\n") << false
+                            << true;
     QTest::newRow("a save's temporary file")
-        << TemporaryNames::forName(QStringLiteral("1_a.txt")) << QByteArray() << false;
+        << TemporaryNames::forName(QStringLiteral("1_a.txt")) << QByteArray() << false << false;
     QTest::newRow("a record cut short")
-        << QStringLiteral("cut.txt") << QByteArray("\"\x8E\x8E") << true;
+        << QStringLiteral("cut.txt") << QByteArray("\"\x8E\x8E") << true << false;
 }
 
 // The class folder holds the window's CSV and PDFs beside the records: they
@@ -329,6 +332,7 @@ void ClassTableModelTest::filesThatAreNoRecordsStandApart()
     QFETCH(QString, name);
     QFETCH(QByteArray, bytes);
     QFETCH(bool, record);
+    QFETCH(bool, listed);
 
     QTemporaryDir dir;
     const QString path = dir.filePath(name);
@@ -337,17 +341,17 @@ void ClassTableModelTest::filesThatAreNoRecordsStandApart()
     ClassTableModel model;
     model.appendRows({rowOf(QStringLiteral("other.txt"), {}), rowOfFile(path)});
     QCOMPARE(model.rowCount(), record ? 2 : 1);
-    QCOMPARE(model.otherFiles(), record ? QStringList() : QStringList{path});
-    QCOMPARE(model.pooled().otherFiles, record ? 0 : 1);
+    QCOMPARE(model.otherFiles(), listed ? QStringList{path} : QStringList());
+    QCOMPARE(model.pooled().otherFiles, listed ? 1 : 0);
     QCOMPARE(model.pooled().failedFiles, 0 + (record && !bytes.isEmpty() ? 1 : 0));
-    QCOMPARE(model.otherFilesText().contains(name), !record);
+    QCOMPARE(model.otherFilesText().contains(name), listed);
     QCOMPARE(ClassColumns::pooledText(model.pooled(), ClassColumns::Note)
                  .contains(QStringLiteral("記録ファイルでない 1 ファイル")),
-             !record);
+             listed);
     // Given again, as a live folder does: still once, still apart.
     model.putRows({rowOfFile(path)});
     QCOMPARE(model.rowCount(), record ? 2 : 1);
-    QCOMPARE(model.otherFiles().size(), record ? 0 : 1);
+    QCOMPARE(model.otherFiles().size(), listed ? 1 : 0);
 }
 
 QTEST_GUILESS_MAIN(ClassTableModelTest)

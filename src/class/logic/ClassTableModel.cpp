@@ -4,6 +4,7 @@
 #include "ClassTableModel.h"
 
 #include "ClassColumns.h"
+#include "TemporaryNames.h"
 
 #include <QFileInfo>
 
@@ -24,6 +25,10 @@ QList<FileRow> ClassTableModel::keepRecords(const QList<FileRow>& rows)
     for (const FileRow& row : rows) {
         if (!row.notRecord) {
             records.append(row);
+        } else if (TemporaryNames::isTemporary(QFileInfo(row.file).fileName())) {
+            // A save's own, about to take its record's place: a live folder
+            // sees it come and go, and a name kept here would stay for good.
+            continue;
         } else if (!m_otherFiles.contains(row.file)) {
             m_otherFiles.append(row.file);
         }

@@ -37,7 +37,8 @@ public:
 
     const QList<FileRow>& rows() const { return m_rows; }
     // The files given or found that hold no record (FileRow::notRecord), in
-    // the order they came: listed apart, never a row, never a pupil.
+    // the order they came: listed apart, never a row, never a pupil. A
+    // save's temporary file is not even listed.
     const QStringList& otherFiles() const { return m_otherFiles; }
     // One line that names them, for the window; empty without any.
     QString otherFilesText() const;
