@@ -3,8 +3,6 @@
 
 #include "FileNames.h"
 
-#include <QFile>
-
 namespace FileNames {
 
 namespace {
@@ -79,7 +77,8 @@ QByteArray encode(const QString& name)
         escaped = escaped || escapedByte(c) >= 0;
     }
     if (!escaped) {
-        return QFile::encodeName(name);
+        // What Qt 6 makes of a name on POSIX, whatever the locale.
+        return name.toUtf8();
     }
     QByteArray bytes;
     qsizetype runStart = 0;

@@ -11,6 +11,7 @@
 // lose its bytes to U+FFFD and name no file any more. Each byte that UTF-8
 // cannot take becomes the lone surrogate U+DC80..U+DCFF instead, and back,
 // so that such a file can be read and its name shown with those bytes.
+// POSIX names only: Windows keeps its names as Qt's text already.
 namespace FileNames {
 
 QString decode(const QByteArray& bytes);
