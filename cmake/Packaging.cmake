@@ -75,6 +75,10 @@ if(${ESP_FREEDESKTOP})
   install(FILES ${ESP_DIST}/${ESP_APP_ID}.desktop ${ESP_DIST}/${ESP_CLASS_APP_ID}.desktop
           DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
   install(FILES ${ESP_DIST}/${ESP_APP_ID}.metainfo.xml DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo)
+  # The record files' type, known by content; shared-mime-info's trigger
+  # rebuilds the database when the package installs it.
+  install(FILES ${ESP_DIST}/${ESP_APP_ID}.mime.xml DESTINATION ${CMAKE_INSTALL_DATADIR}/mime/packages
+          RENAME ${ESP_APP_ID}.xml)
   set(icons ${CMAKE_INSTALL_DATADIR}/icons/hicolor)
   install(FILES ${ESP_DIST}/${ESP_APP_ID}.svg DESTINATION ${icons}/scalable/apps)
 

@@ -9,7 +9,7 @@
 #   fuzz/run.sh --build                 only build
 #   fuzz/run.sh --replay [fuzzer...]    only replay fuzz/regressions
 #
-# fuzzer: cp932, marks, record or rows (default: all four). The build and the
+# fuzzer: cp932, marks, record, rows or roundtrip (default: all five). The build and the
 # growing corpus live in $ESP_FUZZ_BUILD (default build-fuzz/). An input that
 # makes a fuzzer fail is kept under $ESP_FUZZ_BUILD/findings/; copy it into
 # fuzz/regressions/<fuzzer>/ so that every later run replays it.
@@ -23,7 +23,7 @@ set -euo pipefail
 
 here=$(cd "$(dirname "$0")" && pwd)
 build=${ESP_FUZZ_BUILD:-"$here/../build-fuzz"}
-all=(cp932 marks record rows)
+all=(cp932 marks record rows roundtrip)
 
 mode=fuzz
 seconds=60

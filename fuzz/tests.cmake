@@ -14,7 +14,7 @@ if(NOT ESP_SANITIZE)
   add_test(NAME fuzz_build COMMAND ${fuzz_run} --build)
   set_tests_properties(fuzz_build PROPERTIES
     ENVIRONMENT "${fuzz_env}" SKIP_RETURN_CODE 77 TIMEOUT 600 FIXTURES_SETUP fuzzers LABELS fuzz)
-  foreach(fuzzer cp932 marks record rows)
+  foreach(fuzzer cp932 marks record rows roundtrip)
     add_test(NAME fuzz_${fuzzer} COMMAND ${fuzz_run} ${ESP_FUZZ_SECONDS} ${fuzzer})
     math(EXPR fuzz_timeout "${ESP_FUZZ_SECONDS} + 300")
     set_tests_properties(fuzz_${fuzzer} PROPERTIES

@@ -28,14 +28,16 @@ package_packages=(
 )
 # The tests: the end-to-end runs under Xvfb, which find the controls through
 # the accessibility bus; the printouts read back; the fuzzers and the style
-# checks; the package's checks; the small disks the record file tests fill
-# and the access lists and extended attributes a replaced file keeps.
+# checks; the package's checks, the record files' MIME type among them; the
+# small disks the record file tests fill and the access lists and extended
+# attributes a replaced file keeps.
 test_packages=(
   xvfb xauth xdotool x11-utils imagemagick python3
   dbus-daemon at-spi2-core python3-gi gir1.2-atspi-2.0
   poppler-utils
   clang libclang-rt-14-dev clang-format clang-tidy reuse
   fakeroot man-db lintian appstream desktop-file-utils
+  shared-mime-info libglib2.0-bin libxml2-utils
   util-linux mount e2fsprogs acl attr
   bindfs fuse3
 )

@@ -12,6 +12,7 @@
 #include "ClassReader.h"
 #include "ClassTableModel.h"
 #include "ClassTableView.h"
+#include "DisagreementColours.h"
 #include "HitsAgainstChance.h"
 #include "KeyboardSplitter.h"
 #include "MessageText.h"
@@ -142,7 +143,7 @@ ClassWindow::ClassWindow(const ClassServices& services, QWidget* parent)
     m_model = new ClassTableModel(this);
     m_pooledModel = new PooledRowModel(*m_model, this);
     m_sorted = new SortedClassModel(this);
-    m_sorted->setSourceModel(m_model);
+    m_sorted->setSourceModel(new DisagreementColours(m_model, this));
     m_sorted->setSortRole(ClassTableModel::SortRole);
     m_sorted->setSortLocaleAware(true);
     m_reader = new ClassReader(this);
@@ -268,6 +269,11 @@ void ClassWindow::buildControls()
     tablesLayout->addWidget(m_filesView, 1);
     tablesLayout->addWidget(m_pooledView);
     tablesLayout->addWidget(m_screenNoteLabel);
+    m_otherFilesLabel = new QLabel(this);
+    m_otherFilesLabel->setWordWrap(true);
+    m_otherFilesLabel->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    m_otherFilesLabel->hide();
+    tablesLayout->addWidget(m_otherFilesLabel);
 
     auto* pictureSide = new QWidget(this);
     auto* pictureLayout = new QVBoxLayout(pictureSide);
@@ -433,6 +439,8 @@ void ClassWindow::onPrintClicked()
 
 void ClassWindow::onRowsRead()
 {
+    m_otherFilesLabel->setText(m_model->otherFilesText());
+    m_otherFilesLabel->setVisible(!m_otherFilesLabel->text().isEmpty());
     const QList<FileRow>& rows = m_model->rows();
     m_picture->setHistogram(zHistogramOf(zValuesOf(rows)));
     const QString sentence = rows.isEmpty() ? emptyHint : chanceSentence(chanceCountOf(rows));

@@ -91,6 +91,7 @@ public:
     QTableView* pooledView() const { return m_pooledView; }
     ZHistogramPicture* picture() const { return m_picture; }
     QLabel* sentenceLabel() const { return m_sentenceLabel; }
+    QLabel* otherFilesLabel() const { return m_otherFilesLabel; }
     QProgressBar* progressBar() const { return m_progressBar; }
     AnnouncementLabel* announcementLabel() const { return m_announcement; }
     QSplitter* splitter() const { return m_splitter; }
@@ -151,6 +152,7 @@ private:
     QLabel* m_headlineLabel = nullptr;
     QLabel* m_screenNoteLabel = nullptr;
     QPointer<ProjectorView> m_projector;
+    QLabel* m_otherFilesLabel = nullptr; // what the folder holds besides records
     bool m_columnsFitted = false;
     // The files in the table, by identity, so that a file opened again is
     // not added twice; and what the reading under way added or left out.

@@ -3,6 +3,8 @@
 
 #include "FileOpening.h"
 
+#include "FileNames.h"
+
 #include "TemporaryNames.h"
 
 #include <QFile>
@@ -290,7 +292,7 @@ QByteArray linkTarget(int folder, const QByteArray& name, int& error)
 // held open and a name within it that was no link when it was looked at.
 Location::Location(const QString& path)
 {
-    QByteArray rest = QFile::encodeName(path);
+    QByteArray rest = FileNames::encode(path);
     int base = AT_FDCWD; // where a relative link target starts
     int error = rest.isEmpty() ? ENOENT : 0;
     for (int links = 0; error == 0; ++links) {
@@ -658,7 +660,7 @@ bool markInUse(QFileDevice& file)
 
 void removeAbandonedTemporaries(const QString& folder)
 {
-    const QByteArray name = QFile::encodeName(folder);
+    const QByteArray name = FileNames::encode(folder);
     const int fd = retried([&] { return ::open(name.constData(), folderFlags); });
     if (fd >= 0) {
         removeAbandonedIn(fd);

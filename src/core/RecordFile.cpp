@@ -437,6 +437,7 @@ ReadResult read(const QString& path)
     }
     result.ok = true;
     result.text = std::move(*text);
+    result.identity = opened.identity;
     return result;
 }
 

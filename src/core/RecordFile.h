@@ -37,6 +37,9 @@ struct ReadResult
     QString text;
     QString error; // Japanese, names the file and the reason
     Reason reason;
+    // The file read, whatever name reached it (a link, another case, an 8.3
+    // name); known where the read went through.
+    FileOpening::Identity identity;
 };
 
 // Reads all bytes in one go and decodes them from code page 932; bytes that

@@ -89,17 +89,31 @@ std::optional<Reading> readLine(QStringView text, qsizetype start)
         cursor.step();
     }
 
-    // The first zone start is where the date begins; the latest one after
-    // "日" and its padding, with no line break since, where the time does.
+    // The time starts at the latest zone start after "日" and its padding,
+    // with no line break since; the date at the latest zone start before
+    // that "日", so that a birth date typed with spaces ("S63 4 1") stays
+    // whole and the writer's padding stays out of the date.
     qsizetype dateStart = -1;
     qsizetype timeStart = -1;
     qsizetype dateLast = -1; // the "日" before timeStart
     qsizetype lastNonSpace = birthStart - 1;
+    qsizetype lastZoneStart = -1;
+    qsizetype zoneOfLastNonSpace = -1; // the latest zone start up to lastNonSpace
     for (; !cursor.atEnd(); cursor.step()) {
         const qsizetype at = cursor.at();
         const QChar c = text[at];
         if (c == u'\n') {
             timeStart = -1;
+        }
+        // Before the time's end is looked for: an empty time puts "時"
+        // right at its zone start.
+        if (cursor.atZoneStart()) {
+            if (lastNonSpace >= birthStart && text[lastNonSpace] == dateSuffix) {
+                timeStart = at;
+                dateLast = lastNonSpace;
+                dateStart = zoneOfLastNonSpace;
+            }
+            lastZoneStart = at;
         }
         if (c == timeSuffix && timeStart >= 0 && dateStart >= 0 && dateStart <= dateLast) {
             const bool lineEnds = text.mid(at + 1).startsWith(u"\r\n");
@@ -113,17 +127,9 @@ std::optional<Reading> readLine(QStringView text, qsizetype start)
                 return reading;
             }
         }
-        if (cursor.atZoneStart()) {
-            if (dateStart < 0) {
-                dateStart = at;
-            }
-            if (lastNonSpace >= birthStart && text[lastNonSpace] == dateSuffix) {
-                timeStart = at;
-                dateLast = lastNonSpace;
-            }
-        }
         if (c != u' ') {
             lastNonSpace = at;
+            zoneOfLastNonSpace = lastZoneStart;
         }
     }
     return std::nullopt;

@@ -12,9 +12,11 @@
 // next multiple of the zone width in code page 932 bytes since the last line
 // feed. Name, birth date and date stand as typed or pasted, spaces, line
 // breaks and even labels included, so no pattern alone tells the items
-// apart; an item is taken to start where a zone starts after a space, the
-// shortest name and birth date first, and the time, the last item, to follow
-// the last "日" that precedes such a start before the line's "時" and CR LF.
+// apart; an item is taken to start where a zone starts after a space: the
+// shortest name first, the time, the last item, after the last "日" that
+// precedes such a start before the line's "時" and CR LF (an empty time
+// included), and the date at the latest such start before that "日", so that
+// the padding stays out of the date and a birth date keeps its spaces.
 struct ExperimenterLine
 {
     QString name;

@@ -8,6 +8,7 @@
 #include "MarkExtraction.h"
 #include "Marks.h"
 #include "RecordFile.h"
+#include "RecordFormat.h"
 #include "RecordSummary.h"
 #include "TemporaryNames.h"
 
@@ -121,6 +122,13 @@ FileRow rowOfText(const QString& file, const QString& text, Detail detail)
     const SummaryReading reading = readSummary(text);
     if (!reading.ok) {
         row.error = reading.error;
+        // What "次" alone wrote, or a record cut short, even within its first
+        // label, is a pupil's still.
+        const auto startsAs = [&text](const QString& label) {
+            return text.startsWith(label) || label.startsWith(text);
+        };
+        row.notRecord = !text.isEmpty() && !startsAs(u'"' + RecordFormat::summaryLabels().trials) &&
+                        !startsAs(RecordFormat::nameLabel());
         return row;
     }
     const std::optional<qint64> trials = parseCount(reading.summary.trials);
@@ -138,8 +146,8 @@ FileRow rowOfText(const QString& file, const QString& text, Detail detail)
                         .arg(QString::number(*hits), QString::number(*trials));
         return row;
     }
-    row.trials = *trials;
-    row.hits = *hits;
+    row.storedTrials = *trials;
+    row.storedHits = *hits;
     row.comment = reading.summary.comment;
     takeExperimenterLines(row, QStringView(text).mid(reading.end));
 
@@ -147,8 +155,9 @@ FileRow rowOfText(const QString& file, const QString& text, Detail detail)
     row.circleMarks = std::count_if(marks.cbegin(), marks.cend(),
                                     [&text](qsizetype at) { return text[at] == Marks::hit; });
     row.crossMarks = marks.size() - row.circleMarks;
-    row.marksDisagree =
-        row.circleMarks != row.hits || row.circleMarks + row.crossMarks != row.trials;
+    row.trials = row.circleMarks + row.crossMarks;
+    row.hits = row.circleMarks;
+    row.marksDisagree = row.hits != row.storedHits || row.trials != row.storedTrials;
     if (detail == Detail::Trials) {
         row.triplets.reserve(marks.size());
         for (const qsizetype at : marks) {
@@ -160,8 +169,8 @@ FileRow rowOfText(const QString& file, const QString& text, Detail detail)
     row.storedProbabilityValue = storedValue(row.storedProbability, row.comment);
     row.normalProbability = ChanceProbability::tailProbability(static_cast<double>(row.trials),
                                                                static_cast<float>(row.hits));
-    // Within the tail's range: the counts were checked against maxTrials.
-    row.exactProbability = *binomialUpperTail(row.trials, row.hits);
+    // Within the tail's range: the marks are fewer than the text's characters.
+    row.exactProbability = binomialUpperTail(row.trials, row.hits).value_or(1.0);
     if (row.trials > 0) {
         const double n = static_cast<double>(row.trials);
         row.z = (2 * static_cast<double>(row.hits) - n) / std::sqrt(n);
@@ -179,6 +188,20 @@ FileRow rowOfFile(const QString& path, Detail detail)
         row.file = path;
         row.error = QStringLiteral("保存の途中の一時ファイルで、記録ファイルではありません。");
         row.identity = QFileInfo(path).canonicalFilePath();
+        row.notRecord = true;
+        return row;
+    }
+    // What the class window saves beside the records, which may be far
+    // larger than any record: known by name, never read.
+    const QString suffix = QFileInfo(path).suffix();
+    if (suffix.compare(QLatin1String("csv"), Qt::CaseInsensitive) == 0 ||
+        suffix.compare(QLatin1String("pdf"), Qt::CaseInsensitive) == 0) {
+        FileRow row;
+        row.file = path;
+        row.error =
+            QStringLiteral("%1 のファイルで、記録ファイルではありません。").arg(suffix.toUpper());
+        row.identity = QFileInfo(path).canonicalFilePath();
+        row.notRecord = true;
         return row;
     }
     const RecordFile::ReadResult read = RecordFile::read(path);
@@ -194,8 +217,9 @@ FileRow rowOfFile(const QString& path, Detail detail)
         row.error = read.reason.text;
     }
     // Links, "./" and ".." resolved: the names a shell's patterns and a
-    // user's typing give the same file. Hard links stay apart.
+    // user's typing give the same file.
     row.identity = QFileInfo(path).canonicalFilePath();
+    row.fileIdentity = read.identity;
     return row;
 }
 
@@ -209,12 +233,18 @@ void markRepeats(QList<FileRow>& rows)
 
 void RepeatMarker::mark(FileRow& row)
 {
-    if (row.identity.isEmpty()) {
+    // The system's identity where the file was read: a hard link, another
+    // case or an 8.3 name resolve to paths of their own.
+    const QString key = row.fileIdentity.known
+                            ? QStringLiteral("%1:%2").arg(QString::number(row.fileIdentity.volume),
+                                                          QString::number(row.fileIdentity.file))
+                            : row.identity;
+    if (key.isEmpty()) {
         return;
     }
-    const auto first = m_firstNames.constFind(row.identity);
+    const auto first = m_firstNames.constFind(key);
     if (first == m_firstNames.constEnd()) {
-        m_firstNames.insert(row.identity, row.file);
+        m_firstNames.insert(key, row.file);
     } else {
         row.repeatOf = *first;
     }
@@ -237,6 +267,10 @@ PooledRow pool(const QList<FileRow>& rows)
     double zSum = 0;
     int scored = 0;
     for (const FileRow& row : rows) {
+        if (row.notRecord) {
+            ++pooled.otherFiles;
+            continue;
+        }
         if (!row.ok()) {
             ++pooled.failedFiles;
             continue;
@@ -246,6 +280,9 @@ PooledRow pool(const QList<FileRow>& rows)
             continue;
         }
         ++pooled.files;
+        if (row.marksDisagree) {
+            ++pooled.disagreeingFiles;
+        }
         pooled.trials += row.trials;
         pooled.hits += row.hits;
         pooled.circleMarks += row.circleMarks;

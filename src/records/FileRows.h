@@ -4,6 +4,7 @@
 #pragma once
 
 #include "BinomialTail.h"
+#include "FileOpening.h"
 
 #include <QChar>
 #include <QHash>
@@ -31,9 +32,13 @@ struct FileRow
 {
     QString file;  // as given, in the system's separators
     QString error; // Japanese; a row with an error has no figures
-    // The file itself, whatever name it was given by; empty where it could
-    // not be found.
+    // The name resolved: links, "./" and ".."; empty where it could not be
+    // found. What a CSV or PDF must not be written over.
     QString identity;
+    // The file itself, whatever name reached it: its device and inode, or
+    // volume serial and file index, so that hard links, another case and an
+    // 8.3 name give one file too. Known where the file was read.
+    FileOpening::Identity fileIdentity;
     // Set where an earlier row read the same file: the name that row was
     // given. Such a row shows no figures and is not pooled again.
     QString repeatOf;
@@ -46,10 +51,16 @@ struct FileRow
     QString date;
     QString comment; // the summary line's, line breaks as stored
 
+    // What the row counts, here and in every total, picture and sentence:
+    // the marks of the running record, which a typed-over box cannot
+    // change. They equal the stored counts unless the file was edited.
     qint64 trials = 0;
     qint64 hits = 0;
     qint64 circleMarks = 0;
     qint64 crossMarks = 0;
+    // The summary line's counts, as the pupil's boxes held them.
+    qint64 storedTrials = 0;
+    qint64 storedHits = 0;
     bool marksDisagree = false; // with the stored counts: an edited file
     QString storedProbability;  // the text as stored
     // The same as a number: "12.345%" is 0.12345; "上欄に表示" takes the value
@@ -64,6 +75,11 @@ struct FileRow
     // counted in circleMarks and crossMarks.
     QList<Trial> triplets;
 
+    // The file holds no record at all: a CSV or PDF of the class window's, a
+    // save's temporary file, anything else in a class's folder. It has an
+    // error, but is no pupil whose file could not be read.
+    bool notRecord = false;
+
     bool ok() const { return error.isEmpty(); }
     // Read, and not a file an earlier row read already: shown and pooled.
     bool hasFigures() const { return ok() && repeatOf.isEmpty(); }
@@ -71,9 +87,11 @@ struct FileRow
 
 struct PooledRow
 {
-    int files = 0; // rows with figures
-    int failedFiles = 0;
-    int repeatedFiles = 0; // rows that named a file again
+    int files = 0;            // rows with figures
+    int failedFiles = 0;      // records that could not be read, not counting otherFiles
+    int otherFiles = 0;       // files that hold no record
+    int repeatedFiles = 0;    // rows that named a file again
+    int disagreeingFiles = 0; // of files, those counted by marks unlike their stored counts
     qint64 trials = 0;
     qint64 hits = 0;
     qint64 circleMarks = 0;
@@ -113,7 +131,7 @@ public:
     void clear() { m_firstNames.clear(); }
 
 private:
-    QHash<QString, QString> m_firstNames; // by FileRow::identity
+    QHash<QString, QString> m_firstNames; // by the file's identity, else its resolved name
 };
 
 // rowOfFile of each, then markRepeats.

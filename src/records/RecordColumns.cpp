@@ -3,6 +3,7 @@
 
 #include "RecordColumns.h"
 
+#include "FileNames.h"
 #include "MessageText.h"
 
 #include <QLocale>
@@ -27,6 +28,8 @@ const std::array<ColumnInfo, Count> columnInfo = {{
     {QStringLiteral("実験日"), false},
     {QStringLiteral("試行数"), true},
     {QStringLiteral("的中数"), true},
+    {QStringLiteral("試行数（記録）"), true},
+    {QStringLiteral("的中数（記録）"), true},
     {QStringLiteral("○の数"), true},
     {QStringLiteral("×の数"), true},
     {QStringLiteral("記録との食い違い"), false},
@@ -60,7 +63,18 @@ QString score(double value, Figures figures)
                : QString::number(value, 'g', QLocale::FloatingPointShortest);
 }
 
-// Why a row has no figures, or that its z is missing; empty for a full row.
+// A count by the marks, and for reading the stored one beside it where an
+// edit made them differ, so that neither figure is hidden.
+QString countedCell(qint64 counted, qint64 stored, Figures figures)
+{
+    if (figures == Figures::ForCsv || counted == stored) {
+        return count(counted);
+    }
+    return QStringLiteral("%1（記録 %2）").arg(count(counted), count(stored));
+}
+
+// Why a row has no figures, that its z is missing or that it is counted
+// unlike its stored counts; empty for a full row.
 QString fileNote(const FileRow& row)
 {
     if (!row.ok()) {
@@ -70,10 +84,15 @@ QString fileNote(const FileRow& row)
         return QStringLiteral("「%1」と同じファイルです。合計には一度だけ入ります。")
             .arg(row.repeatOf);
     }
-    if (!row.z) {
-        return QStringLiteral("試行がなく、合計にだけ入ります。");
+    QString note;
+    if (row.marksDisagree) {
+        note = QStringLiteral("記録の数（%1 回中 %2 回）は○×の印と食い違うので、印で数えています。")
+                   .arg(count(row.storedTrials), count(row.storedHits));
     }
-    return QString();
+    if (!row.z) {
+        note += QStringLiteral("試行がなく、合計にだけ入ります。");
+    }
+    return note;
 }
 
 } // namespace
@@ -111,9 +130,13 @@ QString fileCell(const FileRow& row, Column column, Figures figures)
     case Date:
         return row.date;
     case Trials:
-        return count(row.trials);
+        return countedCell(row.trials, row.storedTrials, figures);
     case Hits:
-        return count(row.hits);
+        return countedCell(row.hits, row.storedHits, figures);
+    case StoredTrials:
+        return count(row.storedTrials);
+    case StoredHits:
+        return count(row.storedHits);
     case Circles:
         return count(row.circleMarks);
     case Crosses:
@@ -155,6 +178,22 @@ QString noExactProbabilityNote(const PooledRow& pooled)
                      .arg(count(maxTailTrials));
 }
 
+QString disagreeingFilesNote(const PooledRow& pooled)
+{
+    return pooled.disagreeingFiles > 0
+               ? QStringLiteral("記録の数が○×の印と食い違う %1 ファイルは、印で数えています。")
+                     .arg(pooled.disagreeingFiles)
+               : QString();
+}
+
+QString otherFilesNote(const PooledRow& pooled)
+{
+    return pooled.otherFiles > 0
+               ? QStringLiteral("記録ファイルでない %1 ファイルは数えていません。")
+                     .arg(pooled.otherFiles)
+               : QString();
+}
+
 QString pooledCell(const PooledRow& pooled, Column column, Figures figures)
 {
     switch (column) {
@@ -178,7 +217,8 @@ QString pooledCell(const PooledRow& pooled, Column column, Figures figures)
         return pooled.stoufferProbability ? probability(*pooled.stoufferProbability, figures)
                                           : QString();
     case Note:
-        return unreadFilesNote(pooled) + noExactProbabilityNote(pooled);
+        return unreadFilesNote(pooled) + otherFilesNote(pooled) + disagreeingFilesNote(pooled) +
+               noExactProbabilityNote(pooled);
     default:
         return QString();
     }
@@ -188,15 +228,24 @@ QString shownText(const QString& text, LineBreaks lineBreaks)
 {
     QString result;
     result.reserve(text.size());
-    const QList<uint> codePoints = QStringView(text).toUcs4();
-    for (qsizetype i = 0; i < codePoints.size(); ++i) {
-        const char32_t c = codePoints[i];
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const QChar unit = text[i];
+        // A byte of a file's name that was no UTF-8 (FileNames.h), as "\x82".
+        if (const int byte = FileNames::escapedByte(unit); byte >= 0) {
+            result += QStringLiteral("\\x") + QString::number(byte, 16).toUpper();
+            continue;
+        }
+        char32_t c = unit.unicode();
+        if (unit.isHighSurrogate() && i + 1 < text.size() && text[i + 1].isLowSurrogate()) {
+            c = QChar::surrogateToUcs4(unit, text[i + 1]);
+            ++i;
+        }
         if (lineBreaks == LineBreaks::AsCodePoints || (c != U'\r' && c != U'\n')) {
             result += MessageText::character(c);
         } else if (lineBreaks == LineBreaks::Kept) {
             result += QChar(c);
         } else {
-            if (c == U'\r' && i + 1 < codePoints.size() && codePoints[i + 1] == U'\n') {
+            if (c == U'\r' && i + 1 < text.size() && text[i + 1] == u'\n') {
                 ++i;
             }
             result += QStringLiteral("↵");

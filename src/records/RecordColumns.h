@@ -20,8 +20,10 @@ enum Column {
     Name,
     BirthDate,
     Date,
-    Trials,
+    Trials, // counted by the marks; for reading, the stored count beside it where they differ
     Hits,
+    StoredTrials, // the summary line's counts, as the boxes held them
+    StoredHits,
     Circles,
     Crosses,
     Disagree,
@@ -55,6 +57,8 @@ QString pooledCell(const PooledRow& pooled, Column column, Figures figures);
 // apply.
 QString unreadFilesNote(const PooledRow& pooled);
 QString noExactProbabilityNote(const PooledRow& pooled);
+QString disagreeingFilesNote(const PooledRow& pooled);
+QString otherFilesNote(const PooledRow& pooled);
 
 enum class LineBreaks {
     AsCodePoints, // as every other control

@@ -1,6 +1,7 @@
 // SPDX-FileCopyrightText: 2026 The esp-experiment developers
 // SPDX-License-Identifier: MIT
 
+#include "FileNames.h"
 #include "QtJapanese.h"
 #include "RecordsCommand.h"
 #include "StandardStreams.h"
@@ -13,6 +14,13 @@ int main(int argc, char* argv[])
     QCoreApplication application(argc, argv);
     QCoreApplication::setApplicationVersion(QStringLiteral(ESP_VERSION));
     QtJapanese::install(application);
-    return deliver(
-        runRecordsCommand(QCoreApplication::arguments(), StandardStreams::outputColumns()));
+    QStringList arguments = QCoreApplication::arguments();
+#ifndef Q_OS_WIN
+    // The bytes as given: a file name that is no UTF-8 still names its file.
+    arguments.clear();
+    for (int i = 0; i < argc; ++i) {
+        arguments.append(FileNames::decode(QByteArray(argv[i])));
+    }
+#endif
+    return deliver(runRecordsCommand(arguments, StandardStreams::outputColumns()));
 }

@@ -19,6 +19,8 @@ private Q_SLOTS:
     void sentence_data();
     void sentence();
     void countsEachPupilWithTrialsOnce();
+    void editedFilesCountByTheirMarks_data();
+    void editedFilesCountByTheirMarks();
 };
 
 void ChanceCountTest::usualRange_data()
@@ -129,6 +131,42 @@ void ChanceCountTest::countsEachPupilWithTrialsOnce()
     QCOMPARE(count.below, 2);
     // 57 of 150 is below the usual 63〜87.
     QCOMPARE(count.classVerdict, Verdict::Below);
+}
+
+void ChanceCountTest::editedFilesCountByTheirMarks_data()
+{
+    QTest::addColumn<QString>("typedHits"); // over the 12 of 20 the marks hold; empty: none
+    QTest::addColumn<int>("above");         // pupils counted above chance
+    QTest::addColumn<int>("disagreeing");
+
+    QTest::newRow("as saved") << QString() << 0 << 0;
+    QTest::newRow("20 of 20 typed over 12") << QStringLiteral("20") << 0 << 1;
+    QTest::newRow("fewer typed in") << QStringLiteral("3") << 0 << 1;
+}
+
+// A count typed over the record's marks moves no pupil above chance, and
+// the sentence says how many files it read by their marks.
+void ChanceCountTest::editedFilesCountByTheirMarks()
+{
+    QFETCH(QString, typedHits);
+    QFETCH(int, above);
+    QFETCH(int, disagreeing);
+
+    ClassFixtures::Pupil pupil;
+    pupil.trials = 20;
+    pupil.hits = 12;
+    QString text = ClassFixtures::recordText(pupil);
+    if (!typedHits.isEmpty()) {
+        text.replace(QStringLiteral("的中数　12 "), QStringLiteral("的中数　%1 ").arg(typedHits));
+    }
+    const QList<FileRow> rows = {rowOfText(QStringLiteral("a.txt"), text)};
+    const ChanceCount count = chanceCountOf(rows);
+    QCOMPARE(count.pupils, 1);
+    QCOMPARE(count.above, above);
+    QCOMPARE(count.disagreeing, disagreeing);
+    QCOMPARE(
+        chanceSentence(count).contains(QStringLiteral("食い違う %1 ファイルは").arg(disagreeing)),
+        disagreeing > 0);
 }
 
 QTEST_GUILESS_MAIN(ChanceCountTest)

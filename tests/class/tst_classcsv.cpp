@@ -5,6 +5,7 @@
 #include "ClassFixtures.h"
 #include "ClassReader.h"
 #include "ClassTableModel.h"
+#include "Cp932.h"
 
 #include <QDir>
 #include <QFile>
@@ -53,8 +54,9 @@ void ClassCsvTest::sameBytesAsEspRecords()
         QVERIFY(ClassFixtures::writeRecord(dir.filePath(name), pupil));
         files.append(name);
     }
+    // A record cut short, which keeps its row; a memo, which is listed apart.
     QVERIFY(ClassFixtures::writeBytes(dir.filePath(QStringLiteral("broken.txt")),
-                                      QByteArrayLiteral("\"試行数　1")));
+                                      Cp932::encode(QStringLiteral("\"試行数　1")).bytes));
     files.insert(7, QStringLiteral("broken.txt"));
     files.insert(20, QStringLiteral("missing.txt"));
     files.append(QStringLiteral("./r1.txt"));

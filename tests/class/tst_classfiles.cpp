@@ -2,7 +2,12 @@
 // SPDX-License-Identifier: MIT
 
 #include "ClassFiles.h"
+#include "Cp932.h"
+#include "FileNames.h"
+#include "FileRows.h"
 #include "PipesAndSockets.h"
+#include "RecordColumns.h"
+#include "RecordFormat.h"
 #include "TemporaryNames.h"
 
 #include <QDir>
@@ -10,12 +15,15 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <fstream>
+
 class ClassFilesTest : public QObject
 {
     Q_OBJECT
 
 private Q_SLOTS:
     void folderStandsForItsFiles();
+    void nameThatIsNoUtf8IsReadAndShown();
 };
 
 namespace {
@@ -59,6 +67,37 @@ void ClassFilesTest::folderStandsForItsFiles()
     if (!fifo) {
         QSKIP("no named pipe could be made here");
     }
+}
+
+// A name in code page 932 from a Windows zip, which is no UTF-8: listed,
+// read, and shown with its bytes.
+void ClassFilesTest::nameThatIsNoUtf8IsReadAndShown()
+{
+#ifdef Q_OS_WIN
+    QSKIP("Windows names are UTF-16");
+#else
+    QTemporaryDir dir;
+    const std::string rawName = QFile::encodeName(dir.path()).toStdString() + "/\x82\xa0.txt";
+    {
+        std::ofstream file(rawName, std::ios::binary);
+        const QByteArray record =
+            Cp932::encode(RecordFormat::summaryLine({QStringLiteral("1"), QStringLiteral("1"),
+                                                     QStringLiteral("50.000%"), QStringLiteral("1"),
+                                                     QStringLiteral("oo○"), QString()}))
+                .bytes;
+        file.write(record.constData(), record.size());
+        QVERIFY(file.good());
+    }
+    const QStringList files = ClassFiles::expand({dir.path()});
+    QCOMPARE(files.size(), 1);
+    QCOMPARE(FileNames::encode(files.front()).toStdString(), rawName);
+    const FileRow row = rowOfFile(files.front());
+    QVERIFY2(row.ok(), qPrintable(row.error));
+    QCOMPARE(row.trials, qint64(1));
+    QVERIFY(row.fileIdentity.known);
+    const QString shown = RecordColumns::shownText(row.file, RecordColumns::LineBreaks::AsOneLine);
+    QVERIFY2(shown.endsWith(QStringLiteral("/\\x82\\xA0.txt")), qPrintable(shown));
+#endif
 }
 
 QTEST_GUILESS_MAIN(ClassFilesTest)

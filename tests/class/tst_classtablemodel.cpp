@@ -5,6 +5,7 @@
 #include "ClassFixtures.h"
 #include "ClassTableModel.h"
 #include "PooledRowModel.h"
+#include "TemporaryNames.h"
 
 #include <QDir>
 #include <QSignalSpy>
@@ -26,6 +27,9 @@ private Q_SLOTS:
     void repeatsAsMarkRepeatsMarksThem();
     void pooledRowStaysApart();
     void textsShowWhatWouldNotShow();
+    void editedRecordCountsByItsMarks();
+    void filesThatAreNoRecordsStandApart_data();
+    void filesThatAreNoRecordsStandApart();
 };
 
 namespace {
@@ -43,6 +47,16 @@ QStringList filesInViewOrder(const QSortFilterProxyModel& sorted)
         files.append(sorted.index(row, ClassColumns::File).data().toString());
     }
     return files;
+}
+
+// 6 of 10 by the marks, with 10 typed into the hits box before saving.
+FileRow editedRow(const QString& file)
+{
+    Pupil pupil;
+    pupil.hits = 6;
+    QString text = ClassFixtures::recordText(pupil);
+    text.replace(QStringLiteral("的中数　6 "), QStringLiteral("的中数　10 "));
+    return rowOfText(file, text);
 }
 
 QStringList names(std::initializer_list<const char*> latin1)
@@ -120,7 +134,7 @@ void ClassTableModelTest::sortsByValue()
         rows.append(rowOf(QStringLiteral("f%1").arg(i), pupils[i]));
     }
     // And a file without figures, which has no value to sort by.
-    rows.append(rowOfText(QStringLiteral("bad"), QStringLiteral("壊れたファイル")));
+    rows.append(rowOfText(QStringLiteral("bad"), QStringLiteral("\"試行数　壊れたファイル")));
     model.appendRows(rows);
 
     QSortFilterProxyModel sorted;
@@ -267,6 +281,79 @@ void ClassTableModelTest::textsShowWhatWouldNotShow()
              QStringLiteral("一行目\n二行目"));
     QCOMPARE(model.index(0, ClassColumns::Trials).data(Qt::TextAlignmentRole).toInt(),
              int(Qt::AlignRight | Qt::AlignVCenter));
+}
+
+// The typed-over count shows beside the counted one, the row is marked for
+// its colour, and the pooled row and z follow the marks.
+void ClassTableModelTest::editedRecordCountsByItsMarks()
+{
+    ClassTableModel model;
+    model.appendRows(
+        {editedRow(QStringLiteral("edited.txt")), rowOf(QStringLiteral("plain.txt"), {})});
+    QCOMPARE(model.index(0, ClassColumns::Hits).data().toString(), QStringLiteral("6（記録 10）"));
+    QCOMPARE(model.index(0, ClassColumns::Trials).data().toString(), QStringLiteral("10"));
+    QCOMPARE(model.index(0, ClassColumns::Hits).data(ClassTableModel::SortRole),
+             QVariant(qint64(6)));
+    QVERIFY(model.index(0, ClassColumns::Hits).data(ClassTableModel::DisagreesRole).toBool());
+    QVERIFY(!model.index(1, ClassColumns::Hits).data(ClassTableModel::DisagreesRole).toBool());
+    QVERIFY(model.index(0, ClassColumns::Note)
+                .data()
+                .toString()
+                .contains(QStringLiteral("10 回中 10 回")));
+    QCOMPARE(model.pooled().hits, 6 + 5);
+    QCOMPARE(model.pooled().disagreeingFiles, 1);
+    QVERIFY(ClassColumns::pooledText(model.pooled(), ClassColumns::Note)
+                .contains(QStringLiteral("食い違う 1 ファイル")));
+}
+
+void ClassTableModelTest::filesThatAreNoRecordsStandApart_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QByteArray>("bytes"); // empty: a record
+    QTest::addColumn<bool>("record");
+    QTest::addColumn<bool>("listed"); // apart from the records
+
+    QTest::newRow("a record") << QStringLiteral("1_a.txt") << QByteArray() << true << false;
+    QTest::newRow("the window's own CSV")
+        << QStringLiteral("集計.csv") << QByteArray("\xEF\xBB\xBF\xE7\xA8\xAE") << false << true;
+    // Known by its name, never read.
+    QTest::newRow("result sheets")
+        << QStringLiteral("結果.PDF") << QByteArray("%PDF-1.4") << false << true;
+    QTest::newRow("a memo") << QStringLiteral("memo.txt") << QByteArray("milk\r\n") << false
+                            << true;
+    QTest::newRow("a save's temporary file")
+        << TemporaryNames::forName(QStringLiteral("1_a.txt")) << QByteArray() << false << false;
+    QTest::newRow("a record cut short")
+        << QStringLiteral("cut.txt") << QByteArray("\"\x8E\x8E") << true << false;
+}
+
+// The class folder holds the window's CSV and PDFs beside the records: they
+// are named apart, never a pupil's row nor a file that could not be read.
+void ClassTableModelTest::filesThatAreNoRecordsStandApart()
+{
+    QFETCH(QString, name);
+    QFETCH(QByteArray, bytes);
+    QFETCH(bool, record);
+    QFETCH(bool, listed);
+
+    QTemporaryDir dir;
+    const QString path = dir.filePath(name);
+    QVERIFY(bytes.isEmpty() ? ClassFixtures::writeRecord(path, {})
+                            : ClassFixtures::writeBytes(path, bytes));
+    ClassTableModel model;
+    model.appendRows({rowOf(QStringLiteral("other.txt"), {}), rowOfFile(path)});
+    QCOMPARE(model.rowCount(), record ? 2 : 1);
+    QCOMPARE(model.otherFiles(), listed ? QStringList{path} : QStringList());
+    QCOMPARE(model.pooled().otherFiles, listed ? 1 : 0);
+    QCOMPARE(model.pooled().failedFiles, 0 + (record && !bytes.isEmpty() ? 1 : 0));
+    QCOMPARE(model.otherFilesText().contains(name), listed);
+    QCOMPARE(ClassColumns::pooledText(model.pooled(), ClassColumns::Note)
+                 .contains(QStringLiteral("記録ファイルでない 1 ファイル")),
+             listed);
+    // Given again, as a live folder does: still once, still apart.
+    model.putRows({rowOfFile(path)});
+    QCOMPARE(model.rowCount(), record ? 2 : 1);
+    QCOMPARE(model.otherFiles().size(), listed ? 1 : 0);
 }
 
 QTEST_GUILESS_MAIN(ClassTableModelTest)

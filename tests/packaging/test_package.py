@@ -4,7 +4,8 @@
 
 """The .deb as a user's machine gets it: unpacked with dpkg-deb -x into a
 temporary root, its desktop entry and AppStream metadata valid and naming
-what the package installs, and the unpacked programs started under Xvfb
+what the package installs, the record files' MIME type recognised by
+content in a database built from the package alone, and the unpacked programs started under Xvfb
 until their windows show: the experiment's trial window and the class
 window."""
 
@@ -85,6 +86,65 @@ def check_files(root, app_id, class_app_id, version):
     return check_entry(root, app_id), check_entry(root, class_app_id)
 
 
+RECORD_TYPE = "text/x-esp-experiment-record"
+
+
+def content_type(data_dir, path):
+    """The type GIO gives `path` from a MIME database in `data_dir` alone."""
+    env = dict(os.environ, XDG_DATA_DIRS=data_dir, XDG_DATA_HOME=os.path.join(data_dir, "none"),
+               GIO_USE_VFS="local")
+    said = subprocess.run(["gio", "info", "-a", "standard::content-type", path], check=True,
+                          capture_output=True, text=True, env=env).stdout
+    for line in said.splitlines():
+        if "standard::content-type:" in line:
+            return line.split(":", 3)[-1].strip()
+    raise AssertionError(f"gio info gave no content type for {path}: {said}")
+
+
+def check_mime(root, app_id, class_app_id):
+    """The record files' type: well-formed, taken by update-mime-database
+    without a word, recognised by the start of the summary line in code page
+    932 whatever the name, plain text not taken for it, and the class window's
+    desktop entry claiming it instead of every plain text."""
+    package = os.path.join(root, "usr", "share", "mime", "packages", f"{app_id}.xml")
+    assert os.path.isfile(package), f"the package has no {os.path.relpath(package, root)}"
+    run("xmllint", "--noout", package)
+    with open(package, encoding="utf-8") as f:
+        assert f'<mime-type type="{RECORD_TYPE}">' in f.read(), f"{package} names no {RECORD_TYPE}"
+
+    entry = configparser.ConfigParser(interpolation=None)
+    entry.optionxform = str
+    entry.read(os.path.join(root, "usr", "share", "applications", f"{class_app_id}.desktop"),
+               encoding="utf-8")
+    claimed = entry["Desktop Entry"].get("MimeType")
+    assert claimed == f"{RECORD_TYPE};", f"the class window claims {claimed!r}"
+
+    data = tempfile.mkdtemp(prefix="esp-mime-")
+    try:
+        packages = os.path.join(data, "mime", "packages")
+        os.makedirs(packages)
+        # The system's own types beside the package's, so that plain text is known.
+        shutil.copy("/usr/share/mime/packages/freedesktop.org.xml", packages)
+        shutil.copy(package, packages)
+        built = subprocess.run(["update-mime-database", os.path.join(data, "mime")],
+                               capture_output=True, text=True,
+                               env=dict(os.environ, XDG_DATA_DIRS=data))
+        assert built.returncode == 0 and not built.stderr.strip(), \
+            f"update-mime-database: {built.returncode} {built.stderr}"
+        record = os.path.join(data, "record")
+        with open(record, "wb") as f:
+            f.write(('"試行数　3 的中数　2 偶然で出る率　28.185% 超能力度　3.55 '
+                     '記録　oo○xo×xx○ コメント　"\r\n').encode("cp932"))
+        plain = os.path.join(data, "plain")
+        with open(plain, "wb") as f:
+            f.write("試行数　3\r\n".encode("cp932"))
+        for path, expected in ((record, RECORD_TYPE), (plain, "text/plain")):
+            got = content_type(data, path)
+            assert got == expected, f"{os.path.basename(path)}: {got}, not {expected}"
+    finally:
+        shutil.rmtree(data, ignore_errors=True)
+
+
 def main():
     parser = argparse.ArgumentParser(description=__doc__)
     parser.add_argument("--deb", required=True)
@@ -104,6 +164,7 @@ def main():
                        "libqt6printsupport6"):
             assert needed in depends, f"Depends lacks {needed}: {depends}"
         program, class_program = check_files(root, args.app_id, args.class_app_id, version)
+        check_mime(root, args.app_id, args.class_app_id)
         for name, path in (("esp-experiment", program), ("esp-class", class_program)):
             said = run(path, "--version").strip()
             assert said == f"{name} {version}", f"--version says {said!r}"

@@ -1,9 +1,11 @@
 // SPDX-FileCopyrightText: 2026 The esp-experiment developers
 // SPDX-License-Identifier: MIT
 
+#include "BinomialTail.h"
 #include "ChanceProbability.h"
 #include "Cp932.h"
 #include "DisplayWidth.h"
+#include "RecordColumns.h"
 #include "RecordFile.h"
 #include "RecordFormat.h"
 #include "RecordsCommand.h"
@@ -20,6 +22,7 @@
 #include <QTest>
 
 #include <cmath>
+#include <filesystem>
 
 namespace {
 
@@ -29,6 +32,14 @@ QString summary(const QString& trials, const QString& hits, const QString& recor
     return QStringLiteral("\"試行数　") + trials + QStringLiteral(" 的中数　") + hits +
            QStringLiteral(" 偶然で出る率　12.345% 超能力度　8.10 記録　") + record +
            QStringLiteral(" コメント　") + comment + QStringLiteral("\"\r\n");
+}
+
+bool makeHardLink(const QString& target, const QString& name)
+{
+    std::error_code error;
+    std::filesystem::create_hard_link(std::filesystem::path(target.toStdWString()),
+                                      std::filesystem::path(name.toStdWString()), error);
+    return !error;
 }
 
 // Ten trials, eight hits, as the program writes them.
@@ -117,8 +128,8 @@ QString RecordsTableTest::writeRecord(const QString& name, const QString& text)
 void RecordsTableTest::rowsOfRecords_data()
 {
     QTest::addColumn<QString>("text");
-    QTest::addColumn<qint64>("trials");
-    QTest::addColumn<qint64>("hits");
+    QTest::addColumn<qint64>("storedTrials");
+    QTest::addColumn<qint64>("storedHits");
     QTest::addColumn<qint64>("circles");
     QTest::addColumn<qint64>("crosses");
     QTest::addColumn<bool>("disagree");
@@ -132,6 +143,13 @@ void RecordsTableTest::rowsOfRecords_data()
     QTest::newRow("edited: a triplet cut out of the record")
         << summary(QStringLiteral("3"), QStringLiteral("2"), QStringLiteral("oo○xx○")) << qint64(3)
         << qint64(2) << qint64(2) << qint64(0) << true;
+    QTest::newRow("edited: hits typed over, 10 of 10 after 6 of 10")
+        << summary(QStringLiteral("10"), QStringLiteral("10"),
+                   QStringLiteral("oo○xx○oo○xx○oo○xx○ox×xo×ox×xo×"))
+        << qint64(10) << qint64(10) << qint64(6) << qint64(4) << true;
+    QTest::newRow("edited: counts typed into an empty record")
+        << summary(QStringLiteral("5"), QStringLiteral("5"), QString()) << qint64(5) << qint64(5)
+        << qint64(0) << qint64(0) << true;
     QTest::newRow("no trials: empty boxes") << summary(QString(), QString(), QString()) << qint64(0)
                                             << qint64(0) << qint64(0) << qint64(0) << false;
     QTest::newRow("labels and letters in the comment and the experimenter line")
@@ -148,24 +166,52 @@ void RecordsTableTest::rowsOfRecords_data()
         << qint64(0) << qint64(0) << qint64(0) << qint64(0) << false;
 }
 
+// The row counts by the marks, whatever the boxes were made to hold, and
+// keeps the stored counts beside them; its figures follow the marks.
 void RecordsTableTest::rowsOfRecords()
 {
     QFETCH(QString, text);
-    QFETCH(qint64, trials);
-    QFETCH(qint64, hits);
+    QFETCH(qint64, storedTrials);
+    QFETCH(qint64, storedHits);
     QFETCH(qint64, circles);
     QFETCH(qint64, crosses);
     QFETCH(bool, disagree);
 
     const FileRow row = rowOfText(QStringLiteral("a.txt"), text);
     QVERIFY2(row.ok(), qPrintable(row.error));
-    QCOMPARE(row.trials, trials);
-    QCOMPARE(row.hits, hits);
+    QCOMPARE(row.storedTrials, storedTrials);
+    QCOMPARE(row.storedHits, storedHits);
     QCOMPARE(row.circleMarks, circles);
     QCOMPARE(row.crossMarks, crosses);
+    QCOMPARE(row.trials, circles + crosses);
+    QCOMPARE(row.hits, circles);
     QCOMPARE(row.marksDisagree, disagree);
     QCOMPARE(row.storedProbability, QStringLiteral("12.345%"));
-    QCOMPARE(row.z.has_value(), trials > 0);
+    QCOMPARE(row.z.has_value(), row.trials > 0);
+    QCOMPARE(row.exactProbability, *binomialUpperTail(row.trials, row.hits));
+
+    const QList<FileRow> rows = {row};
+    const PooledRow pooled = pool(rows);
+    QCOMPARE(pooled.trials, row.trials);
+    QCOMPARE(pooled.hits, row.hits);
+    QCOMPARE(pooled.disagreeingFiles, disagree ? 1 : 0);
+    // Both figures where they differ, for reading; the counted one for a spreadsheet.
+    QCOMPARE(
+        RecordColumns::fileCell(row, RecordColumns::Trials, RecordColumns::Figures::ForReading),
+        row.trials == storedTrials
+            ? QString::number(row.trials)
+            : QStringLiteral("%1（記録 %2）")
+                  .arg(QString::number(row.trials), QString::number(storedTrials)));
+    QCOMPARE(RecordColumns::fileCell(row, RecordColumns::Hits, RecordColumns::Figures::ForCsv),
+             QString::number(row.hits));
+    QCOMPARE(
+        RecordColumns::fileCell(row, RecordColumns::StoredHits, RecordColumns::Figures::ForCsv),
+        QString::number(storedHits));
+    QCOMPARE(
+        RecordColumns::pooledCell(pooled, RecordColumns::Note, RecordColumns::Figures::ForReading)
+            .contains(QStringLiteral("食い違う 1 ファイル")),
+        disagree);
+    QCOMPARE(terminalTable(rows, pooled).contains(QStringLiteral("印で数えています")), disagree);
 }
 
 void RecordsTableTest::rowFiguresOfARecord()
@@ -250,6 +296,31 @@ void RecordsTableTest::experimenterDetails_data()
     QTest::newRow("time of day with a space")
         << QStringList{QStringLiteral("Jo"), QString(), d, QStringLiteral("9:05:07 AM")}
         << QString() << QStringLiteral("Jo") << QString() << d;
+    // The first word three columns wide ends on a zone boundary.
+    QTest::newRow("birth date with spaces, an era's")
+        << QStringList{QStringLiteral("花子"), QStringLiteral("S63 4 1"), d, t} << QString()
+        << QStringLiteral("花子") << QStringLiteral("S63 4 1") << d;
+    QTest::newRow("birth date with spaces, a month's name")
+        << QStringList{QStringLiteral("Taro Kato"), QStringLiteral("Apr 1 1988"), d, t} << QString()
+        << QStringLiteral("Taro Kato") << QStringLiteral("Apr 1 1988") << d;
+    QTest::newRow("birth date with spaces, empty date")
+        << QStringList{QStringLiteral("花子"), QStringLiteral("S63 4 1"), QString(), t} << QString()
+        << QStringLiteral("花子") << QStringLiteral("S63 4 1") << QString();
+    QTest::newRow("empty time") << QStringList{QStringLiteral("花子"), QStringLiteral("2010/4/1"),
+                                               d, QString()}
+                                << QString() << QStringLiteral("花子") << QStringLiteral("2010/4/1")
+                                << d;
+    QTest::newRow("empty time, then another line")
+        << QStringList{QStringLiteral("花子"),
+                       QString(),
+                       d,
+                       QString(),
+                       QStringLiteral("花子2"),
+                       QString(),
+                       QStringLiteral("2026/12/21"),
+                       t}
+        << QString() << QStringLiteral("花子、花子2") << QString()
+        << QStringLiteral("2026/12/20、2026/12/21");
     QTest::newRow("a second 次 with the name cleared")
         << QStringList{QStringLiteral("花子"),
                        QStringLiteral("2010/4/1"),
@@ -358,9 +429,11 @@ void RecordsTableTest::temporaryFileIsNoRecord()
     QCOMPARE(rows[1].error,
              QStringLiteral("保存の途中の一時ファイルで、記録ファイルではありません。"));
     QCOMPARE(rows[1].trials, qint64(0));
+    QVERIFY(rows[1].notRecord);
     const PooledRow pooled = pool(rows);
     QCOMPARE(pooled.files, 1);
-    QCOMPARE(pooled.failedFiles, 1);
+    QCOMPARE(pooled.failedFiles, 0);
+    QCOMPARE(pooled.otherFiles, 1);
     QCOMPARE(pooled.trials, qint64(10));
 }
 
@@ -393,7 +466,8 @@ void RecordsTableTest::badFileAmongGoodOnes()
                                  rowOfFile(other)};
     const PooledRow pooled = pool(rows);
     QCOMPARE(pooled.files, 2);
-    QCOMPARE(pooled.failedFiles, 2);
+    QCOMPARE(pooled.failedFiles, 1); // the missing one: "other.txt" is no record
+    QCOMPARE(pooled.otherFiles, 1);
     QCOMPARE(pooled.trials, qint64(13));
     QCOMPARE(pooled.hits, qint64(10)); // (C(13,10) + C(13,11) + C(13,12) + C(13,13)) / 2^13
     QVERIFY(pooled.exactProbability);
@@ -474,10 +548,13 @@ void RecordsTableTest::pooledTailWithinItsRange()
     QFETCH(int, files);
     QFETCH(bool, exact);
 
+    // No file holds this many marks: the row is made by hand.
     const QString most = QString::number(maxTrials);
-    const FileRow row = rowOfText(QStringLiteral("a.txt"),
-                                  summary(most, QString::number(maxTrials / 2), QString()));
+    FileRow row = rowOfText(QStringLiteral("a.txt"), summary(QString(), QString(), QString()));
     QVERIFY2(row.ok(), qPrintable(row.error));
+    row.trials = row.storedTrials = maxTrials;
+    row.hits = row.storedHits = maxTrials / 2;
+    row.z = 0.0;
     const QList<FileRow> rows(files, row);
     const PooledRow pooled = pool(rows);
     QCOMPARE(pooled.trials, files * maxTrials);
@@ -497,6 +574,9 @@ void RecordsTableTest::fileNamedTwiceCountsOnce_data()
     QTest::newRow("./ in front") << QStringLiteral("./a.txt") << true;
     QTest::newRow("through ..") << QStringLiteral("sub/../a.txt") << true;
     QTest::newRow("through a symbolic link") << QStringLiteral("link.txt") << true;
+    QTest::newRow("through a hard link") << QStringLiteral("hard.txt") << true;
+    QTest::newRow("the name in another case") << QStringLiteral("A.TXT") << true;
+    QTest::newRow("by its full path") << QStringLiteral("<full>") << true;
     QTest::newRow("another file of the same bytes") << QStringLiteral("copy.txt") << false;
 }
 
@@ -511,6 +591,10 @@ void RecordsTableTest::fileNamedTwiceCountsOnce()
     if (second == QLatin1String("link.txt")) {
         QSKIP("a symbolic link takes a privilege on Windows; QFile::link makes a shortcut file");
     }
+#else
+    if (second == QLatin1String("A.TXT")) {
+        QSKIP("names differ by case on this system's file systems");
+    }
 #endif
 
     const QString text = summary(QStringLiteral("10"), QStringLiteral("8"), tenEight);
@@ -518,7 +602,12 @@ void RecordsTableTest::fileNamedTwiceCountsOnce()
     writeRecord(QStringLiteral("copy.txt"), text);
     QVERIFY(QDir(m_dir->path()).mkdir(QStringLiteral("sub")));
     QVERIFY(QFile::link(QStringLiteral("a.txt"), m_dir->filePath(QStringLiteral("link.txt"))));
+    QVERIFY(makeHardLink(m_dir->filePath(QStringLiteral("a.txt")),
+                         m_dir->filePath(QStringLiteral("hard.txt"))));
     QVERIFY(QDir::setCurrent(m_dir->path()));
+    if (second == QLatin1String("<full>")) {
+        second = m_dir->filePath(QStringLiteral("a.txt"));
+    }
 
     const QList<FileRow> rows = rowsOfFiles({QStringLiteral("a.txt"), second});
     QVERIFY(rows[0].ok() && rows[1].ok());
@@ -563,20 +652,23 @@ void RecordsTableTest::csvBytesOfASmallCase()
     };
     const QByteArray expected =
         QStringLiteral(
-            "\uFEFF種類,ファイル,氏名,生年月日,実験日,試行数,的中数,○の数,×の数,記録との食い違い,"
-            "偶然で出る率（記録）,偶然で出る率（記録の値）,偶然で出る率（再計算）,正確な確率,z,"
-            "Stouffer の Z,Z の片側確率,コメント,備考\r\n"
-            "ファイル,a.txt,山田 太郎,2010/4/1,2026/12/20,10,8,8,2,,12.345%,0.12345,"
+            "\uFEFF種類,ファイル,氏名,生年月日,実験日,試行数,的中数,試行数（記録）,的中数（記録）,"
+            "○の数,×の数,記録との食い違い,偶然で出る率（記録）,偶然で出る率（記録の値）,"
+            "偶然で出る率（再計算）,正確な確率,z,Stouffer の Z,Z の片側確率,コメント,備考\r\n"
+            "ファイル,a.txt,山田 太郎,2010/4/1,2026/12/20,10,8,10,8,8,2,,12.345%,0.12345,"
             "0.028983736724833176,0.0546875,1.8973665961010275,,,\"一行目\r\n二行目\",\r\n"
-            "ファイル,\"'=1+1,\"\"b\"\".txt\",,,,3,3,2,1,あり,上欄に表示,1e-07,0.04181320382727077,"
-            "0.125,1.7320508075688774,,,偶然に出る率1E-07,\r\n"
-            "ファイル,空.txt,,,,,,,,,,,,,,,,,ファイルが空です（要約の行がありません）。\r\n"
-            "ファイル,'-c.txt,,,,0,0,0,0,,12.345%,0.12345,0.5,1,,,,,"
+            // Counted by its marks, 2 of 3, not by the 3 of 3 typed over them.
+            "ファイル,\"'=1+1,\"\"b\"\".txt\",,,,3,2,3,3,2,1,あり,上欄に表示,1e-07,"
+            "0.2820762539115705,0.5,0.5773502691896258,,,偶然に出る率1E-07,"
+            "記録の数（3 回中 3 回）は○×の印と食い違うので、印で数えています。\r\n"
+            "ファイル,空.txt,,,,,,,,,,,,,,,,,,,ファイルが空です（要約の行がありません）。\r\n"
+            "ファイル,'-c.txt,,,,0,0,0,0,0,0,,12.345%,0.12345,0.5,1,,,,,"
             "試行がなく、合計にだけ入ります。\r\n"
-            "合計,合計（3 ファイル）,,,,13,11,10,3,,,,,0.01123046875,,2.5663856578914626,"
-            "0.005138225008485544,,読めなかった 1 ファイルは入っていません。\r\n")
+            "合計,合計（3 ファイル）,,,,13,10,,,10,3,,,,,0.046142578125,,1.7498890769637367,"
+            "0.04006872793487803,,読めなかった 1 ファイルは入っていません。"
+            "記録の数が○×の印と食い違う 1 ファイルは、印で数えています。\r\n")
             .toUtf8();
-    QCOMPARE(csvTable(rows, pool(rows)), expected);
+    QCOMPARE(QString::fromUtf8(csvTable(rows, pool(rows))), QString::fromUtf8(expected));
 }
 
 // Every line has its column gaps where the rule line has them, counted in
@@ -713,7 +805,8 @@ void RecordsTableTest::narrowTerminalsGetTheNarrowForm()
                                               : QStringLiteral("合計（2 ファイル）")) &&
                  lines[5].endsWith(QStringLiteral("1.750")),
              qPrintable(lines[5]));
-    QVERIFY2(lines[6].startsWith(QStringLiteral("読めなかった 1 ファイル")), qPrintable(lines[6]));
+    QVERIFY2(lines[6].startsWith(QStringLiteral("記録ファイルでない 1 ファイル")),
+             qPrintable(lines[6]));
     // The trial count ends where the rule of its column does.
     const qsizetype fileRuleEnd = lines[1].indexOf(QStringLiteral("-  -"));
     QCOMPARE(lines[2].indexOf(QStringLiteral("10")) + 1,

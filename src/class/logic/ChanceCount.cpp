@@ -62,7 +62,11 @@ ChanceCount chanceCountOf(const QList<FileRow>& rows)
     int below = 0;
     qint64 trials = 0;
     qint64 hits = 0;
+    int disagreeing = 0;
     for (const FileRow& row : rows) {
+        if (row.hasFigures() && row.marksDisagree) {
+            ++disagreeing;
+        }
         if (!row.hasFigures() || !row.z) {
             continue;
         }
@@ -80,13 +84,29 @@ ChanceCount chanceCountOf(const QList<FileRow>& rows)
             break;
         }
     }
-    return chanceCount(pupils, above, below, HitsAgainstChance::verdict(trials, hits));
+    ChanceCount count = chanceCount(pupils, above, below, HitsAgainstChance::verdict(trials, hits));
+    count.disagreeing = disagreeing;
+    return count;
 }
+
+namespace {
+
+QString disagreementSentence(const ChanceCount& count)
+{
+    return count.disagreeing > 0
+               ? QStringLiteral("記録の数が○×の印と食い違う %1 ファイルは、書き換えられた数ではなく"
+                                "印で数えています。")
+                     .arg(count.disagreeing)
+               : QString();
+}
+
+} // namespace
 
 QString chanceSentence(const ChanceCount& count)
 {
     if (count.pupils == 0) {
-        return QStringLiteral("試行のある記録がまだないので、偶然と比べられません。");
+        return QStringLiteral("試行のある記録がまだないので、偶然と比べられません。") +
+               disagreementSentence(count);
     }
     QString text =
         QStringLiteral("%1 人のうち、偶然より多く当たった人は %2 人、偶然より少なかった人は "
@@ -119,5 +139,5 @@ QString chanceSentence(const ChanceCount& count)
         text += QStringLiteral("クラス全体では、偶然でもふつうに出る当たりの数です。");
         break;
     }
-    return text;
+    return text + disagreementSentence(count);
 }

@@ -28,6 +28,9 @@ struct ChanceCount
     int usualHigh = 0;
     // The class's hits together, against their usual range.
     HitsAgainstChance::Verdict classVerdict = HitsAgainstChance::Verdict::Within;
+    // Of files, those whose stored counts an edit made differ from their
+    // marks, which they are counted by.
+    int disagreeing = 0;
 };
 
 ChanceCount

@@ -191,6 +191,8 @@ QString pooledText(const PooledRow& pooled, int column)
                              .arg(probability(*pooled.stoufferProbability)));
         }
         parts.append(RecordColumns::unreadFilesNote(pooled));
+        parts.append(RecordColumns::otherFilesNote(pooled));
+        parts.append(RecordColumns::disagreeingFilesNote(pooled));
         if (pooled.repeatedFiles > 0) {
             parts.append(QStringLiteral("同じファイルを指す %1 行は一度だけ入っています。")
                              .arg(pooled.repeatedFiles));

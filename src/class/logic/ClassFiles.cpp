@@ -3,6 +3,7 @@
 
 #include "ClassFiles.h"
 
+#include "FolderListing.h"
 #include "TemporaryNames.h"
 
 #include <QCollator>
@@ -38,7 +39,8 @@ QStringList expand(const QStringList& paths)
         const QDir folder(path);
         // A save's temporary files are hidden, but Windows' hidden
         // attribute may not have been set, or may have been lost.
-        for (const QString& name : inNameOrder(folder.entryList(QDir::Files))) {
+        // The system's listing: a name that is no UTF-8 is kept, bytes and all.
+        for (const QString& name : inNameOrder(FolderListing::fileNames(path))) {
             if (!TemporaryNames::isTemporary(name)) {
                 files.append(folder.filePath(name));
             }

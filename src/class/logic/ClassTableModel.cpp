@@ -4,10 +4,49 @@
 #include "ClassTableModel.h"
 
 #include "ClassColumns.h"
+#include "TemporaryNames.h"
+
+#include <QFileInfo>
 
 ClassTableModel::ClassTableModel(QObject* parent) : QAbstractTableModel(parent)
 {
+    updatePooled();
+}
+
+void ClassTableModel::updatePooled()
+{
     m_pooled = pool(m_rows);
+    m_pooled.otherFiles = static_cast<int>(m_otherFiles.size());
+}
+
+QList<FileRow> ClassTableModel::keepRecords(const QList<FileRow>& rows)
+{
+    QList<FileRow> records;
+    for (const FileRow& row : rows) {
+        if (!row.notRecord) {
+            records.append(row);
+        } else if (TemporaryNames::isTemporary(QFileInfo(row.file).fileName())) {
+            // A save's own, about to take its record's place: a live folder
+            // sees it come and go, and a name kept here would stay for good.
+            continue;
+        } else if (!m_otherFiles.contains(row.file)) {
+            m_otherFiles.append(row.file);
+        }
+    }
+    return records;
+}
+
+QString ClassTableModel::otherFilesText() const
+{
+    if (m_otherFiles.isEmpty()) {
+        return QString();
+    }
+    QStringList names;
+    for (const QString& file : m_otherFiles) {
+        names.append(ClassColumns::shownOnOneLine(QFileInfo(file).fileName()));
+    }
+    return QStringLiteral("記録ファイルでないファイル（数えていません）：%1")
+        .arg(names.join(QStringLiteral("、")));
 }
 
 int ClassTableModel::rowCount(const QModelIndex& parent) const
@@ -36,6 +75,8 @@ QVariant ClassTableModel::data(const QModelIndex& index, int role) const
         const QString tip = ClassColumns::fileToolTip(row, index.column());
         return tip.isEmpty() ? QVariant() : QVariant(tip);
     }
+    case DisagreesRole:
+        return row.hasFigures() && row.marksDisagree;
     case Qt::TextAlignmentRole:
         return ClassColumns::isNumeric(index.column()) ? QVariant(Qt::AlignRight | Qt::AlignVCenter)
                                                        : QVariant(Qt::AlignLeft | Qt::AlignVCenter);
@@ -52,9 +93,15 @@ QVariant ClassTableModel::headerData(int section, Qt::Orientation orientation, i
     return ClassColumns::header(section);
 }
 
-void ClassTableModel::appendRows(const QList<FileRow>& rows)
+void ClassTableModel::appendRows(const QList<FileRow>& given)
 {
+    const qsizetype othersBefore = m_otherFiles.size();
+    const QList<FileRow> rows = keepRecords(given);
     if (rows.isEmpty()) {
+        if (m_otherFiles.size() != othersBefore) {
+            updatePooled();
+            Q_EMIT pooledChanged();
+        }
         return;
     }
     const auto first = static_cast<int>(m_rows.size());
@@ -65,7 +112,7 @@ void ClassTableModel::appendRows(const QList<FileRow>& rows)
         m_repeats.mark(*row);
     }
     endInsertRows();
-    m_pooled = pool(m_rows);
+    updatePooled();
     Q_EMIT pooledChanged();
 }
 
@@ -80,31 +127,45 @@ void ClassTableModel::putRows(const QList<FileRow>& rows)
             added.append(row);
             continue;
         }
-        // A repeat stays one: its figures are counted where the file first came.
-        const QString repeatOf = at->repeatOf;
+        // A pupil's record caught as no record keeps its row, saying why.
         *at = row;
-        at->repeatOf = repeatOf;
         const auto index = static_cast<int>(at - m_rows.begin());
         Q_EMIT dataChanged(this->index(index, 0), this->index(index, columnCount() - 1));
         changed = true;
     }
+    if (changed) {
+        // A save that puts a new file in place gives the name a new identity,
+        // and the system may hand the old one to the next new file: repeats
+        // are told anew, each file's figures still where it first came.
+        m_repeats.clear();
+        for (auto row = m_rows.begin(); row != m_rows.end(); ++row) {
+            const QString before = row->repeatOf;
+            row->repeatOf.clear();
+            m_repeats.mark(*row);
+            if (row->repeatOf != before) {
+                const auto index = static_cast<int>(row - m_rows.begin());
+                Q_EMIT dataChanged(this->index(index, 0), this->index(index, columnCount() - 1));
+            }
+        }
+    }
     if (!added.isEmpty()) {
         appendRows(added);
     } else if (changed) {
-        m_pooled = pool(m_rows);
+        updatePooled();
         Q_EMIT pooledChanged();
     }
 }
 
 void ClassTableModel::clear()
 {
-    if (m_rows.isEmpty()) {
+    if (m_rows.isEmpty() && m_otherFiles.isEmpty()) {
         return;
     }
     beginResetModel();
     m_rows.clear();
+    m_otherFiles.clear();
     m_repeats.clear();
     endResetModel();
-    m_pooled = pool(m_rows);
+    updatePooled();
     Q_EMIT pooledChanged();
 }

@@ -17,6 +17,9 @@ class ClassTableModel : public QAbstractTableModel
 public:
     // The value a column sorts by: a number where the cell shows one.
     static constexpr int SortRole = Qt::UserRole;
+    // True on the cells of a row counted by its marks because its stored
+    // counts differ from them, for the window to colour.
+    static constexpr int DisagreesRole = Qt::UserRole + 1;
 
     explicit ClassTableModel(QObject* parent = nullptr);
 
@@ -33,6 +36,12 @@ public:
     void clear();
 
     const QList<FileRow>& rows() const { return m_rows; }
+    // The files given or found that hold no record (FileRow::notRecord), in
+    // the order they came: listed apart, never a row, never a pupil. A
+    // save's temporary file is not even listed.
+    const QStringList& otherFiles() const { return m_otherFiles; }
+    // One line that names them, for the window; empty without any.
+    QString otherFilesText() const;
     const PooledRow& pooled() const { return m_pooled; }
 
 Q_SIGNALS:
@@ -40,7 +49,12 @@ Q_SIGNALS:
     void pooledChanged();
 
 private:
+    // The new rows that are records; the others go to m_otherFiles.
+    QList<FileRow> keepRecords(const QList<FileRow>& rows);
+    void updatePooled();
+
     QList<FileRow> m_rows;
+    QStringList m_otherFiles;
     PooledRow m_pooled;
     // Kept as the rows come: markRepeats over the whole table for every
     // batch took 20 ms a batch at 10,000 files.

@@ -18,10 +18,14 @@ namespace {
 // these from the next read.
 bool sameReading(const FileRow& a, const FileRow& b)
 {
-    return a.error == b.error && a.identity == b.identity && a.name == b.name &&
+    // A save that put a new file in place: another identity, the same name.
+    const bool sameFile =
+        a.fileIdentity.known ? a.fileIdentity == b.fileIdentity : !b.fileIdentity.known;
+    return a.error == b.error && a.identity == b.identity && sameFile && a.name == b.name &&
            a.birthDate == b.birthDate && a.date == b.date && a.comment == b.comment &&
-           a.trials == b.trials && a.hits == b.hits && a.circleMarks == b.circleMarks &&
-           a.crossMarks == b.crossMarks && a.storedProbability == b.storedProbability;
+           a.storedTrials == b.storedTrials && a.storedHits == b.storedHits &&
+           a.circleMarks == b.circleMarks && a.crossMarks == b.crossMarks &&
+           a.storedProbability == b.storedProbability;
 }
 
 } // namespace
