@@ -399,20 +399,28 @@ void ClassWindow::onCsvClicked()
         QStringLiteral("表を CSV で「%1」に保存しました。").arg(MessageText::path(path)));
 }
 
+// Never over one of the table's own records; a failure is told.
+bool ClassWindow::printed(QPrinter& printer, const PrintOutput::Draw& draw)
+{
+    QStringList tableFiles;
+    for (const FileRow& row : m_model->rows()) {
+        tableFiles.append(row.identity);
+    }
+    QString failure = printTargetRefusal(printer, tableFiles);
+    if (failure.isEmpty()) {
+        failure = PrintOutput::print(printer, draw);
+    }
+    if (!failure.isEmpty()) {
+        m_services.notifier.warn(this, failure);
+    }
+    return failure.isEmpty();
+}
+
 void ClassWindow::onPrintClicked()
 {
     QPrinter printer(QPrinter::HighResolution);
     ClassPrintout::setUp(printer);
     if (!m_services.printing.choosePrinter(this, printer)) {
-        return;
-    }
-    QStringList tableFiles;
-    for (const FileRow& row : m_model->rows()) {
-        tableFiles.append(row.identity);
-    }
-    const QString refusal = printTargetRefusal(printer, tableFiles);
-    if (!refusal.isEmpty()) {
-        m_services.notifier.warn(this, refusal);
         return;
     }
     ClassPrintout::Content content;
@@ -424,10 +432,8 @@ void ClassWindow::onPrintClicked()
     content.histogram = m_picture->histogram();
     content.sentence = m_sentenceLabel->text();
     const ClassPrintout printout(content);
-    const QString failure = PrintOutput::print(
-        printer, [&printout](QPagedPaintDevice& device) { return printout.print(device); });
-    if (!failure.isEmpty()) {
-        m_services.notifier.warn(this, failure);
+    if (!printed(printer,
+                 [&printout](QPagedPaintDevice& device) { return printout.print(device); })) {
         return;
     }
     m_announcement->announce(
@@ -689,21 +695,8 @@ void ClassWindow::onSheetsClicked()
     if (!m_services.printing.choosePrinter(this, printer)) {
         return;
     }
-    QStringList tableFiles;
-    for (const FileRow& row : m_model->rows()) {
-        tableFiles.append(row.identity);
-    }
-    const QString refusal = printTargetRefusal(printer, tableFiles);
-    if (!refusal.isEmpty()) {
-        m_services.notifier.warn(this, refusal);
-        return;
-    }
     const ResultSheets printout(sheets);
-    const QString failure = PrintOutput::print(
-        printer, [&printout](QPagedPaintDevice& device) { return printout.print(device); });
-    if (!failure.isEmpty()) {
-        m_services.notifier.warn(this, failure);
-    }
+    printed(printer, [&printout](QPagedPaintDevice& device) { return printout.print(device); });
 }
 
 void ClassWindow::onFolderClicked()

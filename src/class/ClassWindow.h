@@ -4,6 +4,7 @@
 #pragma once
 
 #include "FolderWatch.h"
+#include "PrintOutput.h"
 #include "ProjectorView.h"
 #include "Services.h"
 
@@ -116,6 +117,9 @@ private:
     void onSortChanged();
     void describeTables();
     void onSheetsClicked();
+    // Prints what `draw` draws with `printer` as chosen; false, and the
+    // user told why, where it could not.
+    bool printed(QPrinter& printer, const PrintOutput::Draw& draw);
     void onReadingProgress(int done, int total);
     void onReadingSlow();
     void onReadingFinished();

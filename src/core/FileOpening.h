@@ -4,6 +4,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QFileDevice>
 #include <QList>
 #include <QString>
 #include <QtGlobal>
@@ -28,6 +29,22 @@ class QFileDevice;
 // changed meanwhile (a link put in its place, in a folder others may write
 // to) cannot redirect the write to another file.
 namespace FileOpening {
+
+// Writes the whole of `bytes`. The system may take part of them and fail
+// only on the rest; writing on until it refuses outright gives the real
+// reason (a full disk, say).
+inline bool writeAll(QFileDevice& file, const QByteArray& bytes)
+{
+    qint64 written = 0;
+    while (written < bytes.size()) {
+        const qint64 part = file.write(bytes.constData() + written, bytes.size() - written);
+        if (part <= 0) {
+            return false;
+        }
+        written += part;
+    }
+    return true;
+}
 
 enum class Mode {
     Read,

@@ -168,20 +168,7 @@ QString nameRefusal(const QString& path, Access access)
 #endif
 }
 
-// The system may take part of the bytes and fail only on the rest; writing
-// on until it refuses outright gives the real reason (a full disk, say).
-bool writeAll(QFileDevice& file, const QByteArray& bytes)
-{
-    qint64 written = 0;
-    while (written < bytes.size()) {
-        const qint64 part = file.write(bytes.constData() + written, bytes.size() - written);
-        if (part <= 0) {
-            return false;
-        }
-        written += part;
-    }
-    return true;
-}
+using FileOpening::writeAll;
 
 WriteResult failure(const QString& path, const Reason& reason)
 {

@@ -3,6 +3,7 @@
 
 #include "RollbackCopy.h"
 
+#include "FileOpening.h"
 #include "FileSync.h"
 #include "MessageText.h"
 #include "RecordFile.h"
@@ -87,18 +88,7 @@ std::optional<Decoded> decode(const QByteArray& bytes)
     return decoded;
 }
 
-bool writeAll(QFileDevice& file, const QByteArray& bytes)
-{
-    qint64 written = 0;
-    while (written < bytes.size()) {
-        const qint64 part = file.write(bytes.constData() + written, bytes.size() - written);
-        if (part <= 0) {
-            return false;
-        }
-        written += part;
-    }
-    return true;
-}
+using FileOpening::writeAll;
 
 QString shown(const QString& path)
 {

@@ -72,18 +72,7 @@ QString openFailureReason(const QString& path, Failure failure, const QString& s
     return QStringLiteral("ファイルを作れませんでした（%1）。").arg(systemText);
 }
 
-bool writeAll(QFileDevice& file, const QByteArray& bytes)
-{
-    qint64 written = 0;
-    while (written < bytes.size()) {
-        const qint64 part = file.write(bytes.constData() + written, bytes.size() - written);
-        if (part <= 0) {
-            return false;
-        }
-        written += part;
-    }
-    return true;
-}
+using FileOpening::writeAll;
 
 // Whether a PDF of Qt's ends as a whole one does: "startxref", the offset
 // of the cross-reference table, "%%EOF". Qt writes its file in order, so a
