@@ -136,7 +136,7 @@ void WindowsNamesTest::saveRefusesBeforeAnyFile()
     for (const bool replace : {false, true}) {
         const RecordFile::WriteResult result = replace ? RecordFile::replace(path, "x\r\n", {})
                                                        : RecordFile::append(path, "x\r\n", {});
-        QVERIFY(!result.ok);
+        QVERIFY(!result.ok());
         QVERIFY2(result.error.contains(reason), qPrintable(result.error));
     }
     const QStringList left =
