@@ -180,12 +180,15 @@ FileRow rowOfText(const QString& file, const QString& text, Detail detail)
 
 FileRow rowOfFile(const QString& path, Detail detail)
 {
+    // Shown as the system writes paths: with backslashes on Windows, in the
+    // class window and its CSV alike.
+    const QString shown = QDir::toNativeSeparators(path);
     // A save's temporary file holds a record, whole or cut, that is either
     // about to take its file's place or was left by a killed program: a
     // second row for the same pupil either way.
     if (TemporaryNames::isTemporary(QFileInfo(path).fileName())) {
         FileRow row;
-        row.file = path;
+        row.file = shown;
         row.error = QStringLiteral("保存の途中の一時ファイルで、記録ファイルではありません。");
         row.identity = QFileInfo(path).canonicalFilePath();
         row.notRecord = true;
@@ -197,7 +200,7 @@ FileRow rowOfFile(const QString& path, Detail detail)
     if (suffix.compare(QLatin1String("csv"), Qt::CaseInsensitive) == 0 ||
         suffix.compare(QLatin1String("pdf"), Qt::CaseInsensitive) == 0) {
         FileRow row;
-        row.file = path;
+        row.file = shown;
         row.error =
             QStringLiteral("%1 のファイルで、記録ファイルではありません。").arg(suffix.toUpper());
         row.identity = QFileInfo(path).canonicalFilePath();
@@ -205,9 +208,6 @@ FileRow rowOfFile(const QString& path, Detail detail)
         return row;
     }
     const RecordFile::ReadResult read = RecordFile::read(path);
-    // Shown as the system writes paths: with backslashes on Windows, in the
-    // class window and its CSV alike.
-    const QString shown = QDir::toNativeSeparators(path);
     FileRow row;
     if (read.ok) {
         row = rowOfText(shown, read.text, detail);

@@ -343,7 +343,8 @@ void ClassTableModelTest::filesThatAreNoRecordsStandApart()
     ClassTableModel model;
     model.appendRows({rowOf(QStringLiteral("other.txt"), {}), rowOfFile(path)});
     QCOMPARE(model.rowCount(), record ? 2 : 1);
-    QCOMPARE(model.otherFiles(), listed ? QStringList{path} : QStringList());
+    QCOMPARE(model.otherFiles(),
+             listed ? QStringList{QDir::toNativeSeparators(path)} : QStringList());
     QCOMPARE(model.pooled().otherFiles, listed ? 1 : 0);
     QCOMPARE(model.pooled().failedFiles, 0 + (record && !bytes.isEmpty() ? 1 : 0));
     QCOMPARE(model.otherFilesText().contains(name), listed);
