@@ -7,6 +7,7 @@
 #include "RollbackCopy.h"
 #include "TestFiles.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QTest>
@@ -217,8 +218,13 @@ void RollbackCopyTest::rewriteInPlaceLeavesNoCopy()
     const RecordFile::WriteResult written = RecordFile::replace(record, newRecord);
     QVERIFY2(written.ok(), qPrintable(written.error));
     QVERIFY(TestFiles::readRaw(pathOf(QStringLiteral("link.txt"))) == newRecord);
-    QCOMPARE(QDir(RollbackCopy::defaultFolder()).entryList({QStringLiteral("*.rollback*")}),
-             QStringList());
+    // This run's copies only: on Windows the tests share the folder, and
+    // another test's rewrite may hold a copy there meanwhile.
+    QCOMPARE(
+        QDir(RollbackCopy::defaultFolder())
+            .entryList(
+                {QStringLiteral("rewrite-%1-*.rollback*").arg(QCoreApplication::applicationPid())}),
+        QStringList());
 #ifndef Q_OS_WIN
     // Made for the copy, and gone with it; on Windows the tests share it.
     QVERIFY(!QFileInfo::exists(RollbackCopy::defaultFolder()));
