@@ -177,6 +177,8 @@ void RecoveryTest::cleanup()
 void RecoveryTest::keptFromTheFirstAnswerAsASaveWouldWriteIt()
 {
     Run run(m_folder);
+    // The look for what earlier runs left holds the folder while it lasts.
+    run.started();
     TrialWindow& window = run.app.trialWindow();
     window.commentBox()->setText(QStringLiteral("一回目"));
     window.recordFileBox()->setText(QStringLiteral("rec.txt"));
@@ -274,6 +276,9 @@ void RecoveryTest::goneOnceSavedOrEndedOnly()
     QFETCH(QString, how);
     QFETCH(bool, kept);
     auto run = std::make_unique<Run>(m_folder);
+    // The look for what earlier runs left keeps the folders it found until
+    // it ends; on a slow machine it can outlast the save.
+    run->started();
     run->trial();
     const QString path = run->app.recovery().ownPath();
     QVERIFY(QFileInfo::exists(path));
